@@ -1,0 +1,127 @@
+#include "platform/file_system.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace zentrova {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+size_t LastSeparator(const std::string& path) {
+  for (size_t i = path.size(); i > 0; --i) {
+    if (IsSeparator(path[i - 1])) return i - 1;
+  }
+  return std::string::npos;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && UpperCase(a) == UpperCase(b);
+}
+
+}  // namespace
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+std::string Trim(const std::string& text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
+  return text.substr(begin, end - begin);
+}
+
+std::string DirectoryPart(const std::string& path) {
+  size_t sep = LastSeparator(path);
+  return sep == std::string::npos ? std::string() : path.substr(0, sep);
+}
+
+std::string FilePart(const std::string& path) {
+  size_t sep = LastSeparator(path);
+  return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+std::string ExtensionPart(const std::string& path) {
+  std::string name = FilePart(path);
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (IsSeparator(folder.back())) return folder + name;
+  return folder + "/" + name;
+}
+
+std::string ResolvePathCase(const std::string& path) {
+  std::error_code ec;
+  if (path.empty() || fs::exists(fs::path(path), ec)) return path;
+  std::string folder = DirectoryPart(path);
+  std::string name = FilePart(path);
+  if (name.empty()) return path;
+  std::string found;
+  fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+  if (ec) return path;
+  for (const fs::directory_entry& entry : it) {
+    std::string candidate = entry.path().filename().string();
+    if (!SameIgnoringCase(candidate, name)) continue;
+    if (!found.empty()) return path;  // ambiguous: two names differ only in case
+    found = candidate;
+  }
+  if (found.empty()) return path;
+  return folder.empty() ? found : path.substr(0, path.size() - name.size()) + found;
+}
+
+FileKind GetFileKind(const std::string& path) {
+  std::error_code ec;
+  fs::file_status status = fs::status(fs::path(ResolvePathCase(path)), ec);
+  if (ec) return FileKind::None;
+  if (fs::is_directory(status)) return FileKind::Folder;
+  if (fs::exists(status)) return FileKind::File;
+  return FileKind::None;
+}
+
+int64_t GetFileSize(const std::string& path) {
+  std::error_code ec;
+  auto size = fs::file_size(fs::path(ResolvePathCase(path)), ec);
+  return ec ? -1 : static_cast<int64_t>(size);
+}
+
+std::vector<std::string> ListDirectory(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+  if (ec) return names;
+  for (const fs::directory_entry& entry : it) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool CreateFolder(const std::string& folder) {
+  std::error_code ec;
+  fs::create_directories(fs::path(folder), ec);
+  return fs::is_directory(fs::path(folder), ec);
+}
+
+std::string CurrentDirectory() {
+  std::error_code ec;
+  return fs::current_path(ec).string();
+}
+
+}  // namespace zentrova

@@ -1,0 +1,38 @@
+// File system queries and DOS-style path handling. Game files are DOS names: when a path does not
+// exist as written, a unique case-insensitive match of its file name in the same folder stands in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zentrova {
+
+enum class FileKind { None, File, Folder };
+
+// The path as written when it exists; otherwise the same folder with the one file name that matches
+// case-insensitively; otherwise the path unchanged.
+std::string ResolvePathCase(const std::string& path);
+
+FileKind GetFileKind(const std::string& path);
+// Size in bytes, -1 when the file does not exist.
+int64_t GetFileSize(const std::string& path);
+// Names (not paths) of the entries of a folder, sorted; empty when it cannot be read.
+std::vector<std::string> ListDirectory(const std::string& folder);
+bool CreateFolder(const std::string& folder);
+std::string CurrentDirectory();
+
+// Path splitting on "/" (and "\" as written by DOS tools). DirectoryPart has no trailing separator
+// ("" for a bare name); ExtensionPart is the text after the last "." of the file part ("" without).
+std::string DirectoryPart(const std::string& path);
+std::string FilePart(const std::string& path);
+std::string ExtensionPart(const std::string& path);
+// Joins a folder and a name with the platform's separator (no doubled separator).
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+std::string UpperCase(std::string text);
+std::string LowerCase(std::string text);
+// Removes characters up to code 32 from both ends.
+std::string Trim(const std::string& text);
+
+}  // namespace zentrova

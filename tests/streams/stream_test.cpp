@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "streams/bit_stream.hpp"
+#include "streams/endian_stream.hpp"
+#include "streams/memory_stream.hpp"
+#include "streams/stream_open.hpp"
+#include "support/temp_dir.hpp"
+
+namespace zentrova {
+namespace {
+
+std::shared_ptr<TMemoryStream> BytesStream(std::vector<uint8_t> bytes) {
+  return std::make_shared<TMemoryStream>(std::make_shared<std::vector<uint8_t>>(std::move(bytes)));
+}
+
+TEST(EndianStream, ShortsAreUnsignedInEitherOrder) {
+  EXPECT_EQ(LittleEndianStream(BytesStream({0x12, 0x34}))->ReadShort(), 0x3412u);
+  EXPECT_EQ(BigEndianStream(BytesStream({0x12, 0x34}))->ReadShort(), 0x1234u);
+  EXPECT_EQ(LittleEndianStream(BytesStream({0xFF, 0xFE}))->ReadShort(), 0xFEFFu);
+  EXPECT_EQ(BigEndianStream(BytesStream({0xFF, 0xFE}))->ReadShort(), 65534u);
+}
+
+TEST(EndianStream, BigEndianWritesMostSignificantFirstAndCloseReachesTheWrappedStream) {
+  auto memory = CreateMemoryStream(8);
+  auto view = BigEndianStream(memory);
+  view->WriteInt(1);
+  EXPECT_EQ(std::vector<uint8_t>(memory->Buffer()->begin(), memory->Buffer()->begin() + 4),
+            (std::vector<uint8_t>{0, 0, 0, 1}));
+  view->Close();
+  EXPECT_EQ(memory->Pos(), -1);
+}
+
+TEST(EndianStream, ShortReadRaisesTheReadError) {
+  auto view = BigEndianStream(BytesStream({0x12}));
+  EXPECT_THROW(view->ReadShort(), StreamReadError);
+}
+
+TEST(EndianStream, ProtocolHandlers) {
+  testing::TempDir dir;
+  dir.Write("data.bin", std::vector<uint8_t>{0x12, 0x34});
+  EXPECT_EQ(OpenStream("BigEndian::" + dir.File("data.bin"))->ReadShort(), 0x1234u);
+  EXPECT_EQ(OpenStream("littleendian::" + dir.File("data.bin"))->ReadShort(), 0x3412u);
+  EXPECT_EQ(OpenStream("bigendian::" + dir.File("missing.bin")), nullptr);
+  EXPECT_EQ(OpenStream("nosuchprotocol::" + dir.File("data.bin")), nullptr);
+}
+
+TEST(StreamOpen, OpenStreamIsABorrowedView) {
+  auto memory = BytesStream({1, 2, 3});
+  auto view = OpenStream(memory);
+  EXPECT_EQ(view->ReadByte(), 1);
+  view->Close();
+  EXPECT_EQ(memory->Pos(), 1);
+  EXPECT_EQ(memory->ReadByte(), 2);
+}
+
+TEST(StreamOpen, FileNamesDifferingOnlyInCaseAreFound) {
+  testing::TempDir dir;
+  dir.Write("egahead.ck1", std::vector<uint8_t>{7});
+  auto stream = OpenStream(dir.File("EGAHEAD.CK1"));
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->ReadByte(), 7);
+  dir.Write("EgaHead.Ck1", std::vector<uint8_t>{8});
+  EXPECT_EQ(OpenStream(dir.File("EGAHEAD.CK1")), nullptr) << "two candidates: ambiguous";
+}
+
+TEST(BitStream, HandsOutLowBitsFirstAndFetchesTheNextWordEarly) {
+  auto source = BytesStream({0x01, 0x80, 0x55, 0x00, 0xAA});
+  auto bits = CreateBitstream(source);
+  std::vector<int> got;
+  for (int i = 0; i < 16; ++i) got.push_back(bits->GetBit());
+  std::vector<int> expected(16, 0);
+  expected[0] = expected[15] = 1;
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(source->Pos(), 4) << "the following word is read with the 16th bit";
+  EXPECT_EQ(source->ReadByte(), 0xAA);
+}
+
+TEST(MemoryStream, FixedCapacity) {
+  EXPECT_EQ(CreateMemoryStream(0), nullptr);
+  auto stream = CreateMemoryStream(10);
+  std::vector<uint8_t> bytes(12, 9);
+  EXPECT_EQ(stream->Write(bytes.data(), 12), 10);
+  EXPECT_EQ(stream->Size(), 10);
+  EXPECT_EQ(stream->Seek(0), 0);
+  EXPECT_EQ(stream->Read(bytes.data(), 12), 10);
+  EXPECT_TRUE(stream->Eof());
+  EXPECT_EQ(stream->Seek(-5), 0);
+  EXPECT_EQ(stream->Seek(11), 10);
+}
+
+TEST(MemoryStream, ProtectedStreamSurvivesClose) {
+  auto stream = BytesStream({4, 5});
+  stream->isProtected = true;
+  stream->ReadByte();
+  stream->Close();
+  EXPECT_EQ(stream->ReadByte(), 4);
+}
+
+TEST(SubStream, WindowIsClampedToItsRangeAndToTheFile) {
+  testing::TempDir dir;
+  std::vector<uint8_t> bytes(105);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i);
+  dir.Write("f.bin", bytes);
+  auto sub = OpenSubStream(dir.File("f.bin"), 100, 10);
+  uint8_t buffer[10];
+  EXPECT_EQ(sub->Read(buffer, 10), 5);
+  EXPECT_EQ(buffer[0], 100);
+  EXPECT_TRUE(sub->Eof());
+  EXPECT_EQ(sub->Seek(50), 10);
+}
+
+TEST(SubStream, TwoWindowsShareOneStream) {
+  auto shared = BytesStream({1, 2, 3, 4, 5, 6});
+  TSubStream a(shared, 0, 3), b(shared, 3, 3);
+  EXPECT_EQ(a.ReadByte(), 1);
+  EXPECT_EQ(b.ReadByte(), 4);
+  EXPECT_EQ(a.ReadByte(), 2);
+  EXPECT_EQ(b.ReadByte(), 5);
+}
+
+TEST(DynamicMemoryStream, ChunksGrowAtTheBoundary) {
+  TDynamicMemoryStream stream;
+  std::vector<uint8_t> bytes(65536, 3);
+  EXPECT_EQ(stream.Write(bytes.data(), 65536), 65536);
+  EXPECT_EQ(stream.ChunkCount(), 2u);
+  EXPECT_EQ(stream.Size(), 65536);
+  stream.Seek(0);
+  std::vector<uint8_t> back(70000);
+  EXPECT_EQ(stream.Read(back.data(), 70000), 65536);
+  EXPECT_EQ(stream.Seek(200000), 131072);
+  EXPECT_EQ(stream.Read(back.data(), 1), 0);
+}
+
+TEST(DynamicMemoryStream, SeekBeyondTheOnlyChunk) {
+  TDynamicMemoryStream stream;
+  stream.WriteByte(1);
+  EXPECT_EQ(stream.Seek(100000), 65536);
+  uint8_t b;
+  EXPECT_EQ(stream.Read(&b, 1), 0);
+}
+
+TEST(CopyStreamRange, CopiesAndRestoresTheSource) {
+  EXPECT_EQ(CopyStreamRange(BytesStream({1, 2}), 0, 0), nullptr);
+  auto source = BytesStream({1, 2, 3, 4, 5});
+  source->Seek(1);
+  auto copy = CopyStreamRange(source, 2, 3);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Size(), 3);
+  EXPECT_EQ(copy->ReadByte(), 3);
+  EXPECT_EQ(source->Pos(), 1);
+  EXPECT_THROW(CopyStreamRange(source, 4, 3), StreamReadError);
+}
+
+}  // namespace
+}  // namespace zentrova

@@ -1,0 +1,40 @@
+// A fresh folder under the system temporary folder, removed with everything in it at the end of a test.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zentrova::testing {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return fPath; }
+  std::string File(const std::string& name) const { return fPath + "/" + name; }
+  void Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+  void Write(const std::string& name, const std::string& text) const;
+  std::vector<uint8_t> Read(const std::string& name) const;
+
+ private:
+  std::string fPath;
+};
+
+// Changes the working directory for the lifetime of the object.
+class ScopedWorkingDirectory {
+ public:
+  explicit ScopedWorkingDirectory(const std::string& path);
+  ~ScopedWorkingDirectory();
+
+ private:
+  std::filesystem::path fPrevious;
+};
+
+// The shareware game's folder, or "" when it is not there (tests then skip).
+std::string GameDataDir();
+
+}  // namespace zentrova::testing
