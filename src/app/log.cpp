@@ -1,0 +1,84 @@
+#include "app/log.hpp"
+
+#include <ctime>
+
+#include "platform/application.hpp"
+
+namespace zentrova {
+
+namespace {
+
+constexpr const char* LINE_END = "\r\n";
+
+std::string FormatNow(const char* pattern) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[64];
+  size_t n = std::strftime(buffer, sizeof(buffer), pattern, &local);
+  return std::string(buffer, n);
+}
+
+}  // namespace
+
+std::string LogDate() { return FormatNow("%d %b %Y"); }
+std::string LogTime() { return FormatNow("%H:%M:%S"); }
+
+bool TLogFile::Open() {
+  if (fFile) return true;
+  if (fClosed) return false;
+  fFile = std::fopen(fPath.c_str(), "wb");
+  if (!fFile) return false;
+  std::string title = ApplicationTitle() + " - Log File";
+  Write(title + LINE_END);
+  Write(std::string(title.size(), '=') + LINE_END);
+  Write("Created: " + LogDate() + " - " + LogTime() + LINE_END);
+  Write(LINE_END);
+  fAtLineStart = true;
+  return true;
+}
+
+void TLogFile::Write(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), fFile);
+  std::fflush(fFile);
+}
+
+void TLogFile::LogLine(const std::string& text) {
+  if (!Open()) return;
+  Write(text + LINE_END);
+  fLastLineBlank = fAtLineStart && text.empty();
+  fAtLineStart = true;
+}
+
+void TLogFile::LogText(const std::string& text) {
+  if (!Open()) return;
+  Write(text);
+  fAtLineStart = false;
+  fLastLineBlank = false;
+}
+
+void TLogFile::LogParagraph() {
+  if (!fFile) return;
+  while (!fLastLineBlank) LogLine("");
+}
+
+void TLogFile::Close() {
+  if (!fFile) return;
+  LogParagraph();
+  Write("Closed: " + LogDate() + " - " + LogTime() + LINE_END);
+  std::fclose(fFile);
+  fFile = nullptr;
+  fClosed = true;
+}
+
+TLogFile& ProcessLog() {
+  static TLogFile log("log.txt");
+  return log;
+}
+
+void LogLine(const std::string& text) { ProcessLog().LogLine(text); }
+void LogText(const std::string& text) { ProcessLog().LogText(text); }
+void LogParagraph() { ProcessLog().LogParagraph(); }
+void CloseLog() { ProcessLog().Close(); }
+
+}  // namespace zentrova

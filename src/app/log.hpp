@@ -1,0 +1,47 @@
+// The plain-text log "log.txt": created on first use (so a run that logs nothing leaves an older
+// log alone), flushed after every call, closed with a time stamp when the process ends.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace zentrova {
+
+class TLogFile {
+ public:
+  explicit TLogFile(std::string path) : fPath(std::move(path)) {}
+  ~TLogFile() { Close(); }
+  TLogFile(const TLogFile&) = delete;
+  TLogFile& operator=(const TLogFile&) = delete;
+
+  void LogLine(const std::string& text);
+  void LogText(const std::string& text);
+  void LogParagraph();
+  // Writes the closing line; the log is never reopened afterwards.
+  void Close();
+  bool IsOpen() const { return fFile != nullptr; }
+
+ private:
+  bool Open();
+  void Write(const std::string& text);
+
+  std::string fPath;
+  std::FILE* fFile = nullptr;
+  bool fClosed = false;
+  bool fAtLineStart = false;
+  bool fLastLineBlank = false;
+};
+
+// The process's log in the working directory; its closing line is written by CloseLog, which the
+// programs run on every way out.
+TLogFile& ProcessLog();
+void LogLine(const std::string& text);
+void LogText(const std::string& text);
+void LogParagraph();
+void CloseLog();
+
+// "%d %b %Y" and "%H:%M:%S" of the local time, as the log's time stamps use them.
+std::string LogDate();
+std::string LogTime();
+
+}  // namespace zentrova

@@ -1,0 +1,45 @@
+// A platform raster: 24-bit RGB or 32-bit RGBA pixels, read and written as 32-bit ARGB values
+// (alpha in the top byte). The 2D layer turns pixmaps into display images.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace zentrova {
+
+enum class PixmapFormat { RGB24, RGBA32 };
+
+class TPixmap {
+ public:
+  TPixmap(int32_t width, int32_t height, PixmapFormat format)
+      : fWidth(width), fHeight(height), fFormat(format),
+        fPixels(static_cast<size_t>(width > 0 && height > 0 ? width : 0) * (height > 0 ? height : 0), 0) {}
+
+  int32_t Width() const { return fWidth; }
+  int32_t Height() const { return fHeight; }
+  PixmapFormat Format() const { return fFormat; }
+
+  // RGB24 pixmaps store every pixel opaque.
+  void SetPixel(int32_t x, int32_t y, uint32_t argb) {
+    if (x < 0 || y < 0 || x >= fWidth || y >= fHeight) return;
+    fPixels[static_cast<size_t>(y) * fWidth + x] = fFormat == PixmapFormat::RGB24 ? (argb | 0xFF000000u) : argb;
+  }
+  uint32_t GetPixel(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= fWidth || y >= fHeight) return 0;
+    return fPixels[static_cast<size_t>(y) * fWidth + x];
+  }
+  void Clear(uint32_t argb) { std::fill(fPixels.begin(), fPixels.end(), argb); }
+  const std::vector<uint32_t>& Pixels() const { return fPixels; }
+
+ private:
+  int32_t fWidth;
+  int32_t fHeight;
+  PixmapFormat fFormat;
+  std::vector<uint32_t> fPixels;
+};
+
+using PixmapPtr = std::shared_ptr<TPixmap>;
+
+}  // namespace zentrova
