@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "config/ini_parser.hpp"
+#include "level/links.hpp"
 #include "level/vorticon_map.hpp"
 #include "platform/dialogs.hpp"
+#include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "streams/stream.hpp"
 
@@ -25,8 +28,11 @@ struct TViewerState {
 
   int32_t TileSize = 16;
   int32_t TileCount = 0;
+  std::vector<ImagePtr> LevelSpriteImages;  // by info value; empty entries have no sprite
   int32_t MaxSpriteValue = 0;
   int32_t LinkType = 0;
+  std::optional<TLinkList> LinkList;  // none until the link view needs it for the current level
+  TLinkTargetIndex LinkTargets;
 
   std::vector<std::string> LevelList;
   std::map<std::string, StreamPtr> EmbeddedFiles;
