@@ -130,11 +130,9 @@ std::string FormatNumber(const char* format, double value) {
   int length = std::snprintf(buffer, sizeof buffer, format, value);
   if (length < 0) return std::string();
   std::string text(buffer, static_cast<size_t>(std::min<int>(length, sizeof buffer - 1)));
+  // Locales use one-character decimal points; GTK may switch to the user's locale.
   const char* point = std::localeconv()->decimal_point;
-  if (point && *point && std::string(point) != ".") {
-    size_t at = text.find(point);
-    if (at != std::string::npos) text.replace(at, std::string(point).size(), ".");
-  }
+  if (point && point[0] && point[0] != '.' && !point[1]) std::replace(text.begin(), text.end(), point[0], '.');
   return text;
 }
 
