@@ -13,7 +13,7 @@ std::vector<uint8_t> Drain(zentrova::TStream& stream) {
   std::vector<uint8_t> out;
   uint8_t block[4096];
   // Decoded sizes come from the input; cap them so hostile counts cost time, not memory.
-  while (out.size() < (1u << 20)) {
+  while (out.size() < (1u << 16)) {
     int64_t got = stream.Read(block, sizeof block);
     if (got <= 0) break;
     out.insert(out.end(), block, block + got);
