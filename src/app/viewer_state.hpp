@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/ini_parser.hpp"
+#include "image/bitmap.hpp"
 #include "app/drawing.hpp"
 #include "level/links.hpp"
 #include "level/vorticon_map.hpp"
@@ -32,6 +33,7 @@ struct TViewerState {
   int32_t TileCount = 0;
   ImagePtr TileImage;
   std::shared_ptr<TVorticonTileAttributes> TileAttributes;
+  BitmapPtr HexDigitBitmap;
   ImagePtr HexDigitImage;
   std::vector<ImagePtr> LevelSpriteImages;  // by info value; empty entries have no sprite
   int32_t MaxSpriteValue = 0;
