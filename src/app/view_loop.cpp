@@ -169,16 +169,21 @@ void TViewLoop::DrawSlopedEdge(const TSlope& slope, float px, float py) {
   }
 }
 
-void TViewLoop::DrawInformationLine() {
-  const TVorticonMap& map = *s.CurrentMap;
-  uint16_t tile = map.Cell(0, fMouseX, fMouseY);
-  std::string text = "X=" + std::to_string(fMouseX) + " Y=" + std::to_string(fMouseY) + " TILE=" + std::to_string(tile);
-  if (map.PlaneCount > 1) text += " INFO=" + std::to_string(map.Cell(1, fMouseX, fMouseY));
-  if (const auto& a = s.TileAttributes) {
+std::string InformationLineText(const TViewerState& state, int32_t x, int32_t y) {
+  const TVorticonMap& map = *state.CurrentMap;
+  uint16_t tile = map.Cell(0, x, y);
+  std::string text = "X=" + std::to_string(x) + " Y=" + std::to_string(y) + " TILE=" + std::to_string(tile);
+  if (map.PlaneCount > 1) text += " INFO=" + std::to_string(map.Cell(1, x, y));
+  if (const auto& a = state.TileAttributes) {
     text += " BEH=" + std::to_string(a->GetBehavior(tile)) + " TOP=" + std::to_string(a->BlocksDown(tile)) +
             " LFT=" + std::to_string(a->BlocksLeft(tile)) + " BOT=" + std::to_string(a->BlocksUp(tile)) +
             " RGT=" + std::to_string(a->BlocksRight(tile));
   }
+  return text;
+}
+
+void TViewLoop::DrawInformationLine() {
+  std::string text = InformationLineText(s, fMouseX, fMouseY);
   s.Screen->SetVirtualResolution(s.ScreenWidth, s.ScreenHeight);
   s.Screen->SetColorRGB(BLACK);
   s.Screen->VirtualDrawRect(0, 0, static_cast<float>(s.Graphics->TextWidth(text) + 4),

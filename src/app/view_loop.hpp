@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/viewer_state.hpp"
 
@@ -22,6 +23,9 @@ struct TSlope {
   int32_t solid = 0;
 };
 TSlope DecodeSlope(uint16_t edge);
+
+// The information line about cell (x, y) of the current level.
+std::string InformationLineText(const TViewerState& state, int32_t x, int32_t y);
 
 class TViewLoop {
  public:
