@@ -1,0 +1,26 @@
+// The command line of zentrova-cli: a subcommand, its positional arguments and options that may stand
+// anywhere after it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.hpp"
+
+namespace zentrova::cli {
+
+struct TCliOptions {
+  std::string command;
+  std::vector<std::string> positional;
+  std::optional<Answer> answer;
+  bool help = false;
+  bool version = false;
+};
+
+// Fills options from argv; on wrong usage returns the message to show (exit status 2).
+std::optional<std::string> ParseCommandLine(int argc, char** argv, TCliOptions& options);
+
+std::string UsageText();
+
+}  // namespace zentrova::cli
