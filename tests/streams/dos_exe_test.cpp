@@ -14,6 +14,7 @@ namespace {
 
 using testing::BuildPackedExe;
 using testing::BuildPlainExe;
+using testing::PackedExeSpec;
 using testing::TPackedExeSpec;
 using testing::TPackedStreamWriter;
 
@@ -50,13 +51,6 @@ struct Unpacked {
   std::string failure;
   std::vector<uint8_t> file;
 };
-
-TPackedExeSpec Spec(std::vector<uint8_t> packed, std::vector<uint8_t> relocations) {
-  TPackedExeSpec spec;
-  spec.packed = std::move(packed);
-  spec.relocations = std::move(relocations);
-  return spec;
-}
 
 Unpacked Unpack(const std::vector<uint8_t>& exe) {
   auto out = std::make_shared<TDynamicMemoryStream>();
@@ -262,13 +256,13 @@ TEST(UnpackExe, RelocationEndMarkMayLoseItsHighByte) {
 }
 
 TEST(UnpackExe, RefusesWhatIsNotPackedWithoutWriting) {
-  std::vector<uint8_t> packed = BuildPackedExe(Spec(SmallStream().Bytes(), {0, 1, 0}));
+  std::vector<uint8_t> packed = BuildPackedExe(PackedExeSpec(SmallStream().Bytes(), {0, 1, 0}));
   auto changed = [&](size_t at, uint8_t value) {
     std::vector<uint8_t> bytes = packed;
     bytes[at] = value;
     return bytes;
   };
-  size_t entry = testing::PackedExeLayout(Spec(SmallStream().Bytes(), {})).loader + 14;
+  size_t entry = testing::PackedExeLayout(PackedExeSpec(SmallStream().Bytes(), {})).loader + 14;
   struct {
     const char* name;
     std::vector<uint8_t> file;
@@ -297,7 +291,7 @@ TEST(UnpackExe, RefusesWhatIsNotPackedWithoutWriting) {
 
 TEST(UnpackExe, DamagedPackedFilesFailWithAReason) {
   auto withRelocs = [](std::vector<uint8_t> relocs, std::vector<uint8_t> packed = SmallStream().Bytes()) {
-    return BuildPackedExe(Spec(std::move(packed), std::move(relocs)));
+    return BuildPackedExe(PackedExeSpec(std::move(packed), std::move(relocs)));
   };
   TPackedStreamWriter early;
   early.Literal('A');
@@ -345,7 +339,7 @@ class THoleStream : public TMemoryStream {
 };
 
 TEST(UnpackExe, ReadErrorInsideThePackedImagePassesOutAndClosesBoth) {
-  TPackedExeSpec spec = Spec(SmallStream().Bytes(), {0x00, 0x01, 0x00});
+  TPackedExeSpec spec = PackedExeSpec(SmallStream().Bytes(), {0x00, 0x01, 0x00});
   std::vector<uint8_t> file = BuildPackedExe(spec);
   // The packed image starts at 32; its codes stop being readable after 6 bytes.
   auto in = std::make_shared<THoleStream>(file, 38, testing::PackedExeLayout(spec).loader);

@@ -98,6 +98,13 @@ std::vector<uint8_t> TPackedStreamWriter::Bytes() const {
   return bytes;
 }
 
+TPackedExeSpec PackedExeSpec(std::vector<uint8_t> packed, std::vector<uint8_t> relocations) {
+  TPackedExeSpec spec;
+  spec.packed = std::move(packed);
+  spec.relocations = std::move(relocations);
+  return spec;
+}
+
 TPackedExeLayout PackedExeLayout(const TPackedExeSpec& spec) {
   size_t loader = HEADER + (spec.packed.size() + 15) / 16 * 16;
   return {loader, loader + (spec.version == 90 ? 0x19D : 0x158)};

@@ -52,6 +52,8 @@ struct TPackedExeSpec {
   uint16_t loaderWord5 = 0x0020;
 };
 
+TPackedExeSpec PackedExeSpec(std::vector<uint8_t> packed, std::vector<uint8_t> relocations);
+
 // The file layout: a 32-byte header, the packed image padded to a paragraph, then the
 // decompressor's segment: the loader record, the stub at offset 14 (the entry point) and the
 // relocation table at the version's offset, which ends the file. Loader word 6 is the length of
