@@ -14,6 +14,7 @@ namespace {
 
 // Version 91: the 232 bytes at the entry point of the shareware KEEN1.EXE (Commander Keen 1), whose
 // header carries the packer's own "LZ91" mark.
+// clang-format off
 constexpr std::array<uint8_t, 232> SIGNATURE_V91 = {
     0x06, 0x0E, 0x1F, 0x8B, 0x0E, 0x0C, 0x00, 0x8B, 0xF1, 0x4E, 0x89, 0xF7, 0x8C, 0xDB, 0x03, 0x1E,
     0x0A, 0x00, 0x8E, 0xC3, 0xFD, 0xF3, 0xA4, 0x53, 0xB8, 0x2B, 0x00, 0x50, 0xCB, 0x2E, 0x8B, 0x2E,
@@ -31,6 +32,7 @@ constexpr std::array<uint8_t, 232> SIGNATURE_V91 = {
     0x8C, 0xC0, 0x01, 0xD8, 0x2D, 0x00, 0x02, 0x8E, 0xC0, 0x89, 0xF3, 0x83, 0xE6, 0x0F, 0xD3, 0xEB,
     0x8C, 0xD8, 0x01, 0xD8, 0x8E, 0xD8, 0xE9, 0x72,
 };
+// clang-format on
 
 // Version 90: no executable packed with it was at hand, so only the first 32 bytes of its stub are
 // known and a file is taken as version 90 when those match. They already differ from version 91
@@ -54,23 +56,23 @@ constexpr size_t WINDOW_SIZE = 0x4500;
 constexpr size_t WINDOW_FLUSH_AT = 0x4000;
 constexpr size_t WINDOW_FLUSH = 0x2000;
 
-bool IsExeId(uint32_t id) { return id == TExeHeader::ID_MZ || id == TExeHeader::ID_ZM; }
+bool IsExeId(uint32_t id) {
+  return id == TExeHeader::ID_MZ || id == TExeHeader::ID_ZM;
+}
 
-// The 13 words after the ID, in file order.
+// The header words in file order: InitialIP comes before InitialCS there.
+constexpr uint16_t TExeHeader::*FILE_ORDER[] = {
+    &TExeHeader::ID,          &TExeHeader::LastPageSize,  &TExeHeader::NumPages,      &TExeHeader::NumRelocs,
+    &TExeHeader::HeaderSize,  &TExeHeader::MinParagraphs, &TExeHeader::MaxParagraphs, &TExeHeader::InitialSS,
+    &TExeHeader::InitialSP,   &TExeHeader::Checksum,      &TExeHeader::InitialIP,     &TExeHeader::InitialCS,
+    &TExeHeader::RelocOffset, &TExeHeader::OverlayNum,
+};
+
+// The 13 words after the ID.
 void ReadHeaderFields(TStream& stream, TExeHeader& header) {
-  header.LastPageSize = static_cast<uint16_t>(stream.ReadShort());
-  header.NumPages = static_cast<uint16_t>(stream.ReadShort());
-  header.NumRelocs = static_cast<uint16_t>(stream.ReadShort());
-  header.HeaderSize = static_cast<uint16_t>(stream.ReadShort());
-  header.MinParagraphs = static_cast<uint16_t>(stream.ReadShort());
-  header.MaxParagraphs = static_cast<uint16_t>(stream.ReadShort());
-  header.InitialSS = static_cast<uint16_t>(stream.ReadShort());
-  header.InitialSP = static_cast<uint16_t>(stream.ReadShort());
-  header.Checksum = static_cast<uint16_t>(stream.ReadShort());
-  header.InitialIP = static_cast<uint16_t>(stream.ReadShort());
-  header.InitialCS = static_cast<uint16_t>(stream.ReadShort());
-  header.RelocOffset = static_cast<uint16_t>(stream.ReadShort());
-  header.OverlayNum = static_cast<uint16_t>(stream.ReadShort());
+  for (size_t i = 1; i < std::size(FILE_ORDER); ++i) {
+    header.*FILE_ORDER[i] = static_cast<uint16_t>(stream.ReadShort());
+  }
 }
 
 // Closes whatever is still open on every way out, exceptions included.
@@ -123,7 +125,8 @@ int TExeUnpacker::Recognise() {
   in->ReadShort();
   in->ReadShort();
   outHeader = inHeader;
-  if (!IsExeId(inHeader.ID) || inHeader.OverlayNum != 0 || inHeader.RelocOffset != RELOC_TABLE_OFFSET) return 1;
+  if (!IsExeId(inHeader.ID) || inHeader.OverlayNum != 0 || inHeader.RelocOffset != RELOC_TABLE_OFFSET)
+    return 1;
 
   int64_t entry = (int64_t{inHeader.HeaderSize} + inHeader.InitialCS) * 16 + inHeader.InitialIP;
   if (!SeekInput(entry) || in->Eof() || entry > inputSize) return 1;
@@ -306,10 +309,7 @@ std::shared_ptr<TExeHeader> TExeHeader::ReadFromFile(const TStreamSource& source
 
 int TExeHeader::WriteToStream(const StreamPtr& stream) {
   if (!stream) return 0;
-  for (uint16_t word : {ID, LastPageSize, NumPages, NumRelocs, HeaderSize, MinParagraphs, MaxParagraphs, InitialSS,
-                        InitialSP, Checksum, InitialIP, InitialCS, RelocOffset, OverlayNum}) {
-    stream->WriteShort(word);
-  }
+  for (uint16_t TExeHeader::*field : FILE_ORDER) stream->WriteShort(this->*field);
   return 0;
 }
 
@@ -319,7 +319,9 @@ int32_t TExeHeader::GetFullImageSize() {
   return size;
 }
 
-int32_t TExeHeader::GetImageStart() { return int32_t{HeaderSize} * 16; }
+int32_t TExeHeader::GetImageStart() {
+  return int32_t{HeaderSize} * 16;
+}
 
 std::span<const uint8_t> ExePackerSignature(int version) {
   if (version == EXEPACK_V90) return SIGNATURE_V90;
