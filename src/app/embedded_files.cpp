@@ -23,7 +23,8 @@ std::set<int32_t> ListedIndices(const TIniParser& config, const std::string& kin
     if (dot == std::string::npos || dot == 4 || dot > 4 + 10) continue;
     std::string digits = key.substr(4, dot - 4);
     // Only the plain decimal form is the key of an index ("file05" is not file 5).
-    if (digits.find_first_not_of("0123456789") != std::string::npos || (digits.size() > 1 && digits[0] == '0')) {
+    if (digits.find_first_not_of("0123456789") != std::string::npos ||
+        (digits.size() > 1 && digits[0] == '0')) {
       continue;
     }
     int64_t index = std::stoll(digits);
@@ -92,8 +93,9 @@ int ExtractEmbeddedFiles(TIniParser& config, const std::string& gameExt, const S
       }
     }
     if (!file) {
-      LogLine("WARNING: Skipped " + name + ": bytes " + std::to_string(start) + " to " + std::to_string(start + size) +
-              " lie outside the " + std::to_string(streamSize) + " bytes there are");
+      LogLine("WARNING: Skipped " + name + ": bytes " + std::to_string(start) + " to " +
+              std::to_string(start + size) + " lie outside the " + std::to_string(streamSize) +
+              " bytes there are");
       continue;
     }
     LogLine("  Extracted " + name);
@@ -104,7 +106,8 @@ int ExtractEmbeddedFiles(TIniParser& config, const std::string& gameExt, const S
   return count;
 }
 
-EmbeddedFileMap LoadEmbeddedFiles(TIniParser& config, const std::string& gameDir, const std::string& gameExt) {
+EmbeddedFileMap LoadEmbeddedFiles(TIniParser& config, const std::string& gameDir,
+                                  const std::string& gameExt) {
   LogLine("");
   LogLine("Loading files embedded in executables.");
   EmbeddedFileMap files;
@@ -116,7 +119,8 @@ EmbeddedFileMap LoadEmbeddedFiles(TIniParser& config, const std::string& gameDir
     LogLine("Checking " + entry);
     StreamPtr stream = UnpackedOrPlain(file, entry);
     int count = 0;
-    if (auto image = ExtractExeImage(stream)) count = ExtractEmbeddedFiles(config, gameExt, image, "_I", files);
+    if (auto image = ExtractExeImage(stream))
+      count = ExtractEmbeddedFiles(config, gameExt, image, "_I", files);
     if (count == 0) ExtractEmbeddedFiles(config, gameExt, stream, "", files);
     stream->Close();
   }

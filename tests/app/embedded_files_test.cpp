@@ -44,15 +44,17 @@ TEST(EmbeddedFiles, ImageKeyWithKindOffset) {
   testing::TempDir game;
   std::vector<uint8_t> image = Pattern(2000);
   game.Write("GAME.EXE", BuildPlainExe(image));
-  TIniParser config = Config(game,
-                             "[.ck1]\n2000_I = Data , 512\n"
-                             "[data]\nfiles = 1\nfile0.name =  egahead.ck1 \nfile0.size = 16\nfile0.pos = 1000\n");
+  TIniParser config =
+      Config(game,
+             "[.ck1]\n2000_I = Data , 512\n"
+             "[data]\nfiles = 1\nfile0.name =  egahead.ck1 \nfile0.size = 16\nfile0.pos = 1000\n");
   testing::LogCapture log;
   EmbeddedFileMap files = LoadEmbeddedFiles(config, game.Path() + "/", ".CK1");
   ASSERT_EQ(files.count("EGAHEAD.CK1"), 1u);
   EXPECT_EQ(Contents(files["EGAHEAD.CK1"]), Slice(image, 1512, 16));
-  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"", "Loading files embedded in executables.", "Checking GAME.EXE",
-                                                   " Recognized as Data", "  Extracted EGAHEAD.CK1"}));
+  EXPECT_EQ(log.Lines(),
+            (std::vector<std::string>{"", "Loading files embedded in executables.", "Checking GAME.EXE",
+                                      " Recognized as Data", "  Extracted EGAHEAD.CK1"}));
 
   // Protected: a reader closing it leaves the bytes for the next one.
   StreamPtr stream = files["EGAHEAD.CK1"];
@@ -124,15 +126,16 @@ TEST(EmbeddedFiles, GameWithoutExecutablesLogsOnlyTheHeading) {
 TEST(EmbeddedFiles, ListedRangesThatDoNotFitAreSkippedWithAWarning) {
   testing::TempDir game;
   std::vector<uint8_t> image = Pattern(100);
-  TIniParser config = Config(game,
-                             "[.CK1]\n100_I = k, 10\n"
-                             "[k]\nfiles = 2147483647\n"
-                             "file0.name = GOOD.BIN\nfile0.size = 8\nfile0.pos = 82\n"     // 92..100: the last bytes
-                             "file1.name = LONG.BIN\nfile1.size = 9\nfile1.pos = 82\n"     // one byte too many
-                             "file2.name = EARLY.BIN\nfile2.size = 4\nfile2.pos = -12\n"   // before the start
-                             "file3.name = EMPTY.BIN\nfile3.size = 0\nfile3.pos = 0\n"     // skipped silently
-                             "file05.name = ZERO.BIN\nfile05.size = 1\n"                    // not an index key
-                             "file2000000.name = FAR.BIN\nfile2000000.size = 1\nfile2000000.pos = 1\n");
+  TIniParser config =
+      Config(game,
+             "[.CK1]\n100_I = k, 10\n"
+             "[k]\nfiles = 2147483647\n"
+             "file0.name = GOOD.BIN\nfile0.size = 8\nfile0.pos = 82\n"    // 92..100: the last bytes
+             "file1.name = LONG.BIN\nfile1.size = 9\nfile1.pos = 82\n"    // one byte too many
+             "file2.name = EARLY.BIN\nfile2.size = 4\nfile2.pos = -12\n"  // before the start
+             "file3.name = EMPTY.BIN\nfile3.size = 0\nfile3.pos = 0\n"    // skipped silently
+             "file05.name = ZERO.BIN\nfile05.size = 1\n"                  // not an index key
+             "file2000000.name = FAR.BIN\nfile2000000.size = 1\nfile2000000.pos = 1\n");
   testing::LogCapture log;
   EmbeddedFileMap files;
   EXPECT_EQ(ExtractEmbeddedFiles(config, ".CK1", BytesStream(image), "_I", files), 2);
@@ -187,7 +190,8 @@ TEST(EmbeddedFiles, ExeImage) {
   std::vector<uint8_t> claimsMore = exe;
   claimsMore[4] = 5;  // five pages in a file of one
   std::vector<uint8_t> empty = BuildPlainExe({});
-  for (const auto& bytes : {claimsMore, empty, std::vector<uint8_t>(300, 'x'), std::vector<uint8_t>{'M', 'Z', 1}}) {
+  for (const auto& bytes :
+       {claimsMore, empty, std::vector<uint8_t>(300, 'x'), std::vector<uint8_t>{'M', 'Z', 1}}) {
     EXPECT_EQ(ExtractExeImage(BytesStream(bytes)), nullptr) << bytes.size();
   }
 }
@@ -210,7 +214,8 @@ TEST(EmbeddedFiles, TileInfoFromTheRealKeen1Executable) {
   };
   // Animation groups of 1, 2 or 4 tiles cover the 611 tiles exactly.
   int tile = 0;
-  while (tile < 611 && (word(0, tile) == 1 || word(0, tile) == 2 || word(0, tile) == 4)) tile += word(0, tile);
+  while (tile < 611 && (word(0, tile) == 1 || word(0, tile) == 2 || word(0, tile) == 4))
+    tile += word(0, tile);
   EXPECT_EQ(tile, 611);
   EXPECT_EQ(word(0, 0), 1);
   EXPECT_EQ(word(0, 83), 4);

@@ -64,11 +64,11 @@ Unpacked Unpack(const std::vector<uint8_t>& exe) {
 TPackedStreamWriter SmallStream() {
   TPackedStreamWriter w;
   for (uint8_t c : {'K', 'E', 'E', 'N'}) w.Literal(c);
-  w.ShortMatch(5, 1);     // NNNNN: overlapping copy of the last byte
-  w.ShortMatch(2, 9);     // KE
-  w.SegmentMark();        // copies nothing
-  w.LongMatch(7, 11);     // KEENNNN: 3-bit length form
-  w.LongMatch(40, 2);     // 40 more from two back: length byte form
+  w.ShortMatch(5, 1);  // NNNNN: overlapping copy of the last byte
+  w.ShortMatch(2, 9);  // KE
+  w.SegmentMark();     // copies nothing
+  w.LongMatch(7, 11);  // KEENNNN: 3-bit length form
+  w.LongMatch(40, 2);  // 40 more from two back: length byte form
   w.Literal(0xFF);
   w.End();
   return w;
@@ -97,10 +97,10 @@ TEST(ExeHeader, ImageStartAndSize) {
 TEST(ExeHeader, WritesAndReadsFileOrder) {
   TExeHeader header;
   uint16_t value = 0x5A4D;
-  for (uint16_t* field : {&header.ID, &header.LastPageSize, &header.NumPages, &header.NumRelocs, &header.HeaderSize,
-                          &header.MinParagraphs, &header.MaxParagraphs, &header.InitialSS, &header.InitialSP,
-                          &header.Checksum, &header.InitialCS, &header.InitialIP, &header.RelocOffset,
-                          &header.OverlayNum}) {
+  for (uint16_t* field :
+       {&header.ID, &header.LastPageSize, &header.NumPages, &header.NumRelocs, &header.HeaderSize,
+        &header.MinParagraphs, &header.MaxParagraphs, &header.InitialSS, &header.InitialSP, &header.Checksum,
+        &header.InitialCS, &header.InitialIP, &header.RelocOffset, &header.OverlayNum}) {
     *field = value;
     value = static_cast<uint16_t>(0x0101 * (field - &header.ID + 1));
   }
@@ -126,7 +126,8 @@ TEST(ExeHeader, WritesAndReadsFileOrder) {
 
 TEST(ExeHeader, AcceptsOnlyTheTwoIds) {
   std::vector<uint8_t> bytes(28, 0);
-  for (auto [b0, b1, accepted] : {std::tuple{'M', 'Z', true}, {'Z', 'M', true}, {'M', 'M', false}, {0, 0, false}}) {
+  for (auto [b0, b1, accepted] :
+       {std::tuple{'M', 'Z', true}, {'Z', 'M', true}, {'M', 'M', false}, {0, 0, false}}) {
     bytes[0] = static_cast<uint8_t>(b0);
     bytes[1] = static_cast<uint8_t>(b1);
     EXPECT_EQ(TExeHeader::ReadFromFile(BytesStream(bytes)) != nullptr, accepted) << b0 << b1;
@@ -153,8 +154,7 @@ TEST(UnpackExe, RestoresImageRelocationsAndHeader) {
   spec.ss = 0x0010;
   Unpacked u = Unpack(BuildPackedExe(spec));
   ASSERT_EQ(u.result, 0) << u.failure;
-  EXPECT_EQ(RelocationsOf(u.file),
-            (std::vector<Relocation>{{1, 0}, {1, 2}, {5, 0x125}, {7, 0x1124}}));
+  EXPECT_EQ(RelocationsOf(u.file), (std::vector<Relocation>{{1, 0}, {1, 2}, {5, 0x125}, {7, 0x1124}}));
 
   auto header = TExeHeader::ReadFromFile(BytesStream(u.file));
   ASSERT_NE(header, nullptr);
@@ -309,12 +309,14 @@ TEST(UnpackExe, DamagedPackedFilesFailWithAReason) {
     const char* failure;
   } cases[] = {
       {"relocations never end", withRelocs(segmentSteps), "relocation table ends early"},
-      {"file cut inside the relocations", withRelocs({0x05, 0x06, 0x00, 0x34}), "relocation table ends early"},
+      {"file cut inside the relocations", withRelocs({0x05, 0x06, 0x00, 0x34}),
+       "relocation table ends early"},
       {"more relocations than a header counts", withRelocs(std::vector<uint8_t>(70000, 0x02)),
        "too many relocation entries"},
       {"back-reference before the start", withRelocs({0x00, 0x01, 0x00}, early.Bytes()),
        "back-reference before the start of the data"},
-      {"image beyond the address space", withRelocs({0x00, 0x01, 0x00}, huge.Bytes()), "unpacked image too large"},
+      {"image beyond the address space", withRelocs({0x00, 0x01, 0x00}, huge.Bytes()),
+       "unpacked image too large"},
   };
   for (const auto& c : cases) {
     Unpacked u = Unpack(c.file);
@@ -327,7 +329,9 @@ TEST(UnpackExe, DamagedPackedFilesFailWithAReason) {
 class THoleStream : public TMemoryStream {
  public:
   THoleStream(std::vector<uint8_t> bytes, int64_t holeStart, int64_t holeEnd)
-      : TMemoryStream(std::make_shared<std::vector<uint8_t>>(std::move(bytes))), fStart(holeStart), fEnd(holeEnd) {}
+      : TMemoryStream(std::make_shared<std::vector<uint8_t>>(std::move(bytes))),
+        fStart(holeStart),
+        fEnd(holeEnd) {}
   int64_t Read(void* buffer, int64_t count) override {
     if (FPos >= fStart && FPos < fEnd) return 0;
     if (FPos < fStart) count = std::min(count, fStart - FPos);
@@ -374,7 +378,8 @@ TEST(UnpackExe, RealKeen1Executable) {
   size_t tableEnd = 0x1C + 4 * size_t{header->NumRelocs};
   ASSERT_LE(tableEnd, size_t{header->HeaderSize} * 16);
   EXPECT_LT(size_t{header->HeaderSize} * 16 - tableEnd, 512u);
-  EXPECT_TRUE(std::all_of(file.begin() + tableEnd, file.begin() + header->GetImageStart(), [](uint8_t b) { return !b; }));
+  EXPECT_TRUE(std::all_of(file.begin() + tableEnd, file.begin() + header->GetImageStart(),
+                          [](uint8_t b) { return !b; }));
   std::vector<uint8_t> image(file.begin() + header->GetImageStart(), file.end());
   for (const Relocation& r : RelocationsOf(file)) {
     EXPECT_LE(size_t{r.segment} * 16 + r.offset + 2, image.size()) << r.segment << ":" << r.offset;

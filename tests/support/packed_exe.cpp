@@ -37,7 +37,9 @@ void TPackedStreamWriter::Bit(int bit) {
   }
 }
 
-void TPackedStreamWriter::Byte(uint8_t value) { fData.push_back(value); }
+void TPackedStreamWriter::Byte(uint8_t value) {
+  fData.push_back(value);
+}
 
 void TPackedStreamWriter::Copy(int length, int back) {
   for (int i = 0; i < length; ++i) {
@@ -127,7 +129,8 @@ std::vector<uint8_t> BuildPackedExe(const TPackedExeSpec& spec) {
   PutWord(file, 30, spec.version == 90 ? 0x3039 : 0x3139);
   std::copy(spec.packed.begin(), spec.packed.end(), file.begin() + HEADER);
 
-  for (uint16_t i = 0; uint16_t word : {spec.ip, spec.cs, spec.sp, spec.ss, packedParagraphs, spec.loaderWord5}) {
+  for (uint16_t i = 0;
+       uint16_t word : {spec.ip, spec.cs, spec.sp, spec.ss, packedParagraphs, spec.loaderWord5}) {
     PutWord(file, layout.loader + 2 * i++, word);
   }
   auto stub = ExePackerSignature(spec.version);

@@ -42,7 +42,7 @@ class TPackedStreamWriter {
 };
 
 struct TPackedExeSpec {
-  int version = 91;  // 90 or 91
+  int version = 91;                  // 90 or 91
   std::vector<uint8_t> packed;       // the packed image stream
   std::vector<uint8_t> relocations;  // the relocation table as the packer stores it
   // Entry point of the unpacked program, as the loader record keeps it.
