@@ -5,6 +5,7 @@
 #include "support/log_capture.hpp"
 #include "support/packed_exe.hpp"
 #include "support/temp_dir.hpp"
+#include "tiles/tile_attributes.hpp"
 
 namespace zentrova {
 namespace {
@@ -206,25 +207,21 @@ TEST(EmbeddedFiles, TileInfoFromTheRealKeen1Executable) {
   EXPECT_TRUE(log.Contains("Checking KEEN1.EXE"));
   EXPECT_TRUE(log.Contains("  Extracted TILEINFO.CK1"));
   ASSERT_EQ(files.count("TILEINFO.CK1"), 1u);
-  std::vector<uint8_t> info = Contents(files["TILEINFO.CK1"]);
-  ASSERT_EQ(info.size(), 611u * 12);
-  auto word = [&](int table, int tile) {
-    size_t at = (size_t{611} * table + tile) * 2;
-    return static_cast<uint16_t>(info[at] | info[at + 1] << 8);
-  };
-  // Animation groups of 1, 2 or 4 tiles cover the 611 tiles exactly.
-  int tile = 0;
-  while (tile < 611 && (word(0, tile) == 1 || word(0, tile) == 2 || word(0, tile) == 4))
-    tile += word(0, tile);
-  EXPECT_EQ(tile, 611);
-  EXPECT_EQ(word(0, 0), 1);
-  EXPECT_EQ(word(0, 83), 4);
-  EXPECT_EQ(word(0, 167), 2);
-  EXPECT_EQ(word(1, 159), 17);      // behaviour
-  EXPECT_EQ(word(1, 278), 0xFFFF);  // behaviour -1
-  EXPECT_EQ(word(2, 34), 1);        // blocking downward
-  EXPECT_EQ(word(2, 394), 3);
-  EXPECT_EQ(word(5, 35), 0);  // blocking to the right
+  EXPECT_EQ(files["TILEINFO.CK1"]->Size(), 611 * 12);
+  auto tiles = TVorticonTileAttributes::ReadAttributes(files["TILEINFO.CK1"], 611);
+  ASSERT_NE(tiles, nullptr);
+  // Animation groups of 1, 2 or 4 tiles cover the 611 tiles exactly, or this would throw.
+  EXPECT_EQ(tiles->GenerateAnims(), 0);
+  EXPECT_EQ(tiles->numframes[0], 1);
+  EXPECT_EQ(tiles->numframes[83], 4);
+  EXPECT_EQ(tiles->numframes[167], 2);
+  EXPECT_EQ(tiles->GetAnim(83, 2), 84);
+  EXPECT_EQ(tiles->GetAnim(167, 2), 168);
+  EXPECT_EQ(tiles->GetBehavior(159), 17);
+  EXPECT_EQ(tiles->GetBehavior(278), -1);
+  EXPECT_EQ(tiles->BlocksDown(34), 1);
+  EXPECT_EQ(tiles->BlocksDown(394), 3);
+  EXPECT_EQ(tiles->BlocksRight(35), 0);
 }
 
 }  // namespace
