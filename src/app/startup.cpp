@@ -1,5 +1,6 @@
 #include "app/startup.hpp"
 
+#include "app/embedded_files.hpp"
 #include "app/game_files.hpp"
 #include "app/log.hpp"
 #include "level/level_loading.hpp"
@@ -25,7 +26,10 @@ void PrepareViewerState(TViewerState& state, const std::string& levelFile) {
   InstallFileRedirectHook(state);
 }
 
-void StartGameLog(TViewerState& state) { LogLine("Game dir = " + state.GameDir); }
+void StartGameLog(TViewerState& state) {
+  LogLine("Game dir = " + state.GameDir);
+  state.EmbeddedFiles = LoadEmbeddedFiles(state.Config, state.GameDir, state.GameExt);
+}
 
 bool OpenViewerWindow(TViewerState& state) {
   SetApplicationTitle(ApplicationTitle() + " - " + state.GameExt);

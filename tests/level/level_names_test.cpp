@@ -45,3 +45,24 @@ TEST_F(LevelNamesTest, LevelListHoldsOnlyLevelsThatOpen) {
 
 }  // namespace
 }  // namespace zentrova
+
+namespace zentrova {
+namespace {
+
+TEST(LevelNames, TheSharewareGameHasNineteenLevels) {
+  std::string game = testing::GameDataDir();
+  if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
+  TViewerState state;
+  state.Config.Init();
+  state.GameDir = game + "/";
+  state.GameExt = ".CK1";
+  BuildLevelList(state);
+  std::vector<int> present;
+  for (int n = 0; n < 100; ++n) {
+    if (!state.LevelList[n].empty()) present.push_back(n);
+  }
+  EXPECT_EQ(present, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 80, 81, 90}));
+}
+
+}  // namespace
+}  // namespace zentrova
