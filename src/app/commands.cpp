@@ -15,4 +15,10 @@ std::string LevelInformationText(TViewerState& state) {
          n(map.PortW) + " x " + n(map.PortH) + " (" + n(8 * map.PortW) + " x " + n(8 * map.PortH) + " pixels)";
 }
 
+void ShowLevelInformation(TViewerState& state) {
+  if (!state.CurrentMap) return;
+  state.Dialogs->MessageBox(LevelInformationText(state), false);
+  if (state.Keyboard) state.Keyboard->FlushAllKeys();
+}
+
 }  // namespace zentrova

@@ -9,5 +9,7 @@ namespace zentrova {
 
 // The text of the level information box (F1).
 std::string LevelInformationText(TViewerState& state);
+// F1: the level information box.
+void ShowLevelInformation(TViewerState& state);
 
 }  // namespace zentrova

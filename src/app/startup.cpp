@@ -27,6 +27,25 @@ void PrepareViewerState(TViewerState& state, const std::string& levelFile) {
 
 void StartGameLog(TViewerState& state) { LogLine("Game dir = " + state.GameDir); }
 
+bool OpenViewerWindow(TViewerState& state) {
+  SetApplicationTitle(ApplicationTitle() + " - " + state.GameExt);
+  LogParagraph();
+  LogText("Starting graphics mode ... ");
+  int32_t rate = state.Config.GetInt("VIEWER", "hz", 60);
+  int32_t depth = state.Config.GetInt("VIEWER", "bpp", 0);
+  state.Graphics->OpenWindow(state.ScreenWidth, state.ScreenHeight, depth, rate);
+  if (state.Graphics->Width() == 0) {
+    LogLine("ERROR");
+    state.Dialogs->MessageBox(
+        "Couldn't start graphics mode!\n\nPlease edit Zentrova.ini and enter\nsupported values in the [VIEWER] section.",
+        true);
+    return false;
+  }
+  LogLine("OK");
+  state.Graphics->SetFilteredImages(false);
+  return true;
+}
+
 bool LoadFirstLevel(TViewerState& state) {
   state.LevelNumber = -1;
   if (std::optional<int32_t> number = ParseLevelNumber(state, state.LevelFile)) {

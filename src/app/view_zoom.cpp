@@ -6,6 +6,10 @@ namespace zentrova {
 
 void SetZoom(TViewerState& state, double zoom) {
   state.ZoomFactor = zoom;
+  if (state.Screen) {
+    state.Screen->SetVirtualResolution(static_cast<int32_t>(state.ScreenWidth / zoom),
+                                       static_cast<int32_t>(state.ScreenHeight / zoom));
+  }
   state.VisibleTilesX = static_cast<int32_t>(state.ScreenWidth / (zoom * state.TileSize));
   state.VisibleTilesY = static_cast<int32_t>(state.ScreenHeight / (zoom * state.TileSize));
   int32_t width = state.CurrentMap ? state.CurrentMap->Width : 0;

@@ -4,14 +4,20 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "config/ini_parser.hpp"
+#include "image/bitmap.hpp"
+#include "app/drawing.hpp"
+#include "level/links.hpp"
 #include "level/vorticon_map.hpp"
 #include "platform/dialogs.hpp"
+#include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "streams/stream.hpp"
+#include "tiles/tile_attributes.hpp"
 
 namespace zentrova {
 
@@ -25,8 +31,15 @@ struct TViewerState {
 
   int32_t TileSize = 16;
   int32_t TileCount = 0;
+  ImagePtr TileImage;
+  std::shared_ptr<TVorticonTileAttributes> TileAttributes;
+  BitmapPtr HexDigitBitmap;
+  ImagePtr HexDigitImage;
+  std::vector<ImagePtr> LevelSpriteImages;  // by info value; empty entries have no sprite
   int32_t MaxSpriteValue = 0;
   int32_t LinkType = 0;
+  std::optional<TLinkList> LinkList;  // none until the link view needs it for the current level
+  TLinkTargetIndex LinkTargets;
 
   std::vector<std::string> LevelList;
   std::map<std::string, StreamPtr> EmbeddedFiles;
@@ -42,9 +55,14 @@ struct TViewerState {
   int32_t MaxScrollY = 0;
   bool RedrawNeeded = true;
 
-  // The platform services of this run (owned by the program; never null once start-up has run).
+  // The platform services of this run, owned by the program. Dialogs are always there; the window
+  // services only where a window was opened.
   IDialogs* Dialogs = nullptr;
   IInput* Input = nullptr;
+  IGraphics* Graphics = nullptr;
+  IClock* Clock = nullptr;
+  TVirtualScreen* Screen = nullptr;
+  TKeyboard* Keyboard = nullptr;
 };
 
 }  // namespace zentrova

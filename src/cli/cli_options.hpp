@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dialogs.hpp"
@@ -16,6 +17,12 @@ struct TCliOptions {
   std::optional<Answer> answer;
   bool help = false;
   bool version = false;
+  // render
+  std::optional<std::pair<int32_t, int32_t>> size;
+  std::optional<double> zoom;
+  std::optional<std::pair<int32_t, int32_t>> scroll;
+  std::optional<std::pair<int32_t, int32_t>> mouse;
+  std::vector<std::string> keys;
 };
 
 // Fills options from argv; on wrong usage returns the message to show (exit status 2).

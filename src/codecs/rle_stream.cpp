@@ -7,49 +7,35 @@ namespace zentrova {
 
 namespace {
 
-template <typename TUnit>
-TUnit ReadLittleEndianUnit(TStream& stream) {
-  uint8_t bytes[sizeof(TUnit)];
-  // Assembled here rather than through the stream's own number reads, which follow the byte order
-  // of whatever view the caller handed in.
-  stream.ReadBytes(bytes, sizeof(TUnit));
-  uint32_t value = 0;
-  for (size_t i = 0; i < sizeof(TUnit); ++i) value |= static_cast<uint32_t>(bytes[i]) << (8 * i);
-  return static_cast<TUnit>(value);
-}
-
-void WriteCount(TStream& stream, int64_t count) {
-  uint32_t value = static_cast<uint32_t>(count);
-  uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                      static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-  stream.WriteBytes(bytes, 4);
-}
-
 // Opens the source and reads the decoded-size count that starts every encoding.
 template <typename TMake>
 auto OpenCounted(const TStreamSource& source, TMake make) -> decltype(make(StreamPtr(), 0)) {
   StreamPtr stream = OpenStream(source, OpenMode::Read);
   if (!stream) return nullptr;
-  int32_t size = static_cast<int32_t>(ReadLittleEndianUnit<uint32_t>(*stream));
+  // The base class's reads are little-endian whatever byte order the caller's view has.
+  int32_t size = stream->TStream::ReadInt();
   return make(std::move(stream), size);
 }
 
 }  // namespace
 
-template <typename TUnit>
-TUnit TFlagRLEStream<TUnit>::ReadUnit() {
-  return ReadLittleEndianUnit<TUnit>(*str);
-}
-
-template <typename TUnit>
-int TFlagRLEStream<TUnit>::Close() {
+int TRLEStreamBase::Close() {
   Flush();
   if (str) str->Close();
-  // Without a source, Eof holds from now on, so reads after closing deliver nothing.
   str.reset();
   FSize = 0;
   FPos = -1;
   return 0;
+}
+
+template <typename TUnit>
+TUnit TFlagRLEStream<TUnit>::ReadUnit() {
+  // Little-endian units whatever byte order the view handed in has.
+  if constexpr (sizeof(TUnit) == 2) {
+    return static_cast<TUnit>(str->TStream::ReadShort());
+  } else {
+    return str->ReadByte();
+  }
 }
 
 template <typename TUnit>
@@ -222,18 +208,9 @@ int TRLEStream::Flush() {
   // count goes where the placeholder is, which for a borrowed stream need not be position 0.
   int64_t here = str->Pos();
   if (str->Seek(fCountPos) == fCountPos) {
-    WriteCount(*str, bytecount);
+    str->TStream::WriteInt(static_cast<int32_t>(static_cast<uint32_t>(bytecount)));
     str->Seek(here);
   }
-  return 0;
-}
-
-int TRLEStream::Close() {
-  Flush();
-  if (str) str->Close();
-  str.reset();
-  FSize = 0;
-  FPos = -1;
   return 0;
 }
 
@@ -259,7 +236,7 @@ std::shared_ptr<TRLEStream> WriteRLEStream(const TStreamSource& destination) {
   StreamPtr stream = OpenStream(destination, OpenMode::Write);
   if (!stream) return nullptr;
   int64_t countPos = stream->Pos();
-  WriteCount(*stream, 0);
+  stream->TStream::WriteInt(0);
   return std::make_shared<TRLEStream>(stream, true, 0, countPos);
 }
 

@@ -12,22 +12,36 @@
 
 namespace zentrova {
 
+// What the three have in common: a decoded size and position over one encoded stream.
+class TRLEStreamBase : public TStream {
+ public:
+  TRLEStreamBase(StreamPtr stream, int32_t size) : FSize(size), str(std::move(stream)) {}
+
+  int64_t Pos() override { return FPos; }
+  int64_t Size() override { return FSize; }
+  int64_t Seek(int64_t) override { return -1; }
+  // Flushes, then closes the encoded stream (a borrowed one is only detached). Without a stream,
+  // Eof holds from then on, so reads after closing deliver nothing.
+  int Close() override;
+
+ protected:
+  int32_t FSize = 0;
+  int32_t FPos = 0;
+  StreamPtr str;
+};
+
 // The flag codec shared by RLEW and RLEB: a unit equal to the flag starts the triple flag, count,
 // value (count copies of value; count 0 stands for nothing); any other unit stands for itself.
 // Units and the count are little-endian. A source that ends before FSize bytes are decoded raises
 // StreamReadError from the read that needs the missing data.
 template <typename TUnit>
-class TFlagRLEStream : public TStream {
+class TFlagRLEStream : public TRLEStreamBase {
  public:
   TFlagRLEStream(StreamPtr source, TUnit flag, int32_t size)
-      : FSize(size), str(std::move(source)), FlagValue(flag) {}
+      : TRLEStreamBase(std::move(source), size), FlagValue(flag) {}
 
   bool Eof() override { return !str || FPos >= FSize; }
-  int64_t Pos() override { return FPos; }
-  int64_t Size() override { return FSize; }
-  int64_t Seek(int64_t) override { return -1; }
   int Flush() override { return 0; }
-  int Close() override;
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void*, int64_t) override { return 0; }
   virtual uint8_t ReadOneByte();
@@ -35,12 +49,9 @@ class TFlagRLEStream : public TStream {
  protected:
   TUnit ReadUnit();
 
-  int32_t FSize = 0;
-  int32_t FPos = 0;
   uint8_t FState = 0;  // 1 inside a run
   TUnit FValue = 0;
   TUnit FCounter = 0;  // copies of FValue still to deliver after the current one
-  StreamPtr str;
   TUnit FlagValue;
 };
 
@@ -49,17 +60,13 @@ using TRLEBStream = TFlagRLEStream<uint8_t>;
 
 // Control-byte RLE: 0x00..0x7F = a run of x + 3 copies of the next byte; 0x80..0xFF = x - 0x7F
 // literal bytes follow. A writing stream keeps its count a placeholder until Flush or Close.
-class TRLEStream : public TStream {
+class TRLEStream : public TRLEStreamBase {
  public:
   TRLEStream(StreamPtr stream, bool writing, int32_t size, int64_t countPos)
-      : FSize(size), str(std::move(stream)), fWriting(writing), fCountPos(countPos) {}
+      : TRLEStreamBase(std::move(stream), size), fWriting(writing), fCountPos(countPos) {}
 
   bool Eof() override;
-  int64_t Pos() override { return FPos; }
-  int64_t Size() override { return FSize; }
-  int64_t Seek(int64_t) override { return -1; }
   int Flush() override;
-  int Close() override;
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void* buffer, int64_t count) override;
   virtual uint8_t ReadOneByte();
@@ -70,12 +77,9 @@ class TRLEStream : public TStream {
   void WriteBufferPart(int count);
   void AppendPending();
 
-  int32_t FSize = 0;
-  int32_t FPos = 0;
   uint8_t FState = 0;  // 0 idle, 1 run, 2 literal
   uint8_t FValue = 0;
   uint8_t FCounter = 0;
-  StreamPtr str;
   std::array<uint8_t, 130> buffer{};  // [0] the control byte, then up to 129 literals
   uint8_t bufpos = 1;
   int64_t bytecount = 0;

@@ -124,6 +124,26 @@ double ParseDecimal(const std::string& text) {
   return negative ? -value : value;
 }
 
+float ParseDecimalFloat(const std::string& text) {
+  double value = ParseDecimal(text);
+  // Beyond the float range the narrowing itself is undefined; the value is infinite there.
+  if (std::fabs(value) > std::numeric_limits<float>::max()) {
+    return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+  }
+  return static_cast<float>(value);
+}
+
+// The typed getters: a missing or empty value gives the default (stored when _add is set).
+template <typename T>
+T GetTyped(TIniParser& ini, const std::string& section, const std::string& key, T def,
+           T (*parse)(const std::string&),
+           int (TIniParser::*store)(const std::string&, const std::string&, T)) {
+  std::string text = ini.GetString(section, key, std::string());
+  if (!text.empty()) return parse(text);
+  if (ini._add) (ini.*store)(section, key, def);
+  return def;
+}
+
 // printf formatting with a '.' decimal point whatever the locale says.
 std::string FormatNumber(const char* format, double value) {
   char buffer[64];
@@ -132,7 +152,8 @@ std::string FormatNumber(const char* format, double value) {
   std::string text(buffer, static_cast<size_t>(std::min<int>(length, sizeof buffer - 1)));
   // Locales use one-character decimal points; GTK may switch to the user's locale.
   const char* point = std::localeconv()->decimal_point;
-  if (point && point[0] && point[0] != '.' && !point[1]) std::replace(text.begin(), text.end(), point[0], '.');
+  if (point && point[0] && point[0] != '.' && !point[1])
+    std::replace(text.begin(), text.end(), point[0], '.');
   return text;
 }
 
@@ -263,10 +284,7 @@ int TIniParser::SetString(const std::string& section, const std::string& key, co
 }
 
 int32_t TIniParser::GetInt(const std::string& section, const std::string& key, int32_t def) {
-  std::string text = GetString(section, key, std::string());
-  if (!text.empty()) return StrToIntDef(text);
-  if (_add) SetInt(section, key, def);
-  return def;
+  return GetTyped(*this, section, key, def, StrToIntDef, &TIniParser::SetInt);
 }
 
 int TIniParser::SetInt(const std::string& section, const std::string& key, int32_t value) {
@@ -274,10 +292,7 @@ int TIniParser::SetInt(const std::string& section, const std::string& key, int32
 }
 
 int64_t TIniParser::GetLong(const std::string& section, const std::string& key, int64_t def) {
-  std::string text = GetString(section, key, std::string());
-  if (!text.empty()) return StrToInt64Def(text);
-  if (_add) SetLong(section, key, def);
-  return def;
+  return GetTyped(*this, section, key, def, StrToInt64Def, &TIniParser::SetLong);
 }
 
 int TIniParser::SetLong(const std::string& section, const std::string& key, int64_t value) {
@@ -285,17 +300,7 @@ int TIniParser::SetLong(const std::string& section, const std::string& key, int6
 }
 
 float TIniParser::GetFloat(const std::string& section, const std::string& key, float def) {
-  std::string text = GetString(section, key, std::string());
-  if (!text.empty()) {
-    double value = ParseDecimal(text);
-    // Beyond the float range the narrowing itself is undefined; the value is infinite there.
-    if (std::fabs(value) > std::numeric_limits<float>::max()) {
-      return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
-    }
-    return static_cast<float>(value);
-  }
-  if (_add) SetFloat(section, key, def);
-  return def;
+  return GetTyped(*this, section, key, def, ParseDecimalFloat, &TIniParser::SetFloat);
 }
 
 int TIniParser::SetFloat(const std::string& section, const std::string& key, float value) {
@@ -303,10 +308,7 @@ int TIniParser::SetFloat(const std::string& section, const std::string& key, flo
 }
 
 double TIniParser::GetDouble(const std::string& section, const std::string& key, double def) {
-  std::string text = GetString(section, key, std::string());
-  if (!text.empty()) return ParseDecimal(text);
-  if (_add) SetDouble(section, key, def);
-  return def;
+  return GetTyped(*this, section, key, def, ParseDecimal, &TIniParser::SetDouble);
 }
 
 int TIniParser::SetDouble(const std::string& section, const std::string& key, double value) {

@@ -86,4 +86,12 @@ uint8_t FindNearestColor(uint32_t colour, const std::vector<uint32_t>& table);
 // the mask is set where the pixmap's alpha is 128 or more. Null for a null pixmap.
 MaskedBitmapPtr PixmapToMaskedBitmap(const PixmapPtr& pixmap, const std::vector<uint32_t>& table);
 
+// Pixel index of a row packed most significant bits first at depth 1, 2, 4 or 8 bits, as PNG and BMP
+// files store them.
+inline uint8_t PackedPixel(const uint8_t* row, int64_t index, int depth) {
+  int64_t bit = index * depth;
+  int shift = 8 - depth - static_cast<int>(bit % 8);
+  return static_cast<uint8_t>((row[bit / 8] >> shift) & ((1 << depth) - 1));
+}
+
 }  // namespace zentrova

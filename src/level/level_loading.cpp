@@ -176,6 +176,8 @@ int LoadLevel(TViewerState& state, const std::string& requestedPath) {
   if (!state.CurrentMap) {
     state.CurrentMap = previous;
     result = 1;
+  } else {
+    state.LinkList.reset();
   }
   SetZoom(state, state.ZoomFactor);
   return result;
