@@ -7,6 +7,7 @@
 #include "codecs/lzw.hpp"
 #include "graphics/palettes.hpp"
 #include "graphics/planar_ega.hpp"
+#include "image/png.hpp"
 #include "platform/file_system.hpp"
 #include "streams/endian_stream.hpp"
 #include "streams/memory_stream.hpp"
@@ -263,7 +264,10 @@ void TSlordaxGraphicsReader::ForEachExport(const std::string& dir, const ExportS
 }
 
 int TSlordaxGraphicsReader::ExportAll(const std::string& dir) {
-  NotImplemented("ExportAll");
+  ForEachExport(dir, [](const BitmapPtr& image, const std::string& path, bool transparent) {
+    if (!SavePNG(image, path, transparent)) LogLine("ERROR: Couldn't write " + path);
+  });
+  return 0;
 }
 
 }  // namespace zentrova

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "graphics/palettes.hpp"
+#include "image/png.hpp"
+#include "platform/file_system.hpp"
 #include "streams/memory_stream.hpp"
 #include "support/log_capture.hpp"
 #include "support/lzw_encoder.hpp"
@@ -397,6 +399,46 @@ TEST(LatchArchive, SharewareGame) {
   EXPECT_EQ(row(keen, 2), "GGGG06eeee20GGGG");
   EXPECT_EQ(row(keen, 5), "GG0e28e28f9f0GGG");
   EXPECT_EQ(row(keen, 23), "GGGGG0f77777780G");
+}
+
+TEST(LatchArchive, ExportAllWritesThePNGFiles) {
+  std::string game = testing::GameDataDir();
+  if (game.empty()) GTEST_SKIP() << "shareware game data not found";
+  testing::TempDir out;
+  testing::LogCapture log;
+  TVorticonGraphicsReader reader;
+  reader.ReadAll(game + "/", ".CK1");
+  EXPECT_EQ(reader.ExportAll(out.Path()), 0);
+  EXPECT_TRUE(log.Lines().empty()) << log.Text();
+  std::vector<std::string> files = ListDirectory(out.Path());
+  EXPECT_EQ(files.size(), 1u + 1 + 18 + 119);
+  EXPECT_EQ(files.front(), "FONT.PNG");
+  EXPECT_EQ(files[1], "PIC0000_TITLE.PNG");
+  EXPECT_EQ(files.back(), "TILES.PNG");
+
+  // 611 tiles = 47 rows of 13.
+  BitmapPtr tiles = LoadPNG(out.File("TILES.PNG"));
+  ASSERT_NE(tiles, nullptr);
+  EXPECT_EQ(tiles->fWidth, 208);
+  EXPECT_EQ(tiles->fHeight, 752);
+  // Tile 200 is in row 15, column 5; its first row reads f8069999999c9f80.
+  EXPECT_EQ(tiles->fPixels[static_cast<size_t>(15 * 16 * 208 + 5 * 16 + 3)], 6);
+  EXPECT_EQ((*tiles->fColorTable)[6], 0xFFAA5500u);
+
+  BitmapPtr keen = LoadPNG(out.File("SPR0000_KEENWALKR1.PNG"));
+  ASSERT_NE(keen, nullptr);
+  EXPECT_EQ(keen->fPixels[0], 16);
+  EXPECT_EQ((*keen->fColorTable)[16] >> 24, 0u) << "the sprite is written with its transparency";
+}
+
+TEST(LatchArchive, ExportAllLogsAFileItCannotWrite) {
+  testing::TempDir dir;
+  testing::LogCapture log;
+  TSlordaxGraphicsReader reader;
+  reader.NumTiles = 1;
+  reader.ExportAll(dir.File("missing-folder"));
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"ERROR: Couldn't write " + dir.File("missing-folder") +
+                                                   "/TILES.PNG"}));
 }
 
 }  // namespace
