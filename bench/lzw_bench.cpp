@@ -114,8 +114,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto& t = reporter.times;
   if (t.count("BM_LZWExpand") && t.count("BM_ZlibUncompress") && t.count("BM_ZlibCompress")) {
-    std::printf("LZW expansion time / zlib uncompress time: %.2f\n", t["BM_LZWExpand"] / t["BM_ZlibUncompress"]);
-    std::printf("LZW expansion time / zlib compress time:   %.2f\n", t["BM_LZWExpand"] / t["BM_ZlibCompress"]);
+    std::printf("LZW expansion time / zlib uncompress time: %.2f\n",
+                t["BM_LZWExpand"] / t["BM_ZlibUncompress"]);
+    std::printf("LZW expansion time / zlib compress time:   %.2f\n",
+                t["BM_LZWExpand"] / t["BM_ZlibCompress"]);
   }
   benchmark::Shutdown();
   return 0;

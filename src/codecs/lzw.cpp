@@ -59,7 +59,9 @@ uint32_t TKeenVorticonsLZW::ReadCode() {
   return code;
 }
 
-void TKeenVorticonsLZW::Push(uint8_t value) { PushByte(value); }
+void TKeenVorticonsLZW::Push(uint8_t value) {
+  PushByte(value);
+}
 
 void TKeenVorticonsLZW::WriteStack() {
   if (stackptr <= 0) return;

@@ -50,20 +50,24 @@ int64_t RecordsThere(int64_t streamSize, int64_t start, int64_t recordSize, int6
 // Keeps the entry count within what the header file holds, logging when it had to cut.
 uint16_t CountThere(uint16_t announced, int64_t there, const std::string& what) {
   if (announced <= there) return announced;
-  LogLine("WARNING: Graphics header holds only " + std::to_string(there) + " of " + std::to_string(announced) +
-          " " + what + " entries.");
+  LogLine("WARNING: Graphics header holds only " + std::to_string(there) + " of " +
+          std::to_string(announced) + " " + what + " entries.");
   return static_cast<uint16_t>(there);
 }
 
 }  // namespace
 
-TSlordaxGraphicsReader::TSlordaxGraphicsReader() { palette = EGAPalette(); }
+TSlordaxGraphicsReader::TSlordaxGraphicsReader() {
+  palette = EGAPalette();
+}
 
 ColorTable TSlordaxGraphicsReader::GetMaskedPalette(const std::vector<uint32_t>& colours) {
   return EGAMaskedPalette(colours);
 }
 
-int TSlordaxGraphicsReader::ReadHeader(const TStreamSource& source) { return ReadHeaderLayout(source, false); }
+int TSlordaxGraphicsReader::ReadHeader(const TStreamSource& source) {
+  return ReadHeaderLayout(source, false);
+}
 
 int TSlordaxGraphicsReader::ReadHeaderLayout(const TStreamSource& source, bool vorticon) {
   StreamPtr opened = OpenStream(source, OpenMode::Read);
@@ -147,7 +151,8 @@ std::vector<uint8_t> TSlordaxGraphicsReader::ReadPlanes(const StreamPtr& in, int
     // A short file fills what it has; nothing beyond the file is allocated.
     int64_t there = std::max<int64_t>(in->Size() - std::max<int64_t>(in->Pos(), 0), 0);
     data.resize(static_cast<size_t>(std::min(wanted, there)));
-    data.resize(static_cast<size_t>(std::max<int64_t>(in->Read(data.data(), static_cast<int64_t>(data.size())), 0)));
+    data.resize(
+        static_cast<size_t>(std::max<int64_t>(in->Read(data.data(), static_cast<int64_t>(data.size())), 0)));
   } else if (wanted > 0) {
     auto expanded = std::make_shared<TDynamicMemoryStream>();
     try {
@@ -179,7 +184,8 @@ int TSlordaxGraphicsReader::ReadSprites(const TStreamSource& source) {
 }
 
 BitmapPtr TSlordaxGraphicsReader::GetBitmap(uint16_t width, uint16_t height, int32_t offset,
-                                            const std::vector<uint8_t>& data, int32_t planeSize, uint8_t planes) {
+                                            const std::vector<uint8_t>& data, int32_t planeSize,
+                                            uint8_t planes) {
   BitmapPtr bitmap = CreateBitmap(8 * int32_t{width}, height, palette, 0);
   TPlanarLayout layout = SequentialPlanes(planeSize, planes > 4);
   layout.planeBits.resize(std::min<size_t>(planes, layout.planeBits.size()));
@@ -214,8 +220,9 @@ BitmapPtr TSlordaxGraphicsReader::GetSpriteBM(uint16_t index) {
     return nullptr;
   }
   if (!SpritePal || SpritePal->empty()) SpritePal = GetMaskedPalette(*palette);
-  BitmapPtr bitmap = GetBitmap(sprite.Width, sprite.Height, static_cast<int32_t>(int64_t{SpritesOff} + sprite.Offset),
-                               SpriteData, SpritePlaneSize, 5);
+  BitmapPtr bitmap =
+      GetBitmap(sprite.Width, sprite.Height, static_cast<int32_t>(int64_t{SpritesOff} + sprite.Offset),
+                SpriteData, SpritePlaneSize, 5);
   bitmap->fColorTable = SpritePal;
   return bitmap;
 }
@@ -249,7 +256,9 @@ void TSlordaxGraphicsReader::ForEachExport(const std::string& dir, const ExportS
   if (LatchPlaneSize != 0) {
     for (uint16_t i = 0; i < NumPics; ++i) {
       if (BitmapPtr pic = GetPicBM(i)) {
-        sink(pic, dir + "/PIC" + FormatDecimal(i, 4, true) + "_" + StripInvalidCharacters(PicEntries[i].Name) + ".PNG",
+        sink(pic,
+             dir + "/PIC" + FormatDecimal(i, 4, true) + "_" + StripInvalidCharacters(PicEntries[i].Name) +
+                 ".PNG",
              false);
       }
     }
@@ -257,7 +266,8 @@ void TSlordaxGraphicsReader::ForEachExport(const std::string& dir, const ExportS
   for (uint16_t i = 0; i < NumSprites; ++i) {
     if (BitmapPtr sprite = GetSpriteBM(i)) {
       sink(sprite,
-           dir + "/SPR" + FormatDecimal(i, 4, true) + "_" + StripInvalidCharacters(SpriteEntries[i].Name) + ".PNG",
+           dir + "/SPR" + FormatDecimal(i, 4, true) + "_" + StripInvalidCharacters(SpriteEntries[i].Name) +
+               ".PNG",
            true);
     }
   }

@@ -23,7 +23,7 @@ struct TPicEntry {
 struct TSpriteEntry {
   uint16_t Width = 0;  // bytes, as for pictures
   uint16_t Height = 0;
-  int32_t Offset = 0;  // inside each sprite plane, from SpritesOff
+  int32_t Offset = 0;   // inside each sprite plane, from SpritesOff
   uint64_t Hitbox = 0;  // kept as read; the viewer has no use for it
   std::string Name;
   int32_t Handle = 0;  // kept as read
@@ -47,8 +47,8 @@ class TSlordaxGraphicsReader : public TGraphicsReader {
   virtual int ReadLatch(const TStreamSource& source);
   virtual int ReadSprites(const TStreamSource& source);
   // A width x 8 by height bitmap sharing palette, from planes planeSize apart starting at offset.
-  virtual BitmapPtr GetBitmap(uint16_t width, uint16_t height, int32_t offset, const std::vector<uint8_t>& data,
-                              int32_t planeSize, uint8_t planes);
+  virtual BitmapPtr GetBitmap(uint16_t width, uint16_t height, int32_t offset,
+                              const std::vector<uint8_t>& data, int32_t planeSize, uint8_t planes);
   virtual BitmapPtr GetFontBM();
   // Null beyond NumPics, or for an entry too large for any plane (logged).
   virtual BitmapPtr GetPicBM(uint16_t index);
@@ -87,7 +87,8 @@ class TSlordaxGraphicsReader : public TGraphicsReader {
 
  private:
   // The planes from an open latch or sprite file, plain or compressed as Compression says.
-  std::vector<uint8_t> ReadPlanes(const StreamPtr& in, int32_t planeSize, int planes, const std::string& what);
+  std::vector<uint8_t> ReadPlanes(const StreamPtr& in, int32_t planeSize, int planes,
+                                  const std::string& what);
 };
 
 class TVorticonGraphicsReader : public TSlordaxGraphicsReader {

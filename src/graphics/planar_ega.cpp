@@ -9,7 +9,8 @@ TPlanarLayout SequentialPlanes(int64_t planeSize, bool mask) {
   return layout;
 }
 
-void DecodePlanar(std::span<const uint8_t> data, int64_t offset, const TPlanarLayout& layout, TBitmap& bitmap) {
+void DecodePlanar(std::span<const uint8_t> data, int64_t offset, const TPlanarLayout& layout,
+                  TBitmap& bitmap) {
   if (bitmap.fWidth <= 0 || bitmap.fHeight <= 0 || bitmap.fPixels.size() < bitmap.PixelCount()) return;
   const int64_t widthBytes = bitmap.fWidth / 8;
   const int64_t rowStride = layout.rowStride > 0 ? layout.rowStride : widthBytes;

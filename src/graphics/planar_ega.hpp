@@ -23,6 +23,7 @@ TPlanarLayout SequentialPlanes(int64_t planeSize, bool mask);
 
 // ORs the planes of a picture whose first plane byte is at offset into the pixels of bitmap (which
 // is widthBytes x 8 pixels wide). Bytes that lie outside data count as 0.
-void DecodePlanar(std::span<const uint8_t> data, int64_t offset, const TPlanarLayout& layout, TBitmap& bitmap);
+void DecodePlanar(std::span<const uint8_t> data, int64_t offset, const TPlanarLayout& layout,
+                  TBitmap& bitmap);
 
 }  // namespace zentrova

@@ -91,7 +91,11 @@ void AddSprite(Bytes& b, size_t at, uint16_t width, uint16_t height, uint16_t lo
 
 TEST(LatchArchive, HeaderLayouts) {
   // Bytes 28-53 hold distinct numbers so every field shows where it was taken from.
-  Bytes b = Head{.latchPlane = 100, .spritePlane = 200, .picStart = 600, .spriteStart = 700, .numFont = 3,
+  Bytes b = Head{.latchPlane = 100,
+                 .spritePlane = 200,
+                 .picStart = 600,
+                 .spriteStart = 700,
+                 .numFont = 3,
                  .fontOff = 4}
                 .Build();
   for (size_t at = 28; at < 54; at += 2) Put16(b, at, static_cast<uint32_t>(at));
@@ -110,8 +114,8 @@ TEST(LatchArchive, HeaderLayouts) {
   const Case cases[] = {
       {"plain layout", std::make_shared<TSlordaxGraphicsReader>(), 0, 32 << 16 | 30, 34, 38 << 16 | 36, 40,
        44 << 16 | 42, 46},
-      {"second tile pair", std::make_shared<TVorticonGraphicsReader>(), 34, 38 << 16 | 36, 40, 44 << 16 | 42, 46,
-       50 << 16 | 48, 52},
+      {"second tile pair", std::make_shared<TVorticonGraphicsReader>(), 34, 38 << 16 | 36, 40, 44 << 16 | 42,
+       46, 50 << 16 | 48, 52},
   };
   for (const Case& c : cases) {
     testing::LogCapture log;
@@ -230,8 +234,11 @@ TEST(LatchArchive, CompressedPlanes) {
       {"exact", testing::EncodeLZW(planes), planes, ""},
       // The expansion is larger than the planes: the rest is dropped without complaint.
       {"too long", testing::EncodeLZW(longer), planes, ""},
-      {"damaged", damaged, planes, "ERROR: Couldn't decompress the latch data: LZW ERROR: unexpected end of input data"},
-      {"bad code length", testing::LZWHeader(32, 11), {},
+      {"damaged", damaged, planes,
+       "ERROR: Couldn't decompress the latch data: LZW ERROR: unexpected end of input data"},
+      {"bad code length",
+       testing::LZWHeader(32, 11),
+       {},
        "ERROR: Couldn't decompress the latch data: LZW ERROR: unsupported maximum code length: 11"},
   };
   for (const Case& c : cases) {
@@ -282,8 +289,9 @@ TEST(LatchArchive, OversizedOrMissingImages) {
   ASSERT_NE(empty, nullptr) << "no latch data: a picture of colour 0";
   EXPECT_EQ(empty->fWidth, 16);
   EXPECT_EQ(std::count(empty->fPixels.begin(), empty->fPixels.end(), 0), 32);
-  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"ERROR: Picture 0 is larger than a latch plane; skipped.",
-                                                   "ERROR: Sprite 0 is larger than a sprite plane; skipped."}));
+  EXPECT_EQ(log.Lines(),
+            (std::vector<std::string>{"ERROR: Picture 0 is larger than a latch plane; skipped.",
+                                      "ERROR: Sprite 0 is larger than a sprite plane; skipped."}));
 }
 
 TEST(LatchArchive, StripInvalidCharacters) {
@@ -293,7 +301,8 @@ TEST(LatchArchive, StripInvalidCharacters) {
       {"..", ".."},
       {"\t KEEN WALK\x01", "KEEN WALK"},
   };
-  for (auto [text, stripped] : cases) EXPECT_EQ(TSlordaxGraphicsReader::StripInvalidCharacters(text), stripped);
+  for (auto [text, stripped] : cases)
+    EXPECT_EQ(TSlordaxGraphicsReader::StripInvalidCharacters(text), stripped);
 }
 
 struct Exported {
@@ -437,8 +446,8 @@ TEST(LatchArchive, ExportAllLogsAFileItCannotWrite) {
   TSlordaxGraphicsReader reader;
   reader.NumTiles = 1;
   reader.ExportAll(dir.File("missing-folder"));
-  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"ERROR: Couldn't write " + dir.File("missing-folder") +
-                                                   "/TILES.PNG"}));
+  EXPECT_EQ(log.Lines(),
+            (std::vector<std::string>{"ERROR: Couldn't write " + dir.File("missing-folder") + "/TILES.PNG"}));
 }
 
 }  // namespace
