@@ -161,8 +161,14 @@ std::vector<uint8_t> TSlordaxGraphicsReader::ReadPlanes(const StreamPtr& in, int
       // More output than the planes hold: the rest is dropped.
     } catch (const std::runtime_error& e) {
       LogLine("ERROR: Couldn't decompress the " + what + " data: " + e.what());
+      return Contents(*expanded);
     }
     data = Contents(*expanded);
+  }
+  // The header's plane size is not backed by the file: keep what is there, the rest reads as 0.
+  if (static_cast<int64_t>(data.size()) < wanted) {
+    LogLine("WARNING: The " + what + " data holds only " + std::to_string(data.size()) + " of the " +
+            std::to_string(wanted) + " bytes of its planes.");
   }
   return data;
 }

@@ -198,6 +198,7 @@ TEST(LatchArchive, PlainLatchShorterThanItsPlanes) {
   latch[0] = 0x80;   // plane 0, row 0: pixel 0 gets bit 0
   latch[32] = 0xC0;  // plane 1, row 0: pixels 0 and 1 get bit 1
   latch[39] = 0x01;  // plane 1, row 3, pixel 15; planes 2 and 3 are not in the file
+  testing::LogCapture log;
   reader.ReadLatch(BytesStream(latch));
   EXPECT_EQ(reader.LatchData, latch);
   BitmapPtr tiles = reader.GetTileBM();
@@ -214,6 +215,10 @@ TEST(LatchArchive, PlainLatchShorterThanItsPlanes) {
   reader.ReadLatch(BytesStream(latch));
   EXPECT_EQ(reader.LatchData.size(), latch.size());
   EXPECT_EQ(reader.GetTileBM()->fPixels[0], 1);
+  EXPECT_EQ(log.Lines(),
+            (std::vector<std::string>{
+                "WARNING: The latch data holds only 40 of the 128 bytes of its planes.",
+                "WARNING: The latch data holds only 40 of the 8589934588 bytes of its planes."}));
 }
 
 TEST(LatchArchive, CompressedPlanes) {
@@ -234,6 +239,9 @@ TEST(LatchArchive, CompressedPlanes) {
       {"exact", testing::EncodeLZW(planes), planes, ""},
       // The expansion is larger than the planes: the rest is dropped without complaint.
       {"too long", testing::EncodeLZW(longer), planes, ""},
+      {"too short", testing::EncodeLZW(Bytes(planes.begin(), planes.begin() + 20)),
+       Bytes(planes.begin(), planes.begin() + 20),
+       "WARNING: The latch data holds only 20 of the 32 bytes of its planes."},
       {"damaged", damaged, planes,
        "ERROR: Couldn't decompress the latch data: LZW ERROR: unexpected end of input data"},
       {"bad code length",
