@@ -7,7 +7,8 @@
 #include "streams/memory_stream.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto in = std::make_shared<zentrova::TMemoryStream>(std::make_shared<std::vector<uint8_t>>(data, data + size));
+  auto in =
+      std::make_shared<zentrova::TMemoryStream>(std::make_shared<std::vector<uint8_t>>(data, data + size));
   auto out = std::make_shared<zentrova::TDynamicMemoryStream>();
   try {
     zentrova::DecompressLZW(in, out, 1 << 20);

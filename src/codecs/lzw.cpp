@@ -13,6 +13,7 @@ constexpr uint32_t CLEAR_CODE = 256;
 constexpr uint32_t END_CODE = 257;
 constexpr uint32_t FIRST_FREE_CODE = 258;
 constexpr size_t IN_BLOCK = 4096;
+constexpr size_t OUT_BLOCK = 16384;
 
 // Prime lengths above 2^bits; only the entries below 2^bits are ever used.
 int32_t TableSizeFor(int32_t bits) {
@@ -59,8 +60,7 @@ uint32_t TKeenVorticonsLZW::ReadCode() {
 }
 
 void TKeenVorticonsLZW::Push(uint8_t value) {
-  if (stackptr >= STACKSIZE) throw LZWError("stack overflow during code expansion");
-  stack[static_cast<size_t>(stackptr++)] = value;
+  PushByte(value);
 }
 
 void TKeenVorticonsLZW::WriteStack() {
@@ -69,20 +69,30 @@ void TKeenVorticonsLZW::WriteStack() {
   if (byteswritten + static_cast<int64_t>(stackptr) > budget) {
     throw LZWError("output larger than " + std::to_string(budget) + " bytes");
   }
-  // The stack holds the string last character first; one block write keeps this fast.
-  fOutBlock.assign(stack.rend() - stackptr, stack.rend());
-  int32_t count = stackptr;
+  // The stack holds the string last character first.
+  fOutBlock.insert(fOutBlock.end(), stack.rend() - stackptr, stack.rend());
+  byteswritten += stackptr;
   stackptr = 0;
-  out->WriteBytes(fOutBlock.data(), count);
-  byteswritten += count;
+  if (fOutBlock.size() >= OUT_BLOCK) FlushOutput();
+}
+
+void TKeenVorticonsLZW::FlushOutput() {
+  if (fOutBlock.empty() || !out) return;
+  // Taken out first, so a failed write is never repeated.
+  std::vector<uint8_t> block;
+  block.swap(fOutBlock);
+  out->WriteBytes(block.data(), static_cast<int64_t>(block.size()));
+  block.clear();
+  fOutBlock.swap(block);
 }
 
 void TKeenVorticonsLZW::ExpandCode(uint32_t code) {
+  // The hot loop of the decoder: no virtual call per byte.
   while (code > 255) {
-    Push(values[code]);
+    PushByte(values[code]);
     code = codes[code];
   }
-  Push(static_cast<uint8_t>(code));
+  PushByte(static_cast<uint8_t>(code));
 }
 
 int32_t TKeenVorticonsLZW::Decompress(const TStreamSource& input, const TStreamSource& output) {
@@ -93,6 +103,7 @@ int32_t TKeenVorticonsLZW::Decompress(const TStreamSource& input, const TStreamS
   codes.clear();
   values.clear();
   fInBlock.clear();
+  fOutBlock.clear();
   fInNext = 0;
   fInLeft = 0;
   in = OpenStream(input, OpenMode::Read);
@@ -113,6 +124,19 @@ int32_t TKeenVorticonsLZW::Decompress(const TStreamSource& input, const TStreamS
   out = OpenStream(output, OpenMode::Write);
   if (!out) throw StreamWriteError();
 
+  try {
+    return DecodeCodes();
+  } catch (...) {
+    // What was decoded before the failure still reaches the output.
+    try {
+      FlushOutput();
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
+int32_t TKeenVorticonsLZW::DecodeCodes() {
   uint32_t nextcode = FIRST_FREE_CODE;
   uint32_t oldcode = 0;
   uint8_t firstchar = 0;
@@ -120,6 +144,7 @@ int32_t TKeenVorticonsLZW::Decompress(const TStreamSource& input, const TStreamS
   for (;;) {
     uint32_t code = ReadCode();
     if (code == END_CODE) {
+      FlushOutput();
       out->Close();
       in->Close();
       out.reset();

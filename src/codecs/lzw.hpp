@@ -56,12 +56,18 @@ class TKeenVorticonsLZW {
 
  private:
   bool FillInput();
+  void PushByte(uint8_t value) {
+    if (stackptr >= STACKSIZE) throw LZWError("stack overflow during code expansion");
+    stack[static_cast<size_t>(stackptr++)] = value;
+  }
+  void FlushOutput();
+  int32_t DecodeCodes();
 
   // The input is read in blocks, never past the length it had when opened.
   std::vector<uint8_t> fInBlock;
   size_t fInNext = 0;
   int64_t fInLeft = 0;
-  std::vector<uint8_t> fOutBlock;
+  std::vector<uint8_t> fOutBlock;  // output collected between block writes
 };
 
 // One-shot form: a fresh decoder on the two arguments.

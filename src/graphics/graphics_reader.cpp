@@ -10,7 +10,9 @@ int TGraphicsReader::SetPalette(const std::vector<uint32_t>& colours) {
   return 0;
 }
 
-ColorTable TGraphicsReader::GetMaskedPalette(const std::vector<uint32_t>&) { NotImplemented("GetMaskedPalette"); }
+ColorTable TGraphicsReader::GetMaskedPalette(const std::vector<uint32_t>&) {
+  NotImplemented("GetMaskedPalette");
+}
 
 StreamPtr TGraphicsReader::GetFile(const std::string& name) {
   if (const TFileRedirectHook& hook = FileRedirectHook()) {
@@ -19,11 +21,17 @@ StreamPtr TGraphicsReader::GetFile(const std::string& name) {
   return TFileStream::Open(name, OpenMode::Read);
 }
 
-BitmapPtr TGraphicsReader::GetTileBM() { NotImplemented("GetTileBM"); }
+BitmapPtr TGraphicsReader::GetTileBM() {
+  NotImplemented("GetTileBM");
+}
 
-BitmapPtr TGraphicsReader::GetSpriteBM(uint16_t) { NotImplemented("GetSpriteBM"); }
+BitmapPtr TGraphicsReader::GetSpriteBM(uint16_t) {
+  NotImplemented("GetSpriteBM");
+}
 
-int TGraphicsReader::ExportAll(const std::string&) { NotImplemented("ExportAll"); }
+int TGraphicsReader::ExportAll(const std::string&) {
+  NotImplemented("ExportAll");
+}
 
 void TGraphicsReader::NotImplemented(const std::string& operation) const {
   throw NotImplementedError(ClassName() + " doesn't implement " + operation + "!");

@@ -38,7 +38,8 @@ class TVorticonTileAttributes {
   virtual int ReadBlockRight(const StreamPtr& stream) { return ReadBlock(stream, block_right); }
   // Null when the source cannot be opened; a source shorter than 12 x numtiles bytes raises
   // StreamReadError. The animation table is left empty.
-  static std::shared_ptr<TVorticonTileAttributes> ReadAttributes(const TStreamSource& source, uint16_t numtiles);
+  static std::shared_ptr<TVorticonTileAttributes> ReadAttributes(const TStreamSource& source,
+                                                                 uint16_t numtiles);
 
   virtual uint16_t BlocksDown(int32_t tile) const { return Lookup(block_down, tile); }
   virtual uint16_t BlocksLeft(int32_t tile) const { return Lookup(block_left, tile); }

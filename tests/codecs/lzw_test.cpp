@@ -82,7 +82,8 @@ TEST(LZW, ResultIsProducedMinusAnnounced) {
   Bytes codes = {0x20, 0x90, 0xA0, 0x50, 0x10};  // expands to four bytes
   EXPECT_EQ(Expand(Concat(LZWHeader(10, 12), codes)).result, -6);
   EXPECT_EQ(Expand(Concat(LZWHeader(1, 12), codes)).result, 3);
-  EXPECT_EQ(Expand(Concat(LZWHeader(1, 12), codes)).bytes.size(), 4u) << "the output holds what the codes make";
+  EXPECT_EQ(Expand(Concat(LZWHeader(1, 12), codes)).bytes.size(), 4u)
+      << "the output holds what the codes make";
   // Far negative announcements must not overflow the 32-bit result.
   EXPECT_EQ(Expand(Concat(LZWHeader(INT32_MIN, 12), codes)).result, INT32_MAX);
 }

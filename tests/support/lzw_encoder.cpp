@@ -13,12 +13,15 @@ void MsbBitWriter::Write(int width, uint32_t code) {
   }
 }
 
-std::vector<uint8_t> MsbBitWriter::Bytes() const { return fBytes; }
+std::vector<uint8_t> MsbBitWriter::Bytes() const {
+  return fBytes;
+}
 
 std::vector<uint8_t> LZWHeader(int32_t expandedSize, uint16_t maxBits) {
   auto size = static_cast<uint32_t>(expandedSize);
-  return {static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size >> 16),
-          static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(maxBits), static_cast<uint8_t>(maxBits >> 8)};
+  return {static_cast<uint8_t>(size),       static_cast<uint8_t>(size >> 8),
+          static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 24),
+          static_cast<uint8_t>(maxBits),    static_cast<uint8_t>(maxBits >> 8)};
 }
 
 namespace {
