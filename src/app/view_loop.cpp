@@ -94,6 +94,7 @@ void TViewLoop::DrawFrame() {
   for (int32_t y = s.ScrollY; y < lastY; ++y) {
     for (int32_t x = s.ScrollX; x < lastX; ++x) DrawCell(x, y, hoveredTile);
   }
+  if (!fNumbersMode && map.PlaneCount > 1) DrawSprites();
   if (fOverlay && InsideMap(fMouseX, fMouseY)) DrawInformationLine();
   if (fLinkMode != 0 && map.PlaneCount > 1 && map.Planes.size() > 1 && !map.Planes[1].empty()) DrawLinks();
 }
@@ -166,6 +167,20 @@ void TViewLoop::DrawSlopedEdge(const TSlope& slope, float px, float py) {
   int32_t offset = slope.offset - (slope.flip ? 1 : 0);
   for (int32_t i = 0; i < 16; ++i) {
     s.Screen->VirtualDrawRect(px + i, py + offset + (i >> slope.shift) * sign, 1, 1);
+  }
+}
+
+void TViewLoop::DrawSprites() {
+  // Every cell of the level, not just the visible ones: a sprite's offset may carry it into view.
+  const TVorticonMap& map = *s.CurrentMap;
+  for (int32_t y = 0; y < map.Height; ++y) {
+    for (int32_t x = 0; x < map.Width; ++x) {
+      uint16_t v = map.Cell(1, x, y);
+      if (!HasSpriteImage(s, v)) continue;
+      s.Screen->VirtualDrawImage(s.LevelSpriteImages[v].get(),
+                                 static_cast<float>((x - s.ScrollX) * s.TileSize + s.ObjectSprites.SpriteXOffs[v]),
+                                 static_cast<float>((y - s.ScrollY) * s.TileSize + s.ObjectSprites.SpriteYOffs[v]), 0);
+    }
   }
 }
 

@@ -46,6 +46,7 @@ class TViewLoop {
   void DrawCell(int32_t x, int32_t y, int32_t hoveredTile);
   void DrawEdges(uint16_t tile, float px, float py);
   void DrawSlopedEdge(const TSlope& slope, float px, float py);
+  void DrawSprites();
   void DrawInformationLine();
   void DrawLinks();
   void DrawLink(const TLinkEntry& link);
