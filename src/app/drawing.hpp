@@ -1,0 +1,65 @@
+// Drawing in a logical resolution that the 2D layer scales onto the window (this is how the view
+// zooms), the hex-digit numbers, and keys with auto-repeat.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/clock.hpp"
+#include "platform/graphics.hpp"
+#include "platform/input.hpp"
+
+namespace zentrova {
+
+// Positions are logical and multiplied by (sx, sy) here; the layer's scale stays (sx, sy), so it
+// scales the sizes.
+class TVirtualScreen {
+ public:
+  explicit TVirtualScreen(IGraphics& graphics) : fGraphics(graphics) {}
+
+  // A width or height below 1 counts as 1, so an extreme zoom cannot produce an infinite scale.
+  void SetVirtualResolution(int32_t width, int32_t height);
+  // Nothing without an image or for a frame it does not have.
+  void VirtualDrawImage(const IImage* image, float x, float y, int32_t frame);
+  void VirtualDrawRect(float x, float y, float width, float height);
+  // The outline of (x, y, width, height) as four filled rectangles of the given thickness.
+  void VirtualDrawFrame(float x, float y, float width, float height, float thickness);
+  // One window pixel wide whatever the scale.
+  void VirtualDrawLine(float x1, float y1, float x2, float y2, bool lastPixel);
+  // 0xRRGGBB; -1 gives white.
+  void SetColorRGB(int32_t rgb);
+  // The low 16 bits of value as a 2 x 2 block of 8 x 8 digit frames, most significant first in
+  // reading order, tinted by the drawing colour. Nothing without an image.
+  void DrawHexNumber(const IImage* image, float x, float y, int32_t value);
+
+  int32_t VirtualWidth() const { return fWidth; }
+  int32_t VirtualHeight() const { return fHeight; }
+  double ScaleX() const { return fScaleX; }
+  double ScaleY() const { return fScaleY; }
+  IGraphics& Graphics() { return fGraphics; }
+
+ private:
+  IGraphics& fGraphics;
+  int32_t fWidth = 0;
+  int32_t fHeight = 0;
+  double fScaleX = 1.0;
+  double fScaleY = 1.0;
+};
+
+class TKeyboard {
+ public:
+  TKeyboard(IInput& input, IClock& clock) : fInput(input), fClock(clock) {}
+
+  // True when the key was pressed since the last check (which restarts its repeat time), or when it
+  // is held and at least delay milliseconds have passed since that press.
+  bool KeyHitRepeat(int key, uint32_t delay);
+  // Discards every pending key press.
+  void FlushAllKeys() { fInput.FlushKeys(); }
+
+ private:
+  IInput& fInput;
+  IClock& fClock;
+  std::array<uint32_t, 256> fPressedAt{};
+};
+
+}  // namespace zentrova

@@ -1,0 +1,26 @@
+// A file and folder requester drawn in the program's own window, for systems where no native one
+// can be shown. Keyboard only: arrows and Page keys move, Enter opens a folder or chooses, Backspace
+// edits the typed name or goes up a folder, Escape (or closing the window) cancels.
+#pragma once
+
+#include <string>
+
+#include "platform/clock.hpp"
+#include "platform/graphics.hpp"
+#include "platform/input.hpp"
+
+namespace zentrova {
+
+enum class RequesterKind { Open, Save, Folder };
+
+struct TRequesterQuery {
+  RequesterKind kind = RequesterKind::Open;
+  std::string title;
+  std::string filter;  // "PNG Images:png"; "" for all files
+  std::string initialPath;
+};
+
+// The chosen path, "" when cancelled. Draws into the open window and gives back its drawing state.
+std::string RunDrawnRequester(IGraphics& graphics, IInput& input, IClock& clock, const TRequesterQuery& query);
+
+}  // namespace zentrova

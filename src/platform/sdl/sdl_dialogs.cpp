@@ -1,0 +1,82 @@
+#include "platform/sdl/sdl_dialogs.hpp"
+
+#include <cstdio>
+
+#include "platform/application.hpp"
+#include "platform/sdl/sdl_clock.hpp"
+
+namespace zentrova {
+
+namespace {
+
+constexpr int NO = 0, YES = 1, CANCEL = 2;
+
+// The pressed button's id; closing the box counts as the Escape button. -1 when no box could be
+// shown at all.
+int Ask(SDL_Window* parent, Uint32 kind, const std::string& text, const SDL_MessageBoxButtonData* buttons,
+        int count, int escapeId) {
+  SDL_MessageBoxData box{kind | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+                         parent,
+                         ApplicationTitle().c_str(),
+                         text.c_str(),
+                         count,
+                         buttons,
+                         nullptr};
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0) return -1;
+  return pressed < 0 ? escapeId : pressed;
+}
+
+}  // namespace
+
+void TSdlDialogs::MessageBox(const std::string& text, bool error) {
+  static const SDL_MessageBoxButtonData ok[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"}};
+  Uint32 kind = error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+  // With no display to show it on, the terminal is the last place the user may still look.
+  if (Ask(fWindow ? fWindow->Window() : nullptr, kind, text, ok, 1, 0) < 0) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+  }
+}
+
+bool TSdlDialogs::AskYesNo(const std::string& text, bool error) {
+  static const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, YES, "Yes"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, NO, "No"},
+  };
+  Uint32 kind = error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+  return Ask(fWindow ? fWindow->Window() : nullptr, kind, text, buttons, 2, NO) == YES;
+}
+
+Answer TSdlDialogs::AskYesNoCancel(const std::string& text) {
+  static const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, YES, "Yes"},
+      {0, NO, "No"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, CANCEL, "Cancel"},
+  };
+  int pressed = Ask(fWindow ? fWindow->Window() : nullptr, SDL_MESSAGEBOX_INFORMATION, text, buttons, 3, CANCEL);
+  return pressed == YES ? Answer::Yes : pressed == NO ? Answer::No : Answer::Cancel;
+}
+
+std::string TSdlDialogs::FileRequester(const std::string& title, const std::string& filter, bool save,
+                                       const std::string& initialPath) {
+  return DrawnRequester({save ? RequesterKind::Save : RequesterKind::Open, title, filter, initialPath});
+}
+
+std::string TSdlDialogs::FolderRequester(const std::string& title, const std::string& initialPath) {
+  return DrawnRequester({RequesterKind::Folder, title, "", initialPath});
+}
+
+std::string TSdlDialogs::DrawnRequester(const TRequesterQuery& query) {
+  TSdlClock systemClock;
+  IClock& clock = fClock ? *fClock : systemClock;
+  if (fWindow && fInput && fWindow->Width() > 0) return RunDrawnRequester(*fWindow, *fInput, clock, query);
+  // Before the main window exists (the level file requester at start-up) the requester gets a
+  // window of its own.
+  TSdlWindowGraphics window(clock);
+  TSdlInput input;
+  if (!window.OpenWindow(640, 480, 0, 60)) return "";
+  return RunDrawnRequester(window, input, clock, query);
+}
+
+}  // namespace zentrova

@@ -1,0 +1,35 @@
+// Message boxes and questions through SDL_ShowMessageBox, captioned with the application title.
+// SDL has no file requester: these methods draw one in the window (see drawn_requester.hpp), in a
+// window of their own while the main one is not open yet; the GTK back end overrides them.
+#pragma once
+
+#include "platform/dialogs.hpp"
+#include "platform/drawn_requester.hpp"
+#include "platform/sdl/sdl_input.hpp"
+#include "platform/sdl/sdl_window.hpp"
+
+namespace zentrova {
+
+class TSdlDialogs : public IDialogs {
+ public:
+  // Any of them may be null; the window and input are borrowed for the program's lifetime.
+  TSdlDialogs(TSdlWindowGraphics* window, TSdlInput* input, IClock* clock)
+      : fWindow(window), fInput(input), fClock(clock) {}
+
+  void MessageBox(const std::string& text, bool error) override;
+  bool AskYesNo(const std::string& text, bool error) override;
+  Answer AskYesNoCancel(const std::string& text) override;
+  std::string FileRequester(const std::string& title, const std::string& filter, bool save,
+                            const std::string& initialPath) override;
+  std::string FolderRequester(const std::string& title, const std::string& initialPath) override;
+
+ protected:
+  std::string DrawnRequester(const TRequesterQuery& query);
+
+ private:
+  TSdlWindowGraphics* fWindow;
+  TSdlInput* fInput;
+  IClock* fClock;
+};
+
+}  // namespace zentrova

@@ -1,0 +1,82 @@
+#include "platform/sdl/sdl_window.hpp"
+
+#include <cstring>
+
+#include "platform/application.hpp"
+
+namespace zentrova {
+
+namespace {
+
+// A full-screen mode of exactly this size and depth (and rate, unless 0) on the first display.
+bool FindFullScreenMode(int32_t width, int32_t height, int32_t depth, int32_t rate, SDL_DisplayMode* found) {
+  int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+    // 32-bit modes report 24 significant bits in 4 bytes.
+    bool depthMatches = static_cast<int32_t>(SDL_BITSPERPIXEL(mode.format)) == depth ||
+                        static_cast<int32_t>(SDL_BYTESPERPIXEL(mode.format)) * 8 == depth;
+    bool rateMatches = rate == 0 || mode.refresh_rate == 0 || mode.refresh_rate == rate;
+    if (mode.w == width && mode.h == height && depthMatches && rateMatches) {
+      *found = mode;
+      return true;
+    }
+  }
+  return false;
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window, bool vsync) {
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && std::strcmp(info.name, "opengl") == 0) {
+      if (SDL_Renderer* renderer = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED | sync)) return renderer;
+    }
+  }
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | sync);
+}
+
+}  // namespace
+
+TSdlWindowGraphics::~TSdlWindowGraphics() {
+  CloseWindow();
+  if (fVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void TSdlWindowGraphics::CloseWindow() {
+  DetachRenderer();
+  if (fWindow) SDL_DestroyWindow(fWindow);
+  fWindow = nullptr;
+}
+
+bool TSdlWindowGraphics::OpenWindow(int32_t width, int32_t height, int32_t depth, int32_t rate) {
+  CloseWindow();
+  if (!ValidWindowSize(width, height) || depth < 0 || rate < 0) return false;
+  if (!fVideoStarted) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    fVideoStarted = true;
+  }
+  SDL_DisplayMode mode{};
+  bool fullScreen = depth != 0;
+  if (fullScreen && !FindFullScreenMode(width, height, depth, rate, &mode)) return false;
+
+  fWindow = SDL_CreateWindow(ApplicationTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                             height, SDL_WINDOW_HIDDEN);
+  if (!fWindow) return false;
+  if (fullScreen && (SDL_SetWindowDisplayMode(fWindow, &mode) != 0 ||
+                     SDL_SetWindowFullscreen(fWindow, SDL_WINDOW_FULLSCREEN) != 0)) {
+    CloseWindow();
+    return false;
+  }
+  SDL_ShowWindow(fWindow);
+  // A window is paced by the timer; full screen waits for the vertical blank instead.
+  if (!AttachRenderer(CreateRenderer(fWindow, fullScreen && rate != 0), width, height, !fullScreen, rate)) {
+    CloseWindow();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zentrova

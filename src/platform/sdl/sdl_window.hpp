@@ -1,0 +1,24 @@
+// The real graphics window: an SDL window with the OpenGL renderer when it can be had and the
+// software renderer otherwise.
+#pragma once
+
+#include "platform/sdl/sdl_renderer_2d.hpp"
+
+namespace zentrova {
+
+class TSdlWindowGraphics : public TSdlRenderer2D {
+ public:
+  explicit TSdlWindowGraphics(IClock& clock) : TSdlRenderer2D(clock) {}
+  ~TSdlWindowGraphics() override;
+
+  // The caption is the application title at the moment of opening.
+  bool OpenWindow(int32_t width, int32_t height, int32_t depth, int32_t rate) override;
+  void CloseWindow();
+  SDL_Window* Window() const { return fWindow; }
+
+ private:
+  SDL_Window* fWindow = nullptr;
+  bool fVideoStarted = false;
+};
+
+}  // namespace zentrova

@@ -1,0 +1,18 @@
+// UTF-8, the encoding of names the system hands over (typed text, paths); text from game files is
+// 8-bit and usually is not valid UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zentrova {
+
+bool IsValidUtf8(const std::string& text);
+// Code points of the text; a malformed byte is skipped.
+std::vector<int32_t> DecodeUtf8(const std::string& text);
+void AppendUtf8(std::string& text, int32_t codePoint);
+// Removes the last character (all of its bytes).
+void RemoveLastCharacter(std::string& text);
+
+}  // namespace zentrova
