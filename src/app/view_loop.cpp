@@ -47,6 +47,10 @@ void TViewLoop::Run() {
 
 bool TViewLoop::InsideMap(int32_t x, int32_t y) const { return s.CurrentMap && s.CurrentMap->Inside(x, y); }
 
+bool TViewLoop::ControlHeld() const {
+  return s.Input->KeyDown(vk::LCONTROL) || s.Input->KeyDown(vk::RCONTROL);
+}
+
 bool TViewLoop::Pass() {
   s.Input->Poll();
   UpdateMouseCell();
@@ -268,13 +272,25 @@ void TViewLoop::HandleKeys() {
     fAnimation = !fAnimation;
     fAnimationCounter = 0;
   }
+  if (act(input.KeyHit('T'))) {
+    if (ControlHeld()) {
+      SaveTilesetCommand(s);
+    } else {
+      LoadTilesetCommand(s);
+    }
+  }
   if (act(input.KeyHit('H'))) fHighlight = !fHighlight;
+  if (act(input.KeyHit('I'))) LoadTileAttributesCommand(s);
   if (act(input.KeyHit('L'))) fLinkMode = (fLinkMode + 1) % 3;
   if (act(keys.KeyHitRepeat(vk::PRIOR, KEY_REPEAT_DELAY))) StepLevel(-1);
   if (act(keys.KeyHitRepeat(vk::NEXT, KEY_REPEAT_DELAY))) StepLevel(+1);
   if (act(input.KeyHit(vk::RETURN))) SelectLevel();
   if (act(input.KeyHit(vk::TAB))) fNumbersMode = !fNumbersMode;
   if (act(input.KeyHit(vk::F1))) ShowLevelInformation(s);
+  bool f2 = input.KeyHit(vk::F2);
+  bool f3 = input.KeyHit(vk::F3);
+  if (act(f2 || f3)) ExportLevelCommand(s, !f2, ControlHeld());
+  if (act(input.KeyHit(vk::F4))) ExportGraphicsCommand(s);
   const int zoomKeys[] = {vk::F5, vk::F6, vk::F7, vk::F8};
   for (int i = 0; i < 4; ++i) {
     if (act(input.KeyHit(zoomKeys[i]))) SetZoom(s, 1.0 + i);

@@ -57,6 +57,7 @@ class TViewLoop {
   void ZoomOut();
   void ClampScroll();
   bool InsideMap(int32_t x, int32_t y) const;
+  bool ControlHeld() const;
 
   TViewerState& s;
   uint32_t fLayers = layer::TILES | layer::INFO | layer::EDGES | layer::BEHAVIOUR;
