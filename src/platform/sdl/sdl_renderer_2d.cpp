@@ -104,19 +104,19 @@ void TSdlRenderer2D::DetachRenderer() {
 
 void TSdlRenderer2D::WaitForFrame() {
   if (!fTimerPacing) return;
+  fFrameFraction += fFramePeriod;
+  auto step = static_cast<uint32_t>(fFrameFraction);
+  fFrameFraction -= step;
+  fNextFrame += step;  // when this frame is due
   uint32_t now = fClock.Milliseconds();
   auto wait = static_cast<int32_t>(fNextFrame - now);  // wrap-safe
   if (wait > 0) {
     fClock.Sleep(static_cast<uint32_t>(wait));
   } else if (-wait > fFramePeriod) {
-    // Far behind (a dialog, a long export): start counting again instead of racing to catch up.
+    // Far behind (a dialog, a long export): count from now instead of racing to catch up.
     fNextFrame = now;
     fFrameFraction = 0;
   }
-  fFrameFraction += fFramePeriod;
-  auto step = static_cast<uint32_t>(fFrameFraction);
-  fFrameFraction -= step;
-  fNextFrame += step;
 }
 
 void TSdlRenderer2D::Present() {
