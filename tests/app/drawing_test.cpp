@@ -92,17 +92,17 @@ TEST_F(VirtualScreen, FramePaintsOnlyTheOuterRing) {
   screen.SetVirtualResolution(320, 240);
   screen.VirtualDrawFrame(1, 1, 4, 4, 1);  // each logical pixel is 2 x 2
   EXPECT_EQ(Picture(*Frame(), 0, 0, 10, 10, WHITE), (Rows{
-                                                       "..........",
-                                                       "..........",
-                                                       "..########",
-                                                       "..########",
-                                                       "..##....##",
-                                                       "..##....##",
-                                                       "..##....##",
-                                                       "..##....##",
-                                                       "..########",
-                                                       "..########",
-                                                   }));
+                                                        "..........",
+                                                        "..........",
+                                                        "..########",
+                                                        "..########",
+                                                        "..##....##",
+                                                        "..##....##",
+                                                        "..##....##",
+                                                        "..##....##",
+                                                        "..########",
+                                                        "..########",
+                                                    }));
 }
 
 TEST_F(VirtualScreen, LinesStayOneWindowPixelWideAtAnyZoom) {

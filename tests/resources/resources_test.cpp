@@ -17,7 +17,8 @@ std::vector<uint8_t> ReadAll(TStream& stream) {
 }
 
 uint32_t BigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
-  return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+  return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
+         bytes[at + 3];
 }
 
 TEST(Incbin, ServesTheCommittedDigitPicture) {

@@ -75,7 +75,8 @@ std::string TSdlDialogs::FolderRequester(const std::string& title, const std::st
 std::string TSdlDialogs::DrawnRequester(const TRequesterQuery& query) {
   TSdlClock systemClock;
   IClock& clock = fClock ? *fClock : systemClock;
-  if (fGraphics && fInput && fGraphics->Width() > 0) return RunDrawnRequester(*fGraphics, *fInput, clock, query);
+  if (fGraphics && fInput && fGraphics->Width() > 0)
+    return RunDrawnRequester(*fGraphics, *fInput, clock, query);
   // Before the main window exists (the level file requester at start-up) the requester gets a
   // window of its own.
   TSdlWindowGraphics window(clock);

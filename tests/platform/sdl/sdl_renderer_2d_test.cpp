@@ -47,8 +47,8 @@ TPixmap SolidFrames(int32_t size, int32_t columns, const std::vector<uint32_t>& 
   for (size_t n = 0; n < colours.size(); ++n) {
     for (int32_t y = 0; y < size; ++y) {
       for (int32_t x = 0; x < size; ++x) {
-        pixmap.SetPixel(static_cast<int32_t>(n % columns) * size + x, static_cast<int32_t>(n / columns) * size + y,
-                        colours[n]);
+        pixmap.SetPixel(static_cast<int32_t>(n % columns) * size + x,
+                        static_cast<int32_t>(n / columns) * size + y, colours[n]);
       }
     }
   }
@@ -207,7 +207,8 @@ TEST_F(Renderer2D, UnfilteredImagesKeepHardPixelEdgesWhenScaled) {
   graphics.SetScale(3, 3);
   graphics.DrawImage(*image, 10, 10, 0);
   auto frame = Frame();
-  EXPECT_EQ(Picture(*frame, 10, 10, 6, 6, RED), (Rows{"###...", "###...", "###...", "...###", "...###", "...###"}));
+  EXPECT_EQ(Picture(*frame, 10, 10, 6, 6, RED),
+            (Rows{"###...", "###...", "###...", "...###", "...###", "...###"}));
   EXPECT_EQ(FindColour(*frame, RED).count + FindColour(*frame, BLUE).count, 36);
 }
 
@@ -252,7 +253,8 @@ TEST_F(Renderer2D, FramesBeyondTheTextureSizeLimitArePackedIntoSeveralTextures) 
   for (int32_t n : {0, 1, 1023, 1024, COUNT - 1}) {
     graphics.Clear();
     graphics.DrawImage(*image, 0, 0, n);
-    EXPECT_EQ(FindColour(*Frame(), 0xFF000000u | static_cast<uint32_t>(n)).count, n == 0 ? 64 * 48 : 256) << n;
+    EXPECT_EQ(FindColour(*Frame(), 0xFF000000u | static_cast<uint32_t>(n)).count, n == 0 ? 64 * 48 : 256)
+        << n;
   }
 }
 
