@@ -71,10 +71,18 @@ void TLogFile::Close() {
   fClosed = true;
 }
 
-TLogFile& ProcessLog() {
+namespace {
+TLogFile*& CurrentLog() {
   static TLogFile log("log.txt");
-  return log;
+  static TLogFile* current = &log;
+  return current;
 }
+}  // namespace
+
+TLogFile& ProcessLog() { return *CurrentLog(); }
+
+TScopedLogRedirect::TScopedLogRedirect(TLogFile& log) : fPrevious(CurrentLog()) { CurrentLog() = &log; }
+TScopedLogRedirect::~TScopedLogRedirect() { CurrentLog() = fPrevious; }
 
 void LogLine(const std::string& text) { ProcessLog().LogLine(text); }
 void LogText(const std::string& text) { ProcessLog().LogText(text); }

@@ -40,6 +40,18 @@ void LogText(const std::string& text);
 void LogParagraph();
 void CloseLog();
 
+// Sends the process's log lines to another log while it exists (tests read them from there).
+class TScopedLogRedirect {
+ public:
+  explicit TScopedLogRedirect(TLogFile& log);
+  ~TScopedLogRedirect();
+  TScopedLogRedirect(const TScopedLogRedirect&) = delete;
+  TScopedLogRedirect& operator=(const TScopedLogRedirect&) = delete;
+
+ private:
+  TLogFile* fPrevious;
+};
+
 // "%d %b %Y" and "%H:%M:%S" of the local time, as the log's time stamps use them.
 std::string LogDate();
 std::string LogTime();

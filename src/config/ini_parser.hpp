@@ -51,5 +51,7 @@ class TIniParser {
 // optional sign, then "%" binary, "$" hexadecimal or decimal digits; stops at the first character
 // that does not fit; wraps at 32 bits.
 int32_t StrToIntDef(const std::string& text);
+// The same rule wrapping at 64 bits, so 64-bit values read back as they were stored.
+int64_t StrToInt64Def(const std::string& text);
 
 }  // namespace zentrova

@@ -1,0 +1,39 @@
+// An EGAHEAD, EGALATCH and EGASPRIT from one input (two length bytes each for the first two parts),
+// read by the Vorticon reader, then every image requested and the export walked without writing.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "graphics/latch_archive.hpp"
+#include "streams/memory_stream.hpp"
+
+namespace {
+
+std::shared_ptr<zentrova::TMemoryStream> Part(const uint8_t*& data, size_t& size, bool rest) {
+  size_t length = size;
+  if (!rest) {
+    if (size < 2) return nullptr;
+    length = std::min<size_t>(size - 2, data[0] | (data[1] << 8));
+    data += 2;
+    size -= 2;
+  }
+  auto bytes = std::make_shared<std::vector<uint8_t>>(data, data + length);
+  data += length;
+  size -= length;
+  return std::make_shared<zentrova::TMemoryStream>(bytes);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  auto header = Part(data, size, false);
+  auto latch = Part(data, size, false);
+  if (!header || !latch) return 0;
+  auto sprites = Part(data, size, true);
+  zentrova::TVorticonGraphicsReader reader;
+  reader.ReadHeader(header);
+  reader.ReadLatch(latch);
+  reader.ReadSprites(sprites);
+  reader.ForEachExport("fuzz", [](const zentrova::BitmapPtr&, const std::string&, bool) {});
+  return 0;
+}

@@ -1,0 +1,10 @@
+#include "app/file_redirect.hpp"
+
+namespace zentrova {
+
+TFileRedirectHook& FileRedirectHook() {
+  static TFileRedirectHook hook;
+  return hook;
+}
+
+}  // namespace zentrova

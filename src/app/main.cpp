@@ -1,0 +1,23 @@
+// zentrova: the level viewer in a real window.
+#include <string>
+#include <vector>
+
+#include "app/log.hpp"
+#include "app/viewer_main.hpp"
+#include "platform/gtk/gtk_dialogs.hpp"
+#include "platform/sdl/sdl_clock.hpp"
+#include "platform/sdl/sdl_input.hpp"
+#include "platform/sdl/sdl_window.hpp"
+
+int main(int argc, char** argv) {
+  using namespace zentrova;
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  TSdlClock clock;
+  TSdlInput input;
+  TSdlWindowGraphics graphics(clock);
+  TGtkDialogs dialogs(&graphics, &input, &clock);
+  TViewerPlatform platform{graphics, input, dialogs, clock};
+  int status = ViewerMain(arguments, platform);
+  CloseLog();
+  return status;
+}

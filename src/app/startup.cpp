@@ -1,0 +1,64 @@
+#include "app/startup.hpp"
+
+#include "app/embedded_files.hpp"
+#include "app/game_files.hpp"
+#include "app/log.hpp"
+#include "level/level_loading.hpp"
+#include "level/level_names.hpp"
+#include "platform/application.hpp"
+#include "platform/file_system.hpp"
+
+namespace zentrova {
+
+std::string LevelFileFromArguments(const std::vector<std::string>& arguments) {
+  if (arguments.size() == 1 && GetFileKind(arguments[0]) == FileKind::File) return arguments[0];
+  return std::string();
+}
+
+void PrepareViewerState(TViewerState& state, const std::string& levelFile) {
+  SetApplicationTitle(VIEWER_TITLE);
+  state.LevelFile = levelFile;
+  state.GameDir = DirectoryPart(levelFile) + "/";
+  state.GameExt = "." + UpperCase(ExtensionPart(levelFile));
+  state.Config.LoadIniFile(CONFIG_FILE, true);
+  state.ScreenWidth = state.Config.GetInt("VIEWER", "width", 640);
+  state.ScreenHeight = state.Config.GetInt("VIEWER", "height", 480);
+  InstallFileRedirectHook(state);
+}
+
+void StartGameLog(TViewerState& state) {
+  LogLine("Game dir = " + state.GameDir);
+  state.EmbeddedFiles = LoadEmbeddedFiles(state.Config, state.GameDir, state.GameExt);
+}
+
+bool OpenViewerWindow(TViewerState& state) {
+  SetApplicationTitle(ApplicationTitle() + " - " + state.GameExt);
+  LogParagraph();
+  LogText("Starting graphics mode ... ");
+  int32_t rate = state.Config.GetInt("VIEWER", "hz", 60);
+  int32_t depth = state.Config.GetInt("VIEWER", "bpp", 0);
+  state.Graphics->OpenWindow(state.ScreenWidth, state.ScreenHeight, depth, rate);
+  if (state.Graphics->Width() == 0) {
+    LogLine("ERROR");
+    state.Dialogs->MessageBox(
+        "Couldn't start graphics mode!\n\nPlease edit Zentrova.ini and enter\nsupported values in the [VIEWER] section.",
+        true);
+    return false;
+  }
+  LogLine("OK");
+  state.Graphics->SetFilteredImages(false);
+  return true;
+}
+
+bool LoadFirstLevel(TViewerState& state) {
+  state.LevelNumber = -1;
+  if (std::optional<int32_t> number = ParseLevelNumber(state, state.LevelFile)) {
+    state.LevelNumber = *number;
+    LoadLevel(state, "");
+  } else {
+    LoadLevel(state, state.LevelFile);
+  }
+  return state.CurrentMap != nullptr;
+}
+
+}  // namespace zentrova

@@ -1,0 +1,32 @@
+// The steps of start-up that the viewer and the command-line program share, in their order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/viewer_state.hpp"
+
+namespace zentrova {
+
+inline constexpr const char* CONFIG_FILE = "Zentrova.ini";
+
+// The level file named on the command line when it is exactly one existing file, else "".
+std::string LevelFileFromArguments(const std::vector<std::string>& arguments);
+
+// Fresh state for a level file: title, GameDir, GameExt, the configuration from the working
+// directory, the window size keys and the file redirection hook.
+void PrepareViewerState(TViewerState& state, const std::string& levelFile);
+
+// Opens the log with its first line and extracts the files embedded in the game's executables.
+void StartGameLog(TViewerState& state);
+
+// Steps 10-16 of start-up: the caption gets the game extension, the window opens with the configured
+// size, depth and rate, and images are made unfiltered. False (after the error box) when no mode
+// could be set.
+bool OpenViewerWindow(TViewerState& state);
+
+// Loads the level of LevelFile as level n when its name is one of the game's numbered level files,
+// else by its name. False when no level could be loaded.
+bool LoadFirstLevel(TViewerState& state);
+
+}  // namespace zentrova

@@ -1,0 +1,328 @@
+#include "app/view_loop.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "app/commands.hpp"
+#include "app/view_zoom.hpp"
+#include "level/level_loading.hpp"
+#include "level/level_menu.hpp"
+#include "level/level_names.hpp"
+#include "level/level_sprites.hpp"
+
+namespace zentrova {
+
+namespace {
+
+constexpr uint32_t KEY_REPEAT_DELAY = 400;
+constexpr uint32_t IDLE_SLEEP = 16;
+constexpr double SMALLEST_ZOOM = 0.0625;
+constexpr int32_t YELLOW = 0xFFFF55;
+constexpr int32_t RED = 0xFF5555;
+constexpr int32_t WHITE = 0xFFFFFF;
+constexpr int32_t BLACK = 0x000000;
+
+int32_t Rgb(int32_t red, int32_t green, int32_t blue) { return (red << 16) | (green << 8) | blue; }
+
+}  // namespace
+
+TSlope DecodeSlope(uint16_t edge) {
+  TSlope slope;
+  slope.solid = edge & 3;
+  if (edge & 0x80) {
+    slope.slope = true;
+    slope.flip = (edge & 0x40) != 0;
+    slope.shift = (edge & 0x30) >> 4;
+    slope.offset = (edge & 0x0C) + (slope.flip ? 4 : 0);
+  }
+  return slope;
+}
+
+TViewLoop::TViewLoop(TViewerState& state) : s(state) { s.Graphics->SetClearColor(128, 0, 128); }
+
+void TViewLoop::Run() {
+  while (Pass()) {
+  }
+}
+
+bool TViewLoop::InsideMap(int32_t x, int32_t y) const { return s.CurrentMap && s.CurrentMap->Inside(x, y); }
+
+bool TViewLoop::Pass() {
+  s.Input->Poll();
+  UpdateMouseCell();
+  if (!s.RedrawNeeded) {
+    s.Clock->Sleep(IDLE_SLEEP);
+    s.Input->Poll();
+    while (s.Input->Suspended() && !s.Input->CloseRequested()) {
+      s.RedrawNeeded = true;
+      s.Clock->Sleep(IDLE_SLEEP);
+      s.Input->Poll();
+    }
+  } else {
+    DrawFrame();
+    s.Graphics->Present();
+  }
+  HandleKeys();
+  ClampScroll();
+  return !(fQuit || s.Input->CloseRequested());
+}
+
+void TViewLoop::UpdateMouseCell() {
+  double cellSize = s.TileSize * s.ZoomFactor;
+  fMouseX = static_cast<int32_t>(s.ScrollX + s.Input->MouseX() / cellSize);
+  fMouseY = static_cast<int32_t>(s.ScrollY + s.Input->MouseY() / cellSize);
+  if (fMouseX == fLastMouseX && fMouseY == fLastMouseY) return;
+  fLastMouseX = fMouseX;
+  fLastMouseY = fMouseY;
+  if (fOverlay || fLinkMode != 0 || fHighlight) s.RedrawNeeded = true;
+}
+
+void TViewLoop::DrawFrame() {
+  fPulseA = static_cast<uint8_t>(fPulseA + 16);
+  fPulseB = static_cast<uint8_t>(fPulseB + 2);
+  s.RedrawNeeded = false;
+  if (fAnimation) {
+    ++fAnimationCounter;
+    s.RedrawNeeded = true;
+  }
+  s.Graphics->Clear();
+  if (!s.CurrentMap) return;
+  const TVorticonMap& map = *s.CurrentMap;
+  int32_t hoveredTile = fHighlight && InsideMap(fMouseX, fMouseY) ? map.Cell(0, fMouseX, fMouseY) : -1;
+  int32_t lastX = std::min<int32_t>(s.ScrollX + s.VisibleTilesX + 1, map.Width);
+  int32_t lastY = std::min<int32_t>(s.ScrollY + s.VisibleTilesY + 1, map.Height);
+  for (int32_t y = s.ScrollY; y < lastY; ++y) {
+    for (int32_t x = s.ScrollX; x < lastX; ++x) DrawCell(x, y, hoveredTile);
+  }
+  if (!fNumbersMode && map.PlaneCount > 1) DrawSprites();
+  if (fOverlay && InsideMap(fMouseX, fMouseY)) DrawInformationLine();
+  if (fLinkMode != 0 && map.PlaneCount > 1 && map.Planes.size() > 1 && !map.Planes[1].empty()) DrawLinks();
+}
+
+void TViewLoop::DrawCell(int32_t x, int32_t y, int32_t hoveredTile) {
+  const TVorticonMap& map = *s.CurrentMap;
+  TVirtualScreen& screen = *s.Screen;
+  float px = static_cast<float>((x - s.ScrollX) * s.TileSize);
+  float py = static_cast<float>((y - s.ScrollY) * s.TileSize);
+  uint16_t t = map.Cell(0, x, y);
+  if (fLayers & layer::TILES) {
+    if (fAnimation && s.TileAttributes) t = s.TileAttributes->GetAnim(t, fAnimationCounter >> 2);
+    if (t < s.TileCount) {
+      screen.VirtualDrawImage(s.TileImage.get(), px, py, t);
+    } else {
+      screen.DrawHexNumber(s.HexDigitImage.get(), px, py, t);
+    }
+  }
+  if (s.TileAttributes) {
+    int32_t behaviour = s.TileAttributes->GetBehavior(t);
+    if (behaviour > 0 && (fLayers & layer::BEHAVIOUR)) {
+      screen.SetColorRGB(YELLOW);
+      screen.DrawHexNumber(s.HexDigitImage.get(), px, py, behaviour);
+      screen.SetColorRGB(WHITE);
+    }
+    if (fLayers & layer::EDGES) DrawEdges(t, px, py);
+  }
+  if (t == hoveredTile) screen.VirtualDrawFrame(px, py, static_cast<float>(s.TileSize), static_cast<float>(s.TileSize), 1);
+  uint16_t v = map.PlaneCount > 1 ? map.Cell(1, x, y) : 0;
+  if (v == 0 || !(fLayers & layer::INFO)) return;
+  if (HasSpriteImage(s, v) && !fNumbersMode) return;  // the sprite pass draws it
+  if (fLinkMode != 0 && FindLinkTarget(s, v, x, y)) {
+    screen.VirtualDrawFrame(px, py, static_cast<float>(s.TileSize), static_cast<float>(s.TileSize), 1);
+  } else {
+    screen.DrawHexNumber(s.HexDigitImage.get(), px, py, v);
+  }
+}
+
+void TViewLoop::DrawEdges(uint16_t tile, float px, float py) {
+  TVirtualScreen& screen = *s.Screen;
+  const TVorticonTileAttributes& attributes = *s.TileAttributes;
+  const float size = static_cast<float>(s.TileSize);
+  struct Edge {
+    uint16_t value;
+    int32_t colour;
+    bool horizontal;
+    float x, y;
+  };
+  const Edge edges[] = {
+      {attributes.BlocksDown(tile), YELLOW, true, px, py},                // top
+      {attributes.BlocksRight(tile), YELLOW, false, px, py},              // left
+      {attributes.BlocksUp(tile), RED, true, px, py + size - 1},          // bottom
+      {attributes.BlocksLeft(tile), RED, false, px + size - 1, py},       // right
+  };
+  for (const Edge& edge : edges) {
+    if (edge.value == 0) continue;
+    screen.SetColorRGB(edge.colour);
+    TSlope slope = DecodeSlope(edge.value);
+    if (attributes.SlopeType == 1 && slope.slope) {
+      if (edge.horizontal) DrawSlopedEdge(slope, px, py);
+    } else if (attributes.SlopeType != 1 || slope.solid != 0) {
+      screen.VirtualDrawRect(edge.x, edge.y, edge.horizontal ? size : 1, edge.horizontal ? 1 : size);
+    }
+  }
+  screen.SetColorRGB(WHITE);
+}
+
+void TViewLoop::DrawSlopedEdge(const TSlope& slope, float px, float py) {
+  int32_t sign = slope.flip ? -1 : 1;
+  int32_t offset = slope.offset - (slope.flip ? 1 : 0);
+  for (int32_t i = 0; i < 16; ++i) {
+    s.Screen->VirtualDrawRect(px + i, py + offset + (i >> slope.shift) * sign, 1, 1);
+  }
+}
+
+void TViewLoop::DrawSprites() {
+  // Every cell of the level, not just the visible ones: a sprite's offset may carry it into view.
+  const TVorticonMap& map = *s.CurrentMap;
+  for (int32_t y = 0; y < map.Height; ++y) {
+    for (int32_t x = 0; x < map.Width; ++x) {
+      uint16_t v = map.Cell(1, x, y);
+      if (!HasSpriteImage(s, v)) continue;
+      s.Screen->VirtualDrawImage(s.LevelSpriteImages[v].get(),
+                                 static_cast<float>((x - s.ScrollX) * s.TileSize + s.ObjectSprites.SpriteXOffs[v]),
+                                 static_cast<float>((y - s.ScrollY) * s.TileSize + s.ObjectSprites.SpriteYOffs[v]), 0);
+    }
+  }
+}
+
+std::string InformationLineText(const TViewerState& state, int32_t x, int32_t y) {
+  const TVorticonMap& map = *state.CurrentMap;
+  uint16_t tile = map.Cell(0, x, y);
+  std::string text = "X=" + std::to_string(x) + " Y=" + std::to_string(y) + " TILE=" + std::to_string(tile);
+  if (map.PlaneCount > 1) text += " INFO=" + std::to_string(map.Cell(1, x, y));
+  if (const auto& a = state.TileAttributes) {
+    text += " BEH=" + std::to_string(a->GetBehavior(tile)) + " TOP=" + std::to_string(a->BlocksDown(tile)) +
+            " LFT=" + std::to_string(a->BlocksLeft(tile)) + " BOT=" + std::to_string(a->BlocksUp(tile)) +
+            " RGT=" + std::to_string(a->BlocksRight(tile));
+  }
+  return text;
+}
+
+void TViewLoop::DrawInformationLine() {
+  std::string text = InformationLineText(s, fMouseX, fMouseY);
+  s.Screen->SetVirtualResolution(s.ScreenWidth, s.ScreenHeight);
+  s.Screen->SetColorRGB(BLACK);
+  s.Screen->VirtualDrawRect(0, 0, static_cast<float>(s.Graphics->TextWidth(text) + 4),
+                            static_cast<float>(s.Graphics->TextHeight(text) + 4));
+  s.Screen->SetColorRGB(WHITE);
+  s.Graphics->DrawText(text, 2, 2);
+  s.Screen->SetVirtualResolution(static_cast<int32_t>(s.ScreenWidth / s.ZoomFactor),
+                                 static_cast<int32_t>(s.ScreenHeight / s.ZoomFactor));
+}
+
+void TViewLoop::DrawLinks() {
+  std::optional<TLinkEntry> found;
+  if (fLinkMode == 1) {
+    if (!s.LinkList) BuildLinkList(s);
+    for (const TLinkEntry& link : *s.LinkList) {
+      if (link.x1 == fMouseX && link.y1 == fMouseY) {
+        found = link;
+        continue;
+      }
+      if (link.x2 == fMouseX && link.y2 == fMouseY) {
+        s.Screen->SetColorRGB(Rgb(0, fPulseB, 255 - fPulseB));
+        s.RedrawNeeded = true;
+      }
+      DrawLink(link);
+      s.Screen->SetColorRGB(WHITE);
+    }
+  } else if (fLinkMode == 2 && InsideMap(fMouseX, fMouseY)) {
+    if (auto target = FindLinkTarget(s, s.CurrentMap->Cell(1, fMouseX, fMouseY), fMouseX, fMouseY)) {
+      found = TLinkEntry{fMouseX, target->first, fMouseY, target->second};
+    }
+  }
+  if (found) {
+    s.Screen->SetColorRGB(Rgb(255, fPulseA, fPulseA));
+    s.RedrawNeeded = true;
+    DrawLink(*found);
+    s.Screen->SetColorRGB(WHITE);
+  }
+}
+
+void TViewLoop::DrawLink(const TLinkEntry& link) {
+  const int32_t size = s.TileSize;
+  float sx = static_cast<float>((link.x1 - s.ScrollX) * size), sy = static_cast<float>((link.y1 - s.ScrollY) * size);
+  float tx = static_cast<float>((link.x2 - s.ScrollX) * size), ty = static_cast<float>((link.y2 - s.ScrollY) * size);
+  s.Screen->VirtualDrawLine(sx + size / 2, sy + size / 2, tx + size / 2, ty + size / 2, true);
+  s.Screen->VirtualDrawFrame(sx, sy, static_cast<float>(size), static_cast<float>(size), 1);
+  float dot = static_cast<float>((size - 4) / 2);
+  s.Graphics->DrawOval(static_cast<float>((tx + dot) * s.Screen->ScaleX()),
+                       static_cast<float>((ty + dot) * s.Screen->ScaleY()), 4, 4);
+}
+
+void TViewLoop::HandleKeys() {
+  IInput& input = *s.Input;
+  TKeyboard& keys = *s.Keyboard;
+  auto act = [this](bool happened) {
+    if (happened) s.RedrawNeeded = true;
+    return happened;
+  };
+  if (act(keys.KeyHitRepeat(vk::LEFT, KEY_REPEAT_DELAY))) --s.ScrollX;
+  if (act(keys.KeyHitRepeat(vk::RIGHT, KEY_REPEAT_DELAY))) ++s.ScrollX;
+  if (act(keys.KeyHitRepeat(vk::UP, KEY_REPEAT_DELAY))) --s.ScrollY;
+  if (act(keys.KeyHitRepeat(vk::DOWN, KEY_REPEAT_DELAY))) ++s.ScrollY;
+  const uint32_t layerKeys[] = {layer::TILES, layer::INFO, layer::EDGES, layer::BEHAVIOUR};
+  for (int i = 0; i < 4; ++i) {
+    if (act(input.KeyHit('1' + i))) fLayers ^= layerKeys[i];
+  }
+  if (act(input.KeyHit('A'))) {
+    fAnimation = !fAnimation;
+    fAnimationCounter = 0;
+  }
+  if (act(input.KeyHit('H'))) fHighlight = !fHighlight;
+  if (act(input.KeyHit('L'))) fLinkMode = (fLinkMode + 1) % 3;
+  if (act(keys.KeyHitRepeat(vk::PRIOR, KEY_REPEAT_DELAY))) StepLevel(-1);
+  if (act(keys.KeyHitRepeat(vk::NEXT, KEY_REPEAT_DELAY))) StepLevel(+1);
+  if (act(input.KeyHit(vk::RETURN))) SelectLevel();
+  if (act(input.KeyHit(vk::TAB))) fNumbersMode = !fNumbersMode;
+  if (act(input.KeyHit(vk::F1))) ShowLevelInformation(s);
+  const int zoomKeys[] = {vk::F5, vk::F6, vk::F7, vk::F8};
+  for (int i = 0; i < 4; ++i) {
+    if (act(input.KeyHit(zoomKeys[i]))) SetZoom(s, 1.0 + i);
+  }
+  if (act(input.KeyHit(vk::F9))) fOverlay = !fOverlay;
+  bool plus = keys.KeyHitRepeat(vk::ADD, KEY_REPEAT_DELAY);
+  plus = keys.KeyHitRepeat(vk::OEM_PLUS, KEY_REPEAT_DELAY) || plus;
+  if (act(plus)) ZoomIn();
+  bool minus = keys.KeyHitRepeat(vk::SUBTRACT, KEY_REPEAT_DELAY);
+  minus = keys.KeyHitRepeat(vk::OEM_MINUS, KEY_REPEAT_DELAY) || minus;
+  if (act(minus)) ZoomOut();
+  if (input.KeyHit(vk::ESCAPE)) fQuit = true;
+}
+
+void TViewLoop::StepLevel(int32_t step) {
+  if (s.LevelNumber == -1) return;
+  // At most one full round: the last try is the level shown now.
+  for (int32_t tries = 0; tries < LEVEL_SLOTS; ++tries) {
+    s.LevelNumber = (s.LevelNumber + LEVEL_SLOTS + step) % LEVEL_SLOTS;
+    if (LoadLevel(s, "") == 0) return;
+  }
+}
+
+void TViewLoop::SelectLevel() {
+  if (s.LevelList.empty()) BuildLevelList(s);
+  int32_t chosen = SelectLevelMenu(s, s.LevelList, s.LevelNumber);
+  if (chosen != -1) {
+    s.LevelNumber = chosen;
+    LoadLevel(s, "");
+  } else {
+    SetZoom(s, s.ZoomFactor);
+  }
+  s.Keyboard->FlushAllKeys();
+}
+
+void TViewLoop::ZoomIn() { SetZoom(s, s.ZoomFactor > 1 ? s.ZoomFactor + 1 : s.ZoomFactor * 2); }
+
+void TViewLoop::ZoomOut() {
+  if (s.ZoomFactor > 1) {
+    SetZoom(s, s.ZoomFactor - 1);
+  } else if (s.ZoomFactor > SMALLEST_ZOOM) {
+    SetZoom(s, s.ZoomFactor / 2);
+  }
+}
+
+void TViewLoop::ClampScroll() {
+  s.ScrollX = std::clamp(s.ScrollX, 0, s.MaxScrollX);
+  s.ScrollY = std::clamp(s.ScrollY, 0, s.MaxScrollY);
+}
+
+}  // namespace zentrova

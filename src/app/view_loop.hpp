@@ -1,0 +1,74 @@
+// The level view: each pass reads the mouse, draws a frame only when something changed (an idle
+// pass sleeps), and then polls the keys.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/viewer_state.hpp"
+
+namespace zentrova {
+
+// Layer bits of the view.
+namespace layer {
+inline constexpr uint32_t TILES = 1, INFO = 2, EDGES = 4, BEHAVIOUR = 8;
+}
+
+// Solid bits and the slope fields of a tile edge value.
+struct TSlope {
+  bool slope = false;
+  bool flip = false;
+  int32_t shift = 0;
+  int32_t offset = 0;
+  int32_t solid = 0;
+};
+TSlope DecodeSlope(uint16_t edge);
+
+// The information line about cell (x, y) of the current level.
+std::string InformationLineText(const TViewerState& state, int32_t x, int32_t y);
+
+class TViewLoop {
+ public:
+  // The state must have its window services (Graphics, Input, Clock, Screen, Keyboard).
+  explicit TViewLoop(TViewerState& state);
+
+  // One pass; false when the view ends (Escape or the window's close request).
+  bool Pass();
+  void Run();
+
+  uint32_t Layers() const { return fLayers; }
+  bool Overlay() const { return fOverlay; }
+  int LinkMode() const { return fLinkMode; }
+
+ private:
+  void UpdateMouseCell();
+  void DrawFrame();
+  void DrawCell(int32_t x, int32_t y, int32_t hoveredTile);
+  void DrawEdges(uint16_t tile, float px, float py);
+  void DrawSlopedEdge(const TSlope& slope, float px, float py);
+  void DrawSprites();
+  void DrawInformationLine();
+  void DrawLinks();
+  void DrawLink(const TLinkEntry& link);
+  void HandleKeys();
+  void StepLevel(int32_t step);
+  void SelectLevel();
+  void ZoomIn();
+  void ZoomOut();
+  void ClampScroll();
+  bool InsideMap(int32_t x, int32_t y) const;
+
+  TViewerState& s;
+  uint32_t fLayers = layer::TILES | layer::INFO | layer::EDGES | layer::BEHAVIOUR;
+  bool fAnimation = false;
+  int32_t fAnimationCounter = 0;
+  bool fNumbersMode = false;
+  bool fHighlight = false;
+  bool fOverlay = false;
+  int fLinkMode = 0;
+  int32_t fMouseX = 0, fMouseY = 0;
+  int32_t fLastMouseX = -1, fLastMouseY = -1;
+  uint8_t fPulseA = 15, fPulseB = 15;
+  bool fQuit = false;
+};
+}  // namespace zentrova

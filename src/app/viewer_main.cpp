@@ -1,0 +1,47 @@
+#include "app/viewer_main.hpp"
+
+#include "app/file_redirect.hpp"
+#include "app/game_graphics.hpp"
+#include "app/log.hpp"
+#include "app/startup.hpp"
+#include "app/view_loop.hpp"
+#include "platform/file_system.hpp"
+
+namespace zentrova {
+
+TViewerSession::TViewerSession(TViewerPlatform& platform)
+    : fPlatform(platform), fScreen(platform.graphics), fKeyboard(platform.input, platform.clock) {
+  fState.Dialogs = &platform.dialogs;
+  fState.Input = &platform.input;
+  fState.Graphics = &platform.graphics;
+  fState.Clock = &platform.clock;
+  fState.Screen = &fScreen;
+  fState.Keyboard = &fKeyboard;
+}
+
+TViewerSession::~TViewerSession() { FileRedirectHook() = nullptr; }
+
+bool TViewerSession::Start(const std::string& levelFile, std::optional<std::pair<int32_t, int32_t>> windowSize) {
+  PrepareViewerState(fState, levelFile);
+  if (windowSize) std::tie(fState.ScreenWidth, fState.ScreenHeight) = *windowSize;
+  if (GetFileKind(levelFile) != FileKind::File) return false;
+  StartGameLog(fState);
+  if (!OpenViewerWindow(fState)) return false;
+  if (!LoadFirstLevel(fState)) {
+    fPlatform.dialogs.MessageBox("Couldn't load that level!", true);
+    return false;
+  }
+  LogLine("");
+  LoadGameGraphics(fState);
+  return true;
+}
+
+int ViewerMain(const std::vector<std::string>& arguments, TViewerPlatform& platform) {
+  std::string levelFile = LevelFileFromArguments(arguments);
+  if (levelFile.empty()) levelFile = platform.dialogs.FileRequester("Open Level File", "", false, "");
+  TViewerSession session(platform);
+  if (session.Start(levelFile)) TViewLoop(session.State()).Run();
+  return 0;
+}
+
+}  // namespace zentrova

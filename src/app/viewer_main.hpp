@@ -1,0 +1,51 @@
+// The viewer from start to end: the level file, the configuration, the log, the window, the first
+// level, the game's graphics and the view loop.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/drawing.hpp"
+#include "app/viewer_state.hpp"
+#include "platform/clock.hpp"
+#include "platform/dialogs.hpp"
+#include "platform/graphics.hpp"
+#include "platform/input.hpp"
+
+namespace zentrova {
+
+struct TViewerPlatform {
+  IGraphics& graphics;
+  IInput& input;
+  IDialogs& dialogs;
+  IClock& clock;
+};
+
+// One run of the viewer on a platform: the state and the drawing and keyboard helpers over it.
+class TViewerSession {
+ public:
+  explicit TViewerSession(TViewerPlatform& platform);
+  // Takes the file redirection hook back, which refers to this session's state.
+  ~TViewerSession();
+  TViewerSession(const TViewerSession&) = delete;
+  TViewerSession& operator=(const TViewerSession&) = delete;
+
+  // Start-up from the level file to the loaded graphics; false at every end before the view (no
+  // such file, no graphics mode, no level). windowSize replaces the configured size.
+  bool Start(const std::string& levelFile, std::optional<std::pair<int32_t, int32_t>> windowSize = std::nullopt);
+
+  TViewerState& State() { return fState; }
+
+ private:
+  TViewerPlatform& fPlatform;
+  TVirtualScreen fScreen;
+  TKeyboard fKeyboard;
+  TViewerState fState;
+};
+
+// The command-line arguments without the program name. Always 0: every end is a normal one.
+int ViewerMain(const std::vector<std::string>& arguments, TViewerPlatform& platform);
+
+}  // namespace zentrova

@@ -1,0 +1,139 @@
+#include "cli/cli_options.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <map>
+
+namespace zentrova::cli {
+
+namespace {
+
+struct TCommandShape {
+  size_t positional;  // number of positional arguments the command takes
+  std::vector<std::string> options;  // options with a value that the command accepts
+};
+
+const std::map<std::string, TCommandShape>& Commands() {
+  static const std::map<std::string, TCommandShape> commands{
+      {"info", {1, {}}},
+      {"render", {2, {"--size", "--zoom", "--scroll", "--mouse", "--keys"}}},
+  };
+  return commands;
+}
+
+std::optional<Answer> ParseAnswer(const std::string& text) {
+  if (text == "yes") return Answer::Yes;
+  if (text == "no") return Answer::No;
+  if (text == "cancel") return Answer::Cancel;
+  return std::nullopt;
+}
+
+std::optional<int32_t> ParseInt(const std::string& text) {
+  int32_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// "640x480" or "3,4"
+std::optional<std::pair<int32_t, int32_t>> ParsePair(const std::string& text, char separator) {
+  size_t split = text.find(separator);
+  if (split == std::string::npos) return std::nullopt;
+  auto first = ParseInt(text.substr(0, split));
+  auto second = ParseInt(text.substr(split + 1));
+  if (!first || !second) return std::nullopt;
+  return std::make_pair(*first, *second);
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1) {
+    items.push_back(text.substr(start, comma - start));
+  }
+  items.push_back(text.substr(start));
+  return items;
+}
+
+std::optional<std::string> ApplyValueOption(const std::string& name, const std::string& value, TCliOptions& options) {
+  if (name == "--answer") {
+    options.answer = ParseAnswer(value);
+    if (!options.answer) return "--answer needs yes, no or cancel, not \"" + value + "\"";
+  } else if (name == "--size") {
+    options.size = ParsePair(value, 'x');
+    if (!options.size || options.size->first < 1 || options.size->second < 1) return "--size needs WIDTHxHEIGHT";
+  } else if (name == "--zoom") {
+    char* end = nullptr;
+    double zoom = std::strtod(value.c_str(), &end);
+    if (end == value.c_str() || *end != '\0' || !(zoom >= 0.0625) || zoom > 64) {
+      return "--zoom needs a number from 0.0625 to 64";
+    }
+    options.zoom = zoom;
+  } else if (name == "--scroll") {
+    options.scroll = ParsePair(value, ',');
+    if (!options.scroll) return "--scroll needs X,Y";
+  } else if (name == "--mouse") {
+    options.mouse = ParsePair(value, ',');
+    if (!options.mouse) return "--mouse needs X,Y";
+  } else if (name == "--keys") {
+    options.keys = SplitList(value);
+  }
+  return std::nullopt;
+}
+
+bool TakesValue(const std::string& name) {
+  return name == "--answer" || name == "--size" || name == "--zoom" || name == "--scroll" || name == "--mouse" ||
+         name == "--keys";
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "Usage:\n"
+         "  zentrova-cli info LEVEL\n"
+         "  zentrova-cli render LEVEL OUT.png [--size WxH] [--zoom Z] [--scroll X,Y] [--mouse X,Y] [--keys K,K,...]\n"
+         "common options:\n"
+         "  --answer yes|no|cancel   answers every question asked while loading\n"
+         "  --help, --version\n"
+         "Keys for --keys: letters and digits, Tab, Enter, Escape, Left, Right, Up, Down, PageUp, PageDown,\n"
+         "F1-F12, Plus, Minus; Ctrl+KEY holds Control while KEY is pressed.\n";
+}
+
+std::optional<std::string> ParseCommandLine(int argc, char** argv, TCliOptions& options) {
+  std::vector<std::string> valueOptions;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (TakesValue(arg)) {
+      if (i + 1 >= argc) return arg + " needs a value";
+      if (std::optional<std::string> error = ApplyValueOption(arg, argv[++i], options)) return error;
+      if (arg != "--answer") valueOptions.push_back(arg);
+    } else if (arg.size() > 2 && arg.rfind("--", 0) == 0) {
+      return "unknown option " + arg;
+    } else if (options.command.empty()) {
+      options.command = arg;
+    } else {
+      options.positional.push_back(arg);
+    }
+  }
+  if (options.help || options.version) return std::nullopt;
+  if (options.command.empty()) return "no command given";
+  auto shape = Commands().find(options.command);
+  if (shape == Commands().end()) return "unknown command " + options.command;
+  if (options.positional.size() != shape->second.positional) {
+    return options.command + " takes " + std::to_string(shape->second.positional) + " argument(s)";
+  }
+  for (const std::string& option : valueOptions) {
+    const std::vector<std::string>& allowed = shape->second.options;
+    if (std::find(allowed.begin(), allowed.end(), option) == allowed.end()) {
+      return options.command + " has no option " + option;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace zentrova::cli

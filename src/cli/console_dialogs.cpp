@@ -1,0 +1,38 @@
+#include "cli/console_dialogs.hpp"
+
+#include <unistd.h>
+
+#include <iostream>
+
+namespace zentrova::cli {
+
+void TConsoleDialogs::MessageBox(const std::string& text, bool error) {
+  std::cerr << (error ? "Error: " : "") << text << "\n";
+}
+
+Answer TConsoleDialogs::Ask(const std::string& text, bool allowCancel) {
+  if (fAnswer) return (!allowCancel && *fAnswer == Answer::Cancel) ? Answer::No : *fAnswer;
+  if (!isatty(STDIN_FILENO)) return allowCancel ? Answer::Cancel : Answer::No;
+  std::cerr << text << "\n";
+  for (;;) {
+    std::cerr << (allowCancel ? "[y]es, [n]o or [c]ancel? " : "[y]es or [n]o? ") << std::flush;
+    std::string line;
+    if (!std::getline(std::cin, line)) return allowCancel ? Answer::Cancel : Answer::No;
+    if (line == "y" || line == "yes") return Answer::Yes;
+    if (line == "n" || line == "no") return Answer::No;
+    if (allowCancel && (line == "c" || line == "cancel")) return Answer::Cancel;
+  }
+}
+
+bool TConsoleDialogs::AskYesNo(const std::string& text, bool) { return Ask(text, false) == Answer::Yes; }
+
+Answer TConsoleDialogs::AskYesNoCancel(const std::string& text) { return Ask(text, true); }
+
+// The subcommands name every file on their command line, so nothing is ever chosen here.
+std::string TConsoleDialogs::FileRequester(const std::string&, const std::string&, bool, const std::string&) {
+  return std::string();
+}
+
+std::string TConsoleDialogs::FolderRequester(const std::string&, const std::string&) { return std::string(); }
+
+}  // namespace zentrova::cli

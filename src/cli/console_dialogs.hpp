@@ -1,0 +1,27 @@
+// Dialogs for a program without a window: messages go to standard error, questions take the answer
+// given with --answer, else ask on the terminal, else decline.
+#pragma once
+
+#include <optional>
+
+#include "platform/dialogs.hpp"
+
+namespace zentrova::cli {
+
+class TConsoleDialogs : public IDialogs {
+ public:
+  explicit TConsoleDialogs(std::optional<Answer> answer) : fAnswer(answer) {}
+
+  void MessageBox(const std::string& text, bool error) override;
+  bool AskYesNo(const std::string& text, bool error) override;
+  Answer AskYesNoCancel(const std::string& text) override;
+  std::string FileRequester(const std::string& title, const std::string& filter, bool save,
+                            const std::string& initialPath) override;
+  std::string FolderRequester(const std::string& title, const std::string& initialPath) override;
+
+ private:
+  Answer Ask(const std::string& text, bool allowCancel);
+  std::optional<Answer> fAnswer;
+};
+
+}  // namespace zentrova::cli

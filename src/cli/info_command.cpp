@@ -1,0 +1,32 @@
+#include <iostream>
+
+#include "app/commands.hpp"
+#include "app/log.hpp"
+#include "app/startup.hpp"
+#include "cli/commands.hpp"
+#include "cli/console_dialogs.hpp"
+#include "platform/file_system.hpp"
+
+namespace zentrova::cli {
+
+int Fail(const std::string& message) {
+  std::cerr << message << "\n";
+  return EXIT_FAILED;
+}
+
+// Start-up as the viewer runs it, without the window steps.
+int RunInfo(const TCliOptions& options) {
+  TConsoleDialogs dialogs(options.answer);
+  TViewerState state;
+  state.Dialogs = &dialogs;
+  const std::string& levelFile = options.positional[0];
+  PrepareViewerState(state, levelFile);
+  if (GetFileKind(levelFile) != FileKind::File) return Fail(LOAD_FAILED);
+  StartGameLog(state);
+  if (!LoadFirstLevel(state)) return Fail(LOAD_FAILED);
+  LogLine("");
+  std::cout << LevelInformationText(state) << "\n";
+  return EXIT_DONE;
+}
+
+}  // namespace zentrova::cli

@@ -1,0 +1,70 @@
+#include <iostream>
+
+#include "app/view_loop.hpp"
+#include "app/view_zoom.hpp"
+#include "app/viewer_main.hpp"
+#include "cli/commands.hpp"
+#include "cli/console_dialogs.hpp"
+#include "cli/key_names.hpp"
+#include "image/png.hpp"
+#include "platform/file_system.hpp"
+#include "platform/headless/manual_clock.hpp"
+#include "platform/headless/offscreen_graphics.hpp"
+#include "platform/headless/scripted_input.hpp"
+
+namespace zentrova::cli {
+
+namespace {
+
+void ScriptKey(TScriptedInput& input, const TKeyPress& press) {
+  if (press.control) input.Press(vk::LCONTROL);
+  input.Tap(press.key);
+  if (press.control) input.Release(vk::LCONTROL);
+  input.EndPass();
+}
+
+}  // namespace
+
+// The real view loop on the offscreen back end: zoom, scroll and mouse first, then one pass per
+// key, then one final frame.
+int RunRender(const TCliOptions& options) {
+  std::vector<TKeyPress> presses;
+  for (const std::string& name : options.keys) {
+    std::optional<TKeyPress> press = ParseKeyName(name);
+    if (!press) {
+      std::cerr << "zentrova-cli: unknown key \"" << name << "\"\n";
+      return EXIT_USAGE;
+    }
+    presses.push_back(*press);
+  }
+  TManualClock clock;
+  TScriptedInput input;
+  TOffscreenGraphics graphics(clock);
+  TConsoleDialogs dialogs(options.answer);
+  TViewerPlatform platform{graphics, input, dialogs, clock};
+  TViewerSession session(platform);
+  if (!session.Start(options.positional[0], options.size)) {
+    return graphics.Width() == 0 && GetFileKind(options.positional[0]) == FileKind::File ? EXIT_FAILED
+                                                                                         : Fail(LOAD_FAILED);
+  }
+  TViewerState& state = session.State();
+  if (options.zoom) SetZoom(state, *options.zoom);
+  if (options.scroll) std::tie(state.ScrollX, state.ScrollY) = *options.scroll;
+  // The mouse arrives with the first key's pass (or the final one).
+  if (options.mouse) input.MoveMouse(options.mouse->first, options.mouse->second);
+
+  TViewLoop loop(state);
+  bool running = true;
+  for (const TKeyPress& press : presses) {
+    ScriptKey(input, press);
+    if (running) running = loop.Pass();
+  }
+  state.RedrawNeeded = true;
+  loop.Pass();
+  PixmapPtr frame = graphics.ReadFrame();
+  const std::string& out = options.positional[1];
+  if (!frame || !SavePNG(*frame, out)) return Fail("Couldn't write " + out);
+  return EXIT_DONE;
+}
+
+}  // namespace zentrova::cli

@@ -1,0 +1,44 @@
+// The interface every graphics archive reader implements: a palette, the tileset as one bitmap,
+// sprites by number, and export of everything. Game files are opened through the redirection hook.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "image/bitmap.hpp"
+#include "streams/stream.hpp"
+
+namespace zentrova {
+
+// A reader asked for an operation its class does not provide: a programming error.
+class NotImplementedError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+class TGraphicsReader {
+ public:
+  TGraphicsReader() : palette(std::make_shared<std::vector<uint32_t>>()) {}
+  virtual ~TGraphicsReader() = default;
+
+  // Keeps a copy, so later changes to the caller's table do not reach the reader.
+  virtual int SetPalette(const std::vector<uint32_t>& colours);
+  virtual ColorTable GetMaskedPalette(const std::vector<uint32_t>& colours);
+  // The redirection hook first (when set and it finds the file), else name as a plain path; null
+  // when neither opens.
+  virtual StreamPtr GetFile(const std::string& name);
+  virtual BitmapPtr GetTileBM();
+  virtual BitmapPtr GetSpriteBM(uint16_t index);
+  virtual int ExportAll(const std::string& dir);
+
+  ColorTable palette;
+
+ protected:
+  // Raises NotImplementedError naming the class and the operation.
+  [[noreturn]] void NotImplemented(const std::string& operation) const;
+  virtual std::string ClassName() const { return "TGraphicsReader"; }
+};
+
+}  // namespace zentrova

@@ -1,0 +1,289 @@
+#include "graphics/latch_archive.hpp"
+
+#include <algorithm>
+
+#include "app/log.hpp"
+#include "app/text_helpers.hpp"
+#include "codecs/lzw.hpp"
+#include "graphics/palettes.hpp"
+#include "graphics/planar_ega.hpp"
+#include "image/png.hpp"
+#include "platform/file_system.hpp"
+#include "streams/endian_stream.hpp"
+#include "streams/memory_stream.hpp"
+
+namespace zentrova {
+
+namespace {
+
+constexpr int64_t PIC_RECORD = 16;
+constexpr int64_t SPRITE_RECORD = 128;
+constexpr int64_t SPRITE_RECORD_USED = 32;  // the rest of a sprite record is never read
+
+// Writes through to a growing stream until limit bytes are there, then writes short, so a
+// decompressor stops where the destination planes end without the whole size being allocated first.
+class TLimitedWriteStream : public TStreamWrapper {
+ public:
+  TLimitedWriteStream(StreamPtr inner, int64_t limit) : TStreamWrapper(std::move(inner)), fLimit(limit) {}
+  int64_t Write(const void* buffer, int64_t count) override {
+    return TStreamWrapper::Write(buffer, std::clamp<int64_t>(fLimit - Pos(), 0, count));
+  }
+
+ private:
+  int64_t fLimit;
+};
+
+std::vector<uint8_t> Contents(TStream& stream) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(stream.Size(), 0)));
+  stream.Seek(0);
+  bytes.resize(static_cast<size_t>(stream.Read(bytes.data(), static_cast<int64_t>(bytes.size()))));
+  return bytes;
+}
+
+// How many records of recordSize fit between start and the end of the stream, when the last one
+// needs only its first used bytes.
+int64_t RecordsThere(int64_t streamSize, int64_t start, int64_t recordSize, int64_t used) {
+  if (start < 0 || streamSize - start < used) return 0;
+  return (streamSize - start - used) / recordSize + 1;
+}
+
+// Keeps the entry count within what the header file holds, logging when it had to cut.
+uint16_t CountThere(uint16_t announced, int64_t there, const std::string& what) {
+  if (announced <= there) return announced;
+  LogLine("WARNING: Graphics header holds only " + std::to_string(there) + " of " +
+          std::to_string(announced) + " " + what + " entries.");
+  return static_cast<uint16_t>(there);
+}
+
+}  // namespace
+
+TSlordaxGraphicsReader::TSlordaxGraphicsReader() {
+  palette = EGAPalette();
+}
+
+ColorTable TSlordaxGraphicsReader::GetMaskedPalette(const std::vector<uint32_t>& colours) {
+  return EGAMaskedPalette(colours);
+}
+
+int TSlordaxGraphicsReader::ReadHeader(const TStreamSource& source) {
+  return ReadHeaderLayout(source, false);
+}
+
+int TSlordaxGraphicsReader::ReadHeaderLayout(const TStreamSource& source, bool vorticon) {
+  StreamPtr opened = OpenStream(source, OpenMode::Read);
+  if (!opened) return 0;
+  StreamPtr in = LittleEndianStream(opened);
+  try {
+    // The fixed fields go in only as a whole, so a cut-off header leaves the reader as it was.
+    TSlordaxGraphicsReader h;
+    h.LatchPlaneSize = in->ReadInt();
+    h.SpritePlaneSize = in->ReadInt();
+    h.PicEntryStart = in->ReadInt();
+    h.SpriteEntryStart = in->ReadInt();
+    h.NumFont = static_cast<uint16_t>(in->ReadShort());
+    h.FontOff = in->ReadInt();
+    in->SkipBytes(6);
+    h.NumTiles = static_cast<uint16_t>(in->ReadShort());
+    h.TilesOff = in->ReadInt();
+    if (vorticon && h.NumTiles == 0) {
+      h.NumTiles = static_cast<uint16_t>(in->ReadShort());
+      h.TilesOff = in->ReadInt();
+    }
+    h.NumPics = static_cast<uint16_t>(in->ReadShort());
+    h.PicsOff = in->ReadInt();
+    h.NumSprites = static_cast<uint16_t>(in->ReadShort());
+    h.SpritesOff = in->ReadInt();
+    h.Compression = static_cast<uint16_t>(in->ReadShort());
+
+    const int64_t size = in->Size();
+    h.NumPics = CountThere(h.NumPics, RecordsThere(size, h.PicEntryStart, PIC_RECORD, PIC_RECORD), "picture");
+    h.NumSprites = CountThere(
+        h.NumSprites, RecordsThere(size, h.SpriteEntryStart, SPRITE_RECORD, SPRITE_RECORD_USED), "sprite");
+    in->Seek(h.PicEntryStart);
+    for (uint16_t i = 0; i < h.NumPics; ++i) {
+      TPicEntry& pic = h.PicEntries.emplace_back();
+      pic.Width = static_cast<uint16_t>(in->ReadShort());
+      pic.Height = static_cast<uint16_t>(in->ReadShort());
+      pic.Offset = in->ReadInt();
+      pic.Name = ReadFixedString(*in, 8);
+    }
+    in->Seek(h.SpriteEntryStart);
+    for (uint16_t i = 0; i < h.NumSprites; ++i) {
+      TSpriteEntry& sprite = h.SpriteEntries.emplace_back();
+      sprite.Width = static_cast<uint16_t>(in->ReadShort());
+      sprite.Height = static_cast<uint16_t>(in->ReadShort());
+      uint32_t low = in->ReadShort();
+      uint32_t paragraph = in->ReadShort();
+      sprite.Offset = static_cast<int32_t>(low | (paragraph << 4));
+      sprite.Hitbox = static_cast<uint64_t>(in->ReadLong());
+      sprite.Name = ReadFixedString(*in, 12);
+      sprite.Handle = in->ReadInt();
+      in->SkipBytes(SPRITE_RECORD - SPRITE_RECORD_USED);
+    }
+
+    LatchPlaneSize = h.LatchPlaneSize;
+    SpritePlaneSize = h.SpritePlaneSize;
+    PicEntryStart = h.PicEntryStart;
+    SpriteEntryStart = h.SpriteEntryStart;
+    NumFont = h.NumFont;
+    FontOff = h.FontOff;
+    NumTiles = h.NumTiles;
+    TilesOff = h.TilesOff;
+    NumPics = h.NumPics;
+    PicsOff = h.PicsOff;
+    NumSprites = h.NumSprites;
+    SpritesOff = h.SpritesOff;
+    Compression = h.Compression;
+    PicEntries = std::move(h.PicEntries);
+    SpriteEntries = std::move(h.SpriteEntries);
+  } catch (const StreamReadError&) {
+    LogLine("ERROR: Graphics header ends before its fields are complete.");
+  }
+  in->Close();
+  return 0;
+}
+
+std::vector<uint8_t> TSlordaxGraphicsReader::ReadPlanes(const StreamPtr& in, int32_t planeSize, int planes,
+                                                        const std::string& what) {
+  const int64_t wanted = int64_t{std::max(planeSize, 0)} * planes;
+  std::vector<uint8_t> data;
+  if (Compression == 0) {
+    // A short file fills what it has; nothing beyond the file is allocated.
+    int64_t there = std::max<int64_t>(in->Size() - std::max<int64_t>(in->Pos(), 0), 0);
+    data.resize(static_cast<size_t>(std::min(wanted, there)));
+    data.resize(
+        static_cast<size_t>(std::max<int64_t>(in->Read(data.data(), static_cast<int64_t>(data.size())), 0)));
+  } else if (wanted > 0) {
+    auto expanded = std::make_shared<TDynamicMemoryStream>();
+    try {
+      DecompressLZW(in, std::make_shared<TLimitedWriteStream>(expanded, wanted));
+    } catch (const StreamWriteError&) {
+      // More output than the planes hold: the rest is dropped.
+    } catch (const std::runtime_error& e) {
+      LogLine("ERROR: Couldn't decompress the " + what + " data: " + e.what());
+      return Contents(*expanded);
+    }
+    data = Contents(*expanded);
+  }
+  // The header's plane size is not backed by the file: keep what is there, the rest reads as 0.
+  if (static_cast<int64_t>(data.size()) < wanted) {
+    LogLine("WARNING: The " + what + " data holds only " + std::to_string(data.size()) + " of the " +
+            std::to_string(wanted) + " bytes of its planes.");
+  }
+  return data;
+}
+
+int TSlordaxGraphicsReader::ReadLatch(const TStreamSource& source) {
+  StreamPtr in = OpenStream(source, OpenMode::Read);
+  if (!in) return 0;
+  LatchData = ReadPlanes(in, LatchPlaneSize, 4, "latch");
+  in->Close();
+  return 0;
+}
+
+int TSlordaxGraphicsReader::ReadSprites(const TStreamSource& source) {
+  StreamPtr in = OpenStream(source, OpenMode::Read);
+  if (!in) return 0;
+  SpriteData = ReadPlanes(in, SpritePlaneSize, 5, "sprite");
+  in->Close();
+  return 0;
+}
+
+BitmapPtr TSlordaxGraphicsReader::GetBitmap(uint16_t width, uint16_t height, int32_t offset,
+                                            const std::vector<uint8_t>& data, int32_t planeSize,
+                                            uint8_t planes) {
+  BitmapPtr bitmap = CreateBitmap(8 * int32_t{width}, height, palette, 0);
+  TPlanarLayout layout = SequentialPlanes(planeSize, planes > 4);
+  layout.planeBits.resize(std::min<size_t>(planes, layout.planeBits.size()));
+  DecodePlanar(data, offset, layout, *bitmap);
+  return bitmap;
+}
+
+BitmapPtr TSlordaxGraphicsReader::GetFontBM() {
+  return GetBitmap(1, static_cast<uint16_t>(NumFont * 8), FontOff, LatchData, LatchPlaneSize, 4);
+}
+
+BitmapPtr TSlordaxGraphicsReader::GetTileBM() {
+  return GetBitmap(2, static_cast<uint16_t>(NumTiles * 16), TilesOff, LatchData, LatchPlaneSize, 4);
+}
+
+BitmapPtr TSlordaxGraphicsReader::GetPicBM(uint16_t index) {
+  if (index >= NumPics || index >= PicEntries.size()) return nullptr;
+  const TPicEntry& pic = PicEntries[index];
+  if (int64_t{pic.Width} * pic.Height > MAX_IMAGE_PLANE_BYTES) {
+    LogLine("ERROR: Picture " + std::to_string(index) + " is larger than a latch plane; skipped.");
+    return nullptr;
+  }
+  return GetBitmap(pic.Width, pic.Height, static_cast<int32_t>(int64_t{PicsOff} + pic.Offset), LatchData,
+                   LatchPlaneSize, 4);
+}
+
+BitmapPtr TSlordaxGraphicsReader::GetSpriteBM(uint16_t index) {
+  if (index >= NumSprites || index >= SpriteEntries.size()) return nullptr;
+  const TSpriteEntry& sprite = SpriteEntries[index];
+  if (int64_t{sprite.Width} * sprite.Height > MAX_IMAGE_PLANE_BYTES) {
+    LogLine("ERROR: Sprite " + std::to_string(index) + " is larger than a sprite plane; skipped.");
+    return nullptr;
+  }
+  if (!SpritePal || SpritePal->empty()) SpritePal = GetMaskedPalette(*palette);
+  BitmapPtr bitmap =
+      GetBitmap(sprite.Width, sprite.Height, static_cast<int32_t>(int64_t{SpritesOff} + sprite.Offset),
+                SpriteData, SpritePlaneSize, 5);
+  bitmap->fColorTable = SpritePal;
+  return bitmap;
+}
+
+int TSlordaxGraphicsReader::ReadAll(const std::string& dir, const std::string& ext) {
+  ReadHeader(GetFile(dir + "EGAHEAD" + ext));
+  ReadLatch(GetFile(dir + "EGALATCH" + ext));
+  ReadSprites(GetFile(dir + "EGASPRIT" + ext));
+  return 0;
+}
+
+std::string TSlordaxGraphicsReader::StripInvalidCharacters(const std::string& text) {
+  std::string kept;
+  for (char c : text) {
+    if (std::string_view("/\\:*?<>|\"").find(c) == std::string_view::npos) kept += c;
+  }
+  return Trim(kept);
+}
+
+void TSlordaxGraphicsReader::ForEachExport(const std::string& dir, const ExportSink& sink) {
+  if (NumFont != 0 && LatchPlaneSize != 0) {
+    BitmapPtr font = GetFontBM();
+    font->RearrangeTiles(8, 8, 16);
+    sink(font, dir + "/FONT.PNG", false);
+  }
+  if (NumTiles != 0) {
+    BitmapPtr tiles = GetTileBM();
+    tiles->RearrangeTiles(16, 16, 13);
+    sink(tiles, dir + "/TILES.PNG", false);
+  }
+  if (LatchPlaneSize != 0) {
+    for (uint16_t i = 0; i < NumPics; ++i) {
+      if (BitmapPtr pic = GetPicBM(i)) {
+        sink(pic,
+             dir + "/PIC" + FormatDecimal(i, 4, true) + "_" + StripInvalidCharacters(PicEntries[i].Name) +
+                 ".PNG",
+             false);
+      }
+    }
+  }
+  for (uint16_t i = 0; i < NumSprites; ++i) {
+    if (BitmapPtr sprite = GetSpriteBM(i)) {
+      sink(sprite,
+           dir + "/SPR" + FormatDecimal(i, 4, true) + "_" + StripInvalidCharacters(SpriteEntries[i].Name) +
+               ".PNG",
+           true);
+    }
+  }
+}
+
+int TSlordaxGraphicsReader::ExportAll(const std::string& dir) {
+  ForEachExport(dir, [](const BitmapPtr& image, const std::string& path, bool transparent) {
+    if (!SavePNG(image, path, transparent)) LogLine("ERROR: Couldn't write " + path);
+  });
+  return 0;
+}
+
+}  // namespace zentrova

@@ -1,0 +1,102 @@
+// The latch and sprite archives of the Vorticons engine: a header with counts, offsets and two tables
+// of named images, the font, tiles and pictures as four EGA planes one after the other, and the
+// sprites as five (the fifth the mask). Latch and sprite files are stored plain or LZW-compressed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphics/graphics_reader.hpp"
+#include "streams/stream_open.hpp"
+
+namespace zentrova {
+
+struct TPicEntry {
+  uint16_t Width = 0;  // bytes of one plane row (8 pixels each)
+  uint16_t Height = 0;
+  int32_t Offset = 0;  // inside each latch plane, from PicsOff
+  std::string Name;
+};
+
+struct TSpriteEntry {
+  uint16_t Width = 0;  // bytes, as for pictures
+  uint16_t Height = 0;
+  int32_t Offset = 0;   // inside each sprite plane, from SpritesOff
+  uint64_t Hitbox = 0;  // kept as read; the viewer has no use for it
+  std::string Name;
+  int32_t Handle = 0;  // kept as read
+};
+
+class TSlordaxGraphicsReader : public TGraphicsReader {
+ public:
+  // The largest EGA plane there is: no picture or sprite plane can hold more bytes.
+  static constexpr int64_t MAX_IMAGE_PLANE_BYTES = 65536;
+
+  TSlordaxGraphicsReader();
+
+  ColorTable GetMaskedPalette(const std::vector<uint32_t>& colours) override;
+  BitmapPtr GetTileBM() override;
+  BitmapPtr GetSpriteBM(uint16_t index) override;
+  int ExportAll(const std::string& dir) override;
+
+  // Each does nothing when the source cannot be opened. Problems of the data are logged; whatever
+  // was read stays, and bytes that are missing read as 0.
+  virtual int ReadHeader(const TStreamSource& source);
+  virtual int ReadLatch(const TStreamSource& source);
+  virtual int ReadSprites(const TStreamSource& source);
+  // A width x 8 by height bitmap sharing palette, from planes planeSize apart starting at offset.
+  virtual BitmapPtr GetBitmap(uint16_t width, uint16_t height, int32_t offset,
+                              const std::vector<uint8_t>& data, int32_t planeSize, uint8_t planes);
+  virtual BitmapPtr GetFontBM();
+  // Null beyond NumPics, or for an entry too large for any plane (logged).
+  virtual BitmapPtr GetPicBM(uint16_t index);
+  // dir ends with "/"; ext is "." and the upper-case extension.
+  virtual int ReadAll(const std::string& dir, const std::string& ext);
+  static std::string StripInvalidCharacters(const std::string& text);
+
+  // What ExportAll writes, in order: each image with its file name and transparency flag.
+  using ExportSink = std::function<void(const BitmapPtr& image, const std::string& path, bool transparent)>;
+  void ForEachExport(const std::string& dir, const ExportSink& sink);
+
+  int32_t LatchPlaneSize = 0;
+  int32_t SpritePlaneSize = 0;
+  int32_t PicEntryStart = 0;
+  int32_t SpriteEntryStart = 0;
+  uint16_t NumFont = 0;
+  int32_t FontOff = 0;
+  uint16_t NumTiles = 0;
+  int32_t TilesOff = 0;
+  uint16_t NumPics = 0;
+  int32_t PicsOff = 0;
+  uint16_t NumSprites = 0;
+  int32_t SpritesOff = 0;
+  uint16_t Compression = 0;  // non-zero: latch and sprite files are LZW-compressed
+  std::vector<TPicEntry> PicEntries;
+  std::vector<TSpriteEntry> SpriteEntries;
+  // Planes one after the other; only the bytes the file really held are kept, the rest read as 0.
+  std::vector<uint8_t> LatchData;
+  std::vector<uint8_t> SpriteData;
+  ColorTable SpritePal;  // built on first use
+
+ protected:
+  std::string ClassName() const override { return "TSlordaxGraphicsReader"; }
+  // The Vorticon header moves everything from the picture count on when its first tile count is 0.
+  int ReadHeaderLayout(const TStreamSource& source, bool vorticon);
+
+ private:
+  // The planes from an open latch or sprite file, plain or compressed as Compression says.
+  std::vector<uint8_t> ReadPlanes(const StreamPtr& in, int32_t planeSize, int planes,
+                                  const std::string& what);
+};
+
+class TVorticonGraphicsReader : public TSlordaxGraphicsReader {
+ public:
+  int ReadHeader(const TStreamSource& source) override { return ReadHeaderLayout(source, true); }
+
+ protected:
+  std::string ClassName() const override { return "TVorticonGraphicsReader"; }
+};
+
+}  // namespace zentrova

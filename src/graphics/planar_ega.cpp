@@ -1,0 +1,39 @@
+#include "graphics/planar_ega.hpp"
+
+namespace zentrova {
+
+TPlanarLayout SequentialPlanes(int64_t planeSize, bool mask) {
+  TPlanarLayout layout;
+  layout.planeBits = mask ? std::vector<uint8_t>{0, 1, 2, 3, 4} : std::vector<uint8_t>{0, 1, 2, 3};
+  layout.planeStride = planeSize;
+  return layout;
+}
+
+void DecodePlanar(std::span<const uint8_t> data, int64_t offset, const TPlanarLayout& layout,
+                  TBitmap& bitmap) {
+  if (bitmap.fWidth <= 0 || bitmap.fHeight <= 0 || bitmap.fPixels.size() < bitmap.PixelCount()) return;
+  const int64_t widthBytes = bitmap.fWidth / 8;
+  const int64_t rowStride = layout.rowStride > 0 ? layout.rowStride : widthBytes;
+  const int64_t size = static_cast<int64_t>(data.size());
+  for (size_t p = 0; p < layout.planeBits.size(); ++p) {
+    const uint8_t value = static_cast<uint8_t>(1u << (layout.planeBits[p] & 7));
+    // Offsets come from files: keep every sum in 64 bits and test each byte against the data.
+    const int64_t plane = offset + layout.planeStride * static_cast<int64_t>(p);
+    for (int64_t y = 0; y < bitmap.fHeight; ++y) {
+      const int64_t row = plane + rowStride * y;
+      if (row + widthBytes <= 0 || row >= size) continue;
+      uint8_t* out = bitmap.fPixels.data() + y * bitmap.fWidth;
+      for (int64_t x = 0; x < widthBytes; ++x, out += 8) {
+        const int64_t k = row + x;
+        if (k < 0 || k >= size) continue;
+        const uint8_t bits = data[static_cast<size_t>(k)];
+        if (bits == 0) continue;
+        for (int b = 0; b < 8; ++b) {
+          if (bits & (0x80 >> b)) out[b] |= value;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace zentrova

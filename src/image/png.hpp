@@ -1,0 +1,31 @@
+// PNG files: indexed and greyscale images of 1, 2, 4 or 8 bits (every filter, Adam7) read into a
+// TBitmap with their indices unchanged; indexed and truecolour images written. CRCs are written but
+// not checked on reading.
+#pragma once
+
+#include "image/bitmap.hpp"
+#include "image/bitmap_loader.hpp"
+#include "platform/pixmap.hpp"
+#include "streams/stream_open.hpp"
+
+namespace zentrova {
+
+// Null for a source that cannot be opened, a wrong signature, image chunks before a usable header
+// (colour type 0 or 3, depth 1/2/4/8), a header claiming more pixels than the file can hold, or image
+// data that does not inflate to the whole image. A chunk running past the end raises StreamReadError.
+// Without image data the bitmap keeps its zero pixels (a palette-only file).
+BitmapPtr LoadPNG(const TStreamSource& source);
+
+// Writes an indexed 8-bit PNG with the bitmap's colour table (and its alpha values in a tRNS chunk
+// when transparency is set). False when nothing or not all of it could be written.
+bool SavePNG(const BitmapPtr& bitmap, const TStreamSource& target, bool transparency);
+
+// Writes a truecolour (8 bits per channel, no alpha) PNG of the pixmap.
+bool SavePNG(const TPixmap& pixmap, const TStreamSource& target);
+
+class TPngLoader : public TBitmapLoader {
+ public:
+  BitmapPtr LoadBitmap(const StreamPtr& stream) override { return LoadPNG(stream); }
+};
+
+}  // namespace zentrova

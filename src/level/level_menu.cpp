@@ -1,0 +1,140 @@
+#include "level/level_menu.hpp"
+
+#include <algorithm>
+
+namespace zentrova {
+
+namespace {
+
+constexpr int32_t ROW_HEIGHT = 16;
+constexpr int32_t ITEM_X = 16;
+constexpr int32_t ITEM_RIGHT = 175;
+constexpr uint32_t KEY_REPEAT_DELAY = 400;
+constexpr uint32_t IDLE_SLEEP = 20;
+constexpr uint32_t SUSPENDED_SLEEP = 50;
+constexpr int32_t SELECTED_COLOUR = 0xAAAAFF;
+constexpr int32_t WHITE = 0xFFFFFF;
+
+struct TMenuItem {
+  std::string name;
+  int32_t number;
+};
+
+class TLevelMenu {
+ public:
+  TLevelMenu(TViewerState& state, const std::vector<std::string>& list, int32_t current) : s(state) {
+    for (size_t n = 0; n < list.size(); ++n) {
+      if (list[n].empty()) continue;
+      if (static_cast<int32_t>(n) == current) fSelected = static_cast<int32_t>(fItems.size());
+      fItems.push_back({list[n], static_cast<int32_t>(n)});
+    }
+    fRows = std::max(1, (s.Graphics->Height() - ROW_HEIGHT) / ROW_HEIGHT);
+  }
+
+  int32_t Run() {
+    s.Keyboard->FlushAllKeys();
+    ForgetMouseAndWheel();
+    s.Graphics->SetScale(1, 1);
+    for (;;) {
+      s.Input->Poll();
+      bool hit = s.Input->MouseHit(1);
+      int32_t wheel = s.Input->MouseWheel();
+      int32_t mx = s.Input->MouseX(), my = s.Input->MouseY();
+      bool active = hit || mx != fMouseX || my != fMouseY;
+      fMouseX = mx;
+      fMouseY = my;
+      Scroll(wheel);
+      bool hitOnItem = false;
+      if (!active && !fKeyMoved && wheel == 0) {
+        WaitIdle();
+      } else {
+        hitOnItem = Draw(active) && hit;
+      }
+      fKeyMoved = false;
+      MoveByKeys();
+      if (!fItems.empty() && (s.Keyboard->KeyHitRepeat(vk::RETURN, KEY_REPEAT_DELAY) || hitOnItem)) {
+        return fItems[fSelected].number;
+      }
+      if (s.Input->CloseRequested() || s.Input->KeyHit(vk::ESCAPE)) return -1;
+    }
+  }
+
+ private:
+  void ForgetMouseAndWheel() {
+    s.Input->MouseHit(1);
+    s.Input->MouseWheel();
+  }
+
+  void Scroll(int32_t wheel) {
+    if (fSelected != fShownSelected) {
+      if (fSelected < fFirst) fFirst = fSelected;
+      if (fSelected >= fFirst + fRows) fFirst = fSelected - fRows + 1;
+      fShownSelected = fSelected;
+    }
+    fFirst -= 3 * wheel;
+    fFirst = std::max(0, std::min(fFirst, static_cast<int32_t>(fItems.size()) - fRows));
+  }
+
+  void WaitIdle() {
+    s.Clock->Sleep(IDLE_SLEEP);
+    if (!s.Input->Suspended()) return;
+    while (s.Input->Suspended() && !s.Input->CloseRequested()) {
+      s.Clock->Sleep(SUSPENDED_SLEEP);
+      s.Input->Poll();
+    }
+    s.Keyboard->FlushAllKeys();
+    ForgetMouseAndWheel();
+  }
+
+  // Draws the visible items; true when the mouse is over one of them (which then is selected).
+  bool Draw(bool active) {
+    bool overItem = false;
+    s.Graphics->Clear();
+    s.Screen->SetColorRGB(WHITE);
+    s.Graphics->DrawText("Select Level To View:", 8, 0);
+    int32_t last = std::min<int32_t>(fFirst + fRows, static_cast<int32_t>(fItems.size()));
+    for (int32_t i = fFirst; i < last; ++i) {
+      int32_t y = ROW_HEIGHT + (i - fFirst) * ROW_HEIGHT;
+      if (active && fMouseX >= ITEM_X && fMouseX <= ITEM_RIGHT && fMouseY >= y && fMouseY < y + ROW_HEIGHT) {
+        fSelected = i;
+        fShownSelected = i;  // already on screen: no scrolling for the mouse's choice
+        overItem = true;
+      }
+      s.Screen->SetColorRGB(i == fSelected ? SELECTED_COLOUR : WHITE);
+      s.Graphics->DrawText(fItems[i].name, ITEM_X, static_cast<float>(y));
+    }
+    s.Screen->SetColorRGB(WHITE);
+    s.Graphics->Present();
+    return overItem;
+  }
+
+  void MoveByKeys() {
+    if (fItems.empty()) return;
+    int32_t count = static_cast<int32_t>(fItems.size());
+    if (s.Keyboard->KeyHitRepeat(vk::UP, KEY_REPEAT_DELAY)) {
+      fSelected = (fSelected + count - 1) % count;
+      fKeyMoved = true;
+    }
+    if (s.Keyboard->KeyHitRepeat(vk::DOWN, KEY_REPEAT_DELAY)) {
+      fSelected = (fSelected + 1) % count;
+      fKeyMoved = true;
+    }
+  }
+
+  TViewerState& s;
+  std::vector<TMenuItem> fItems;
+  int32_t fSelected = 0;
+  int32_t fShownSelected = -1;
+  int32_t fFirst = 0;
+  int32_t fRows = 1;
+  int32_t fMouseX = -1, fMouseY = -1;
+  bool fKeyMoved = false;
+};
+
+}  // namespace
+
+int32_t SelectLevelMenu(TViewerState& state, const std::vector<std::string>& list, int32_t current) {
+  return TLevelMenu(state, list, current).Run();
+}
+
+}  // namespace zentrova

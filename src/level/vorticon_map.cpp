@@ -1,0 +1,141 @@
+#include "level/vorticon_map.hpp"
+
+#include <exception>
+#include <string>
+
+#include "app/log.hpp"
+#include "codecs/rle_stream.hpp"
+
+namespace zentrova {
+
+namespace {
+
+// Products as the file format's 32-bit signed arithmetic gives them, wrapping included.
+int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+
+std::string ExceptionText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    std::string text = e.what();
+    return text.empty() ? "unknown exception" : text;
+  } catch (...) {
+    return "unknown exception";
+  }
+}
+
+void LogRejection(const TVorticonMap& map, const std::string& line) {
+  LogLine(line);
+  map.LogHeader();
+}
+
+// Fills the planes word by word; returns normally on an early end or a read error after logging it,
+// leaving the partial planes in place.
+void ReadPlanes(TStream& stream, TVorticonMap& map) {
+  const int32_t words = map.PlaneSize / 2;
+  map.Planes.assign(map.PlaneCount, {});
+  for (int p = 0; p < map.PlaneCount; ++p) {
+    map.Planes[p].assign(static_cast<size_t>(words), 0);
+    for (int32_t i = 0; i < words; ++i) {
+      if (stream.Eof()) {
+        int64_t missing = map.PlaneSize - 2 * i + static_cast<int64_t>(map.PlaneCount - p - 1) * map.PlaneSize;
+        LogLine("Early END-OF-FILE (" + std::to_string(missing) + " bytes missing)");
+        return;
+      }
+      try {
+        map.Planes[p][i] = static_cast<uint16_t>(stream.ReadShort());
+      } catch (...) {
+        LogLine("Exception in ReadVorticonMap(): " + ExceptionText(std::current_exception()));
+        map.LogHeader();
+        LogLine("  The exception occured while reading plane " + std::to_string(p) + " at index " +
+                std::to_string(i) + " (X=" + std::to_string(i % map.Width) + ", Y=" + std::to_string(i / map.Width) +
+                ").");
+        LogLine("  Number of bytes missing: " + std::to_string(map.PlaneSize - 2 * i));
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int TVorticonMapHeader::ReadHeaderData(TStream& stream) {
+  Width = static_cast<uint16_t>(stream.ReadShort());
+  Height = static_cast<uint16_t>(stream.ReadShort());
+  PlaneCount = static_cast<uint16_t>(stream.ReadShort());
+  PortX = static_cast<uint16_t>(stream.ReadShort());
+  PortY = static_cast<uint16_t>(stream.ReadShort());
+  PortW = static_cast<uint16_t>(stream.ReadShort());
+  PortH = static_cast<uint16_t>(stream.ReadShort());
+  PlaneSize = static_cast<uint16_t>(stream.ReadShort());
+  uint8_t unused[16];
+  stream.ReadBytes(unused, sizeof(unused));
+  return 0;
+}
+
+int TVorticonMapHeader::LogHeader() const {
+  LogLine(" Width: " + std::to_string(Width));
+  LogLine(" Height:" + std::to_string(Height));
+  LogLine(" Planes:" + std::to_string(PlaneCount));
+  LogLine(" PortX: " + std::to_string(PortX));
+  LogLine(" PortY: " + std::to_string(PortY));
+  LogLine(" PortW: " + std::to_string(PortW));
+  LogLine(" PortH: " + std::to_string(PortH));
+  LogLine(" PlaneSize:" + std::to_string(PlaneSize));
+  return 0;
+}
+
+bool TVorticonMapHeader::IsValid() const {
+  return Height != 0 && Width != 0 && PlaneCount != 0 && PlaneSize != 0 && PlaneCount <= 4 &&
+         Wrap32(static_cast<int64_t>(Width) * Height) > 0 && ExpectedPlaneSize() <= PlaneSize &&
+         Width < PlaneSize && Height < PlaneSize && Width >= 3 && Height >= 3;
+}
+
+int32_t TVorticonMapHeader::ExpectedPlaneSize() const { return Wrap32(static_cast<int64_t>(Width) * Height * 2); }
+
+bool TVorticonMapHeader::PlaneSizeOkay() const {
+  int64_t expected = ExpectedPlaneSize();
+  int64_t difference = PlaneSize - expected;
+  auto roundUp = [expected](int64_t multiple) { return ((-expected) % multiple + multiple) % multiple; };
+  return difference == 0 || difference == roundUp(16) || difference == roundUp(32);
+}
+
+int32_t TVorticonMapHeader::MinSize() const { return static_cast<int32_t>(PlaneSize) * PlaneCount + HEADERSIZE; }
+
+uint16_t TVorticonMap::Cell(int plane, int32_t x, int32_t y) const {
+  if (plane < 0 || plane >= static_cast<int>(Planes.size()) || !Inside(x, y)) return 0;
+  size_t index = static_cast<size_t>(y) * Width + x;
+  return index < Planes[plane].size() ? Planes[plane][index] : 0;
+}
+
+MapPtr ReadVorticonMap(const TStreamSource& source, bool compressed) {
+  StreamPtr stream = compressed ? StreamPtr(OpenRLEWStream(source, TVorticonMapHeader::RLEW_FLAG)) : OpenStream(source);
+  if (!stream) return nullptr;
+  auto map = std::make_shared<TVorticonMap>();
+  map->ReadHeaderData(*stream);
+
+  if (map->PlaneSize < static_cast<int64_t>(map->Height) * 2 * map->Width) {
+    LogLine("WARNING: Plane Size is smaller than expected! (w=" + std::to_string(map->Width) +
+            ", h=" + std::to_string(map->Height) + ", planesize=" + std::to_string(map->PlaneSize) + ")");
+  }
+  const char* rejection = nullptr;
+  if (map->Width == 0) {
+    rejection = "ERROR: level width is 0";
+  } else if (map->Height == 0) {
+    rejection = "ERROR: level height is 0";
+  } else if (map->PlaneCount == 0) {
+    rejection = "ERROR: level has no planes";
+  } else if (!map->IsValid()) {
+    rejection = "ERROR: definitely NOT a valid level file!";
+  }
+  if (rejection) {
+    LogRejection(*map, rejection);
+    stream->Close();
+    return nullptr;
+  }
+  ReadPlanes(*stream, *map);
+  stream->Close();
+  return map;
+}
+
+}  // namespace zentrova

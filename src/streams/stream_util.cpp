@@ -1,0 +1,26 @@
+#include "streams/stream_util.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "streams/memory_stream.hpp"
+
+namespace zentrova {
+
+int64_t RemainingBytes(TStream& stream) {
+  int64_t pos = stream.Pos();
+  return pos < 0 ? 0 : std::max<int64_t>(0, stream.Size() - pos);
+}
+
+StreamPtr OpenSeekableStream(const TStreamSource& source) {
+  StreamPtr stream = OpenStream(source, OpenMode::Read);
+  if (!stream || stream->Pos() >= 0) return stream;
+  auto bytes = std::make_shared<std::vector<uint8_t>>();
+  uint8_t block[65536];
+  for (int64_t got; (got = stream->Read(block, sizeof block)) > 0;)
+    bytes->insert(bytes->end(), block, block + got);
+  stream->Close();
+  return std::make_shared<TMemoryStream>(bytes);
+}
+
+}  // namespace zentrova

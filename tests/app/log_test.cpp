@@ -1,0 +1,74 @@
+#include "app/log.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/application.hpp"
+#include "support/temp_dir.hpp"
+
+namespace zentrova {
+namespace {
+
+std::vector<std::string> Lines(const std::vector<uint8_t>& bytes) {
+  std::vector<std::string> lines;
+  std::string text(bytes.begin(), bytes.end());
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  EXPECT_EQ(start, text.size()) << "every line ends with CR LF";
+  return lines;
+}
+
+TEST(LogFile, HeaderParagraphsAndClosingLine) {
+  testing::TempDir dir;
+  {
+    TLogFile log(dir.File("log.txt"));
+    log.LogText("A");
+    log.LogParagraph();
+    log.LogParagraph();
+    log.LogLine("B");
+    log.LogParagraph();
+    log.LogLine("");
+    log.LogText("C ... ");
+    log.LogLine("OK");
+  }
+  std::vector<std::string> lines = Lines(dir.Read("log.txt"));
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[0], std::string(VIEWER_TITLE) + " - Log File");
+  EXPECT_EQ(lines[1], std::string(lines[0].size(), '='));
+  EXPECT_EQ(lines[2].rfind("Created: ", 0), 0u);
+  EXPECT_EQ(lines[3], "");
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.begin() + 10),
+            (std::vector<std::string>{"A", "", "B", "", "", "C ... OK"}));
+  EXPECT_EQ(lines[10], "");
+  EXPECT_EQ(lines[11].rfind("Closed: ", 0), 0u);
+}
+
+TEST(LogFile, NothingLoggedLeavesAnOlderLogAlone) {
+  testing::TempDir dir;
+  dir.Write("log.txt", std::string("older"));
+  {
+    TLogFile log(dir.File("log.txt"));
+    log.LogParagraph();
+  }
+  EXPECT_EQ(dir.Read("log.txt"), (std::vector<uint8_t>{'o', 'l', 'd', 'e', 'r'}));
+}
+
+TEST(LogFile, RetriesCreationAndIsNeverReopenedAfterClose) {
+  testing::TempDir dir;
+  TLogFile log(dir.File("sub/log.txt"));
+  log.LogLine("lost");
+  EXPECT_FALSE(log.IsOpen());
+  std::filesystem::create_directory(dir.File("sub"));
+  log.LogLine("kept");
+  EXPECT_TRUE(log.IsOpen());
+  log.Close();
+  log.LogLine("after close");
+  EXPECT_FALSE(log.IsOpen());
+  std::vector<std::string> lines = Lines(dir.Read("sub/log.txt"));
+  EXPECT_EQ(lines[4], "kept");
+  EXPECT_EQ(lines.back().rfind("Closed: ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace zentrova

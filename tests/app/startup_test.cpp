@@ -1,0 +1,62 @@
+#include "app/startup.hpp"
+
+#include <gtest/gtest.h>
+
+#include "app/file_redirect.hpp"
+#include "platform/application.hpp"
+#include "support/log_capture.hpp"
+#include "support/temp_dir.hpp"
+
+namespace zentrova {
+namespace {
+
+TEST(Startup, LevelFileFromArgumentsNeedsExactlyOneExistingFile) {
+  testing::TempDir dir;
+  dir.Write("LEVEL01.CK1", std::string("x"));
+  EXPECT_EQ(LevelFileFromArguments({dir.File("LEVEL01.CK1")}), dir.File("LEVEL01.CK1"));
+  EXPECT_EQ(LevelFileFromArguments({}), "");
+  EXPECT_EQ(LevelFileFromArguments({dir.File("LEVEL01.CK1"), dir.File("LEVEL01.CK1")}), "");
+  EXPECT_EQ(LevelFileFromArguments({dir.Path()}), "") << "a folder";
+  EXPECT_EQ(LevelFileFromArguments({dir.File("MISSING.CK1")}), "");
+}
+
+TEST(Startup, GamePathsAndWindowSizeFromTheConfiguration) {
+  testing::TempDir work;
+  work.Write("Zentrova.ini", std::string("[viewer]\nWidth = 800\n"));
+  testing::ScopedWorkingDirectory cd(work.Path());
+  struct Case {
+    std::string file, dir, ext;
+  };
+  for (const Case& c : std::vector<Case>{{"c:/games/level03.ck1", "c:/games/", ".CK1"},
+                                         {"/keen/LEVEL01", "/keen/", "."},
+                                         {"/keen/a.b/level.Ck2", "/keen/a.b/", ".CK2"}}) {
+    TViewerState state;
+    PrepareViewerState(state, c.file);
+    EXPECT_EQ(state.GameDir, c.dir);
+    EXPECT_EQ(state.GameExt, c.ext);
+    EXPECT_EQ(state.ScreenWidth, 800);
+    EXPECT_EQ(state.ScreenHeight, 480);
+    FileRedirectHook() = nullptr;  // it refers to this state
+  }
+}
+
+TEST(Startup, FirstLevelIsNumberedOnlyWhenItsNameIsALevelName) {
+  testing::LogCapture log;
+  testing::TempDir game;
+  std::vector<uint8_t> level{4, 0, 3, 0, 1, 0, 0, 0, 0, 0, 40, 0, 25, 0, 24, 0};
+  level.resize(32 + 24, 0);
+  game.Write("LEVEL03.CK1", level);
+  game.Write("MYLEVEL.CK1", level);
+  for (auto [name, number] : std::vector<std::pair<std::string, int>>{{"LEVEL03.CK1", 3}, {"MYLEVEL.CK1", -1}}) {
+    TViewerState state;
+    state.Config.Init();
+    state.LevelFile = game.File(name);
+    state.GameDir = game.Path() + "/";
+    state.GameExt = ".CK1";
+    EXPECT_TRUE(LoadFirstLevel(state));
+    EXPECT_EQ(state.LevelNumber, number);
+  }
+}
+
+}  // namespace
+}  // namespace zentrova

@@ -1,0 +1,41 @@
+#include "app/text_helpers.hpp"
+
+#include <gtest/gtest.h>
+
+#include "streams/memory_stream.hpp"
+
+namespace zentrova {
+namespace {
+
+TEST(FormatDecimal, WidthSignAndFill) {
+  struct Case {
+    int32_t value;
+    uint8_t digits;
+    bool zeroFill;
+    std::string expected;
+  };
+  for (const Case& c : std::vector<Case>{{7, 2, true, "07"},
+                                         {7, 2, false, " 7"},
+                                         {123, 2, true, "23"},
+                                         {-5, 3, true, "-005"},
+                                         {0, 3, false, "  0"},
+                                         {-2147483647 - 1, 10, true, "-2147483648"}}) {
+    EXPECT_EQ(FormatDecimal(c.value, c.digits, c.zeroFill), c.expected) << c.value;
+  }
+}
+
+TEST(FormatHex, FixedWidthUpperCase) {
+  EXPECT_EQ(FormatHex(255, 4), "00FF");
+  EXPECT_EQ(FormatHex(0x12345, 4), "2345");
+  EXPECT_EQ(FormatHex(0xABCDEF0123456789ull, 16), "ABCDEF0123456789");
+}
+
+TEST(ReadFixedString, StopsAtZeroAndNeedsEveryByte) {
+  auto stream = std::make_shared<TMemoryStream>(
+      std::make_shared<std::vector<uint8_t>>(std::vector<uint8_t>{'E', 'G', 'A', 0, 0, 0, 0, 0, 'X', 'Y', 'Z'}));
+  EXPECT_EQ(ReadFixedString(*stream, 8), "EGA");
+  EXPECT_EQ(ReadFixedString(*stream, 8), "") << "only 3 bytes left";
+}
+
+}  // namespace
+}  // namespace zentrova

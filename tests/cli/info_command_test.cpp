@@ -1,0 +1,107 @@
+// zentrova-cli info, run as a user runs it: the real program in a working directory of its own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "support/run_program.hpp"
+#include "support/temp_dir.hpp"
+
+namespace zentrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+testing::ProgramResult Cli(const std::vector<std::string>& arguments, const std::string& workingDirectory) {
+  return testing::RunProgram(ZENTROVA_CLI_PATH, arguments, workingDirectory);
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class GameData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game = testing::GameDataDir();
+    if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
+  }
+  std::string game;
+  testing::TempDir work;
+};
+
+TEST_F(GameData, InfoPrintsTheLevelInformationOfLevelOne) {
+  testing::ProgramResult result = Cli({"info", game + "/LEVEL01.CK1"}, work.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "Level 1:\tLEVEL01.CK1\n\nMap Size:\t120 x 21\nPlane Size:\t5040 x 2\n\n--- TED variables ---\n"
+            "View Origin:\t0, 0\nViewport Size:\t40 x 25 (320 x 200 pixels)\n");
+  std::string log = ReadText(work.File("log.txt"));
+  EXPECT_NE(log.find("\r\nGame dir = " + game + "/\r\n"), std::string::npos);
+  EXPECT_NE(log.find("Attempting to detect compression type of \"LEVEL01.CK1\" ... RLEW compressed.\r\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("\r\n\r\nClosed: "), std::string::npos);
+}
+
+TEST_F(GameData, EveryLevelLoadsAlsoFromALowerCaseCopy) {
+  fs::create_directory(work.File("game"));
+  std::vector<std::string> levels;
+  for (const fs::directory_entry& entry : fs::directory_iterator(game)) {
+    std::string name = entry.path().filename().string();
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    fs::copy_file(entry.path(), work.File("game/" + lower));
+    if (name.rfind("LEVEL", 0) == 0) levels.push_back(name);
+  }
+  ASSERT_EQ(levels.size(), 19u);
+  for (const std::string& name : levels) {
+    for (const std::string& dir : {game, work.File("game")}) {
+      testing::ProgramResult result = Cli({"info", dir + "/" + name}, work.Path());
+      EXPECT_EQ(result.status, 0) << dir << "/" << name << ": " << result.err;
+      EXPECT_EQ(result.out.rfind("Level " + std::to_string(std::stoi(name.substr(5, 2))) + ":\t" + name, 0), 0u)
+          << result.out;
+    }
+  }
+}
+
+TEST(InfoCommand, HostileLevelFilesFailWithExitStatusOne) {
+  testing::TempDir work;
+  std::mt19937 random(1234);
+  std::vector<std::vector<uint8_t>> files;
+  for (size_t size = 0; size <= 40; ++size) files.push_back(std::vector<uint8_t>(size, 0x41));
+  std::vector<uint8_t> noise(5000);
+  for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
+  files.push_back(noise);
+  // A valid header promising two planes of 20000 bytes in a 100-byte file: the question whether to
+  // read it anyway is declined, as nobody is there to answer it.
+  std::vector<uint8_t> promising{100, 0, 100, 0, 2, 0, 0, 0, 0, 0, 40, 0, 25, 0, 0x20, 0x4E};
+  promising.resize(100, 0);
+  files.push_back(promising);
+  for (size_t i = 0; i < files.size(); ++i) {
+    work.Write("LEVEL01.CK1", files[i]);
+    testing::ProgramResult result = Cli({"info", work.File("LEVEL01.CK1")}, work.Path());
+    EXPECT_EQ(result.status, 1) << "file " << i << ": " << result.out;
+    EXPECT_NE(result.err.find("Couldn't load that level!"), std::string::npos) << "file " << i;
+    EXPECT_NE(ReadText(work.File("log.txt")).find("Closed: "), std::string::npos) << "file " << i;
+  }
+}
+
+TEST(InfoCommand, UsageErrorsAndHelp) {
+  testing::TempDir work;
+  EXPECT_EQ(Cli({}, work.Path()).status, 2);
+  EXPECT_EQ(Cli({"info"}, work.Path()).status, 2);
+  EXPECT_EQ(Cli({"frobnicate", "x"}, work.Path()).status, 2);
+  EXPECT_EQ(Cli({"info", "x", "--answer", "maybe"}, work.Path()).status, 2);
+  testing::ProgramResult help = Cli({"--help"}, work.Path());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("zentrova-cli info LEVEL"), std::string::npos);
+  EXPECT_EQ(Cli({"--version"}, work.Path()).out, "zentrova-cli 1.6\n");
+  testing::ProgramResult missing = Cli({"info", work.File("NOPE.CK1")}, work.Path());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_FALSE(fs::exists(work.File("log.txt"))) << "a run that never finds its level writes no log";
+}
+
+}  // namespace
+}  // namespace zentrova

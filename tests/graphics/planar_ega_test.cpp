@@ -1,0 +1,74 @@
+#include "graphics/planar_ega.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zentrova {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// 8 x 2 pixels of a fresh bitmap decoded from data.
+Bytes Decode(const Bytes& data, int64_t offset, const TPlanarLayout& layout) {
+  BitmapPtr bitmap = CreateBitmap(8, 2, nullptr, 0);
+  DecodePlanar(data, offset, layout, *bitmap);
+  return bitmap->fPixels;
+}
+
+TEST(PlanarEGA, PlaneOrderMaskPositionAndSpacingAreData) {
+  // Plane bytes (two rows each): A = 80 01, B = C0 00, C = FF 00.
+  const Bytes sequential = {0x80, 0x01, 0xC0, 0x00, 0xFF, 0x00};
+  struct Case {
+    const char* name;
+    Bytes data;
+    int64_t offset;
+    TPlanarLayout layout;
+    Bytes pixels;
+  };
+  const Case cases[] = {
+      {"planes in colour order",
+       sequential,
+       0,
+       {{0, 1, 2}, 2, 0},
+       {7, 6, 4, 4, 4, 4, 4, 4, /**/ 0, 0, 0, 0, 0, 0, 0, 1}},
+      {"mask plane first",
+       sequential,
+       0,
+       {{4, 0, 1}, 2, 0},
+       {19, 3, 2, 2, 2, 2, 2, 2, /**/ 0, 0, 0, 0, 0, 0, 0, 16}},
+      // Rows of the planes alternate: row 0 of A, B, C, then row 1 of each.
+      {"line-interleaved planes",
+       {0x80, 0xC0, 0xFF, 0x01, 0x00, 0x00},
+       0,
+       {{0, 1, 2}, 1, 3},
+       {7, 6, 4, 4, 4, 4, 4, 4, /**/ 0, 0, 0, 0, 0, 0, 0, 1}},
+      // Starting one byte early: A's first row lies before the data and counts as 0; every later
+      // row is read one byte earlier (A row 1 = 80, B = 01 C0, C = 00 FF).
+      {"bytes before the data",
+       sequential,
+       -1,
+       {{0, 1, 2}, 2, 0},
+       {0, 0, 0, 0, 0, 0, 0, 2, /**/ 7, 6, 4, 4, 4, 4, 4, 4}},
+      // Two bytes late: A = C0 00, B = FF 00, C beyond the data.
+      {"bytes after the data",
+       sequential,
+       2,
+       {{0, 1, 2}, 2, 0},
+       {3, 3, 2, 2, 2, 2, 2, 2, /**/ 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"offset far outside", sequential, INT64_C(1) << 40, {{0, 1, 2}, 2, 0}, Bytes(16, 0)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.data, c.offset, c.layout), c.pixels) << c.name;
+}
+
+TEST(PlanarEGA, SequentialPlanesAndBitsOredIntoThePixels) {
+  TPlanarLayout latch = SequentialPlanes(100, false);
+  EXPECT_EQ(latch.planeBits, (std::vector<uint8_t>{0, 1, 2, 3}));
+  EXPECT_EQ(latch.planeStride, 100);
+  EXPECT_EQ(SequentialPlanes(7, true).planeBits, (std::vector<uint8_t>{0, 1, 2, 3, 4}));
+
+  BitmapPtr bitmap = CreateBitmap(8, 1, nullptr, 0x20);
+  DecodePlanar(Bytes{0xF0}, 0, {{3}, 0, 0}, *bitmap);
+  EXPECT_EQ(bitmap->fPixels, (Bytes{0x28, 0x28, 0x28, 0x28, 0x20, 0x20, 0x20, 0x20}));
+}
+
+}  // namespace
+}  // namespace zentrova

@@ -1,0 +1,367 @@
+#include "image/png.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "image/bitmap_loader.hpp"
+#include "support/image_fixtures.hpp"
+#include "support/temp_dir.hpp"
+
+namespace zentrova {
+namespace {
+
+using testing::Bytes;
+using testing::BytesStream;
+using testing::Deflate;
+using testing::PngChunk;
+using testing::PngFile;
+using testing::PngIhdr;
+
+BitmapPtr LoadBytes(const Bytes& file) {
+  return LoadPNG(BytesStream(file));
+}
+
+// Pixel values below 2^depth in a pattern that uses every value and differs between rows.
+Bytes Pattern(uint32_t width, uint32_t height, int depth) {
+  Bytes pixels(width * height);
+  for (uint32_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t((i * 7 + i / width * 3) % (1u << depth));
+  return pixels;
+}
+
+std::vector<uint32_t> GreyRamp(int entries) {
+  std::vector<uint32_t> palette;
+  for (int i = 0; i < entries; ++i) palette.push_back(0xFF000000u | uint32_t(i) * 0x010101u);
+  return palette;
+}
+
+// Each written chunk as "TYPE:length" with its CRC checked.
+std::vector<std::string> ChunkLayout(const Bytes& file) {
+  std::vector<std::string> layout;
+  for (const auto& chunk : testing::PngChunks(file)) {
+    EXPECT_TRUE(chunk.crcOk) << chunk.type;
+    layout.push_back(chunk.type + ":" + std::to_string(chunk.data.size()));
+  }
+  return layout;
+}
+
+TEST(Png, WrittenChunksAndRoundTrip) {
+  auto table = std::make_shared<std::vector<uint32_t>>();
+  for (uint32_t i = 0; i < 16; ++i) table->push_back((i * 16) << 24 | i * 0x0F0E0D);
+  auto bm = CreateBitmap(3, 2, table, 0);
+  bm->fPixels = {0, 5, 15, 7, 8, 1};
+  testing::TempDir dir;
+
+  for (bool transparency : {false, true}) {
+    std::string path = dir.File(transparency ? "t.png" : "o.png");
+    ASSERT_TRUE(SavePNG(bm, path, transparency));
+    Bytes file = dir.Read(transparency ? "t.png" : "o.png");
+    auto layout = ChunkLayout(file);
+    ASSERT_EQ(layout.size(), transparency ? 5u : 4u);
+    EXPECT_EQ(layout[0], "IHDR:13");
+    EXPECT_EQ(layout[1], "PLTE:48");
+    if (transparency) {
+      EXPECT_EQ(layout[2], "tRNS:16");
+    }
+    EXPECT_EQ(layout.back(), "IEND:0");
+    EXPECT_EQ(layout[layout.size() - 2].substr(0, 5), "IDAT:");
+
+    auto back = LoadPNG(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->fWidth, 3);
+    EXPECT_EQ(back->fHeight, 2);
+    EXPECT_EQ(back->fPixels, bm->fPixels);
+    ASSERT_EQ(back->fColorTable->size(), 16u);
+    for (uint32_t i = 0; i < 16; ++i) {
+      uint32_t expected = transparency ? (*table)[i] : ((*table)[i] | 0xFF000000u);
+      EXPECT_EQ((*back->fColorTable)[i], expected) << i;
+    }
+  }
+}
+
+TEST(Png, EveryDepthDecodesAndRoundTrips) {
+  for (int depth : {1, 2, 4, 8}) {
+    for (bool interlaced : {false, true}) {
+      SCOPED_TRACE("depth " + std::to_string(depth) + (interlaced ? " interlaced" : ""));
+      const uint32_t w = 13, h = 11;  // not a multiple of any pass step or of a byte at depth < 8
+      Bytes pixels = Pattern(w, h, depth);
+      auto palette = GreyRamp(1 << depth);
+      auto bm = LoadBytes(testing::IndexedPng(pixels, w, h, depth, palette, interlaced, {0, 1, 2, 3, 4}));
+      ASSERT_NE(bm, nullptr);
+      EXPECT_EQ(bm->fPixels, pixels);
+      EXPECT_EQ(*bm->fColorTable, palette);
+
+      auto memory = std::make_shared<TDynamicMemoryStream>();
+      ASSERT_TRUE(SavePNG(bm, memory, false));
+      memory->Seek(0);
+      auto again = LoadPNG(memory);
+      ASSERT_NE(again, nullptr);
+      EXPECT_EQ(again->fPixels, pixels);
+      EXPECT_EQ(*again->fColorTable, palette);
+    }
+  }
+}
+
+// One 8-bit greyscale image, rows 10 20 30 / 15 40 20; the first row unfiltered, the second stored
+// with each filter type (bytes worked out by hand, mod 256).
+TEST(Png, EachFilterTypeDecodes) {
+  struct Case {
+    const char* name;
+    Bytes secondRow;  // filter byte, then the stored bytes
+  };
+  const Case cases[] = {
+      {"none", {0, 15, 40, 20}},
+      {"sub: minus the left byte", {1, 15, 25, 236}},
+      {"up: minus the byte above", {2, 5, 20, 246}},
+      {"average: minus (left + up) / 2 = 5, 17, 35", {3, 10, 23, 241}},
+      {"paeth: predictors up, up, left", {4, 5, 20, 236}},
+      {"unknown type 7 predicts 0", {7, 15, 40, 20}},
+  };
+  for (const Case& c : cases) {
+    Bytes raw = c.secondRow;
+    raw.insert(raw.begin(), {0, 10, 20, 30});
+    auto bm = LoadBytes(PngFile({PngIhdr(3, 2, 8, 0), PngChunk("IDAT", Deflate(raw)), PngChunk("IEND", {})}));
+    ASSERT_NE(bm, nullptr) << c.name;
+    EXPECT_EQ(bm->fPixels, (Bytes{10, 20, 30, 15, 40, 20})) << c.name;
+  }
+  // Paeth ties: row 10 15 12 above; second column has L=0, U=15, C=10 (L and C equally near: L wins),
+  // third has L=20, U=12, C=15 (C nearest).
+  Bytes raw{0, 10, 15, 12, 4, 246, 20, 1};
+  auto bm = LoadBytes(PngFile({PngIhdr(3, 2, 8, 0), PngChunk("IDAT", Deflate(raw)), PngChunk("IEND", {})}));
+  ASSERT_NE(bm, nullptr);
+  EXPECT_EQ(bm->fPixels, (Bytes{10, 15, 12, 0, 20, 16}));
+}
+
+// A 3 x 3 image interlaced: passes 2 and 3 are empty; pass 1 holds (0,0), pass 4 (2,0), pass 5
+// (0,2) (2,2), pass 6 (1,0) then (1,2), pass 7 all of row 1. Pass 5 uses the Up filter on its first
+// row (so it must see zeros above, not the last row of pass 4); pass 6 filters its second row Up.
+TEST(Png, Adam7PassesLandInPlace) {
+  Bytes raw{
+      0, 1,        // pass 1: a
+      0, 2,        // pass 4: b
+      2, 3, 4,     // pass 5: c d (Up on a first row adds nothing)
+      0, 5,        // pass 6, row 0: e
+      2, 1,        // pass 6, row 2: f = e + 1
+      0, 7, 8, 9,  // pass 7: g h i
+  };
+  auto bm =
+      LoadBytes(PngFile({PngIhdr(3, 3, 8, 0, 1), PngChunk("IDAT", Deflate(raw)), PngChunk("IEND", {})}));
+  ASSERT_NE(bm, nullptr);
+  EXPECT_EQ(bm->fPixels, (Bytes{1, 5, 2, 7, 8, 9, 3, 6, 4}));
+
+  for (uint32_t size : {1u, 2u, 4u, 9u}) {  // narrow and low images have empty passes
+    Bytes pixels = Pattern(size, size + 1, 8);
+    auto plain = LoadBytes(testing::IndexedPng(pixels, size, size + 1, 8, GreyRamp(256), false));
+    auto interlaced = LoadBytes(testing::IndexedPng(pixels, size, size + 1, 8, GreyRamp(256), true));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(interlaced, nullptr);
+    EXPECT_EQ(interlaced->fPixels, plain->fPixels) << size;
+  }
+}
+
+TEST(Png, OneBitRowsIgnoreTheirLastBits) {
+  // Width 10: each row is 2 bytes; the low six bits of the second byte are padding.
+  Bytes raw{0, 0b10110011, 0b10111111, 0, 0b00000000, 0b01000001};
+  auto bm = LoadBytes(PngFile({PngIhdr(10, 2, 1, 3), PngChunk("PLTE", {0, 0, 0, 255, 255, 255}),
+                               PngChunk("IDAT", Deflate(raw)), PngChunk("IEND", {})}));
+  ASSERT_NE(bm, nullptr);
+  EXPECT_EQ(bm->fPixels, (Bytes{1, 0, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(bm->fColorTable->size(), 2u);
+}
+
+TEST(Png, ChunkHandling) {
+  Bytes raw{0, 1, 2, 0, 3, 4};  // 2 x 2, 8-bit
+  Bytes packed = Deflate(raw);
+  Bytes firstHalf(packed.begin(), packed.begin() + packed.size() / 2);
+  Bytes secondHalf(packed.begin() + packed.size() / 2, packed.end());
+  Bytes otherImage = Deflate({0, 9, 9, 0, 9, 9});
+  const Bytes expected{1, 2, 3, 4};
+
+  // Split IDATs are joined; a chunk of another type between PLTE and IDAT is skipped; an IDAT after a
+  // chunk that followed the first run is ignored; a file without IEND still loads.
+  auto split =
+      LoadBytes(PngFile({PngIhdr(2, 2, 8, 3), PngChunk("PLTE", Bytes(15, 1)), PngChunk("teXt", {'a', 0, 'b'}),
+                         PngChunk("IDAT", firstHalf), PngChunk("IDAT", secondHalf),
+                         PngChunk("tIME", Bytes(7, 0)), PngChunk("IDAT", otherImage), PngChunk("IEND", {})}));
+  ASSERT_NE(split, nullptr);
+  EXPECT_EQ(split->fPixels, expected);
+  EXPECT_EQ(split->fColorTable->size(), 5u);
+
+  auto noEnd = LoadBytes(PngFile({PngIhdr(2, 2, 8, 3), PngChunk("IDAT", packed)}));
+  ASSERT_NE(noEnd, nullptr);
+  EXPECT_EQ(noEnd->fPixels, expected);
+
+  // A PLTE of 7 bytes gives 2 entries; tRNS bytes beyond the table are skipped.
+  auto palette = LoadBytes(
+      PngFile({PngIhdr(2, 2, 8, 3), PngChunk("PLTE", {1, 2, 3, 4, 5, 6, 7}),
+               PngChunk("tRNS", {0x10, 0x20, 0x30}), PngChunk("IDAT", packed), PngChunk("IEND", {})}));
+  ASSERT_NE(palette, nullptr);
+  EXPECT_EQ(*palette->fColorTable, (std::vector<uint32_t>{0x10010203, 0x20040506}));
+
+  // Without image data the pixels stay 0: a palette-only file still gives its palette.
+  auto paletteOnly =
+      LoadBytes(PngFile({PngIhdr(4, 4, 8, 3), PngChunk("PLTE", {9, 8, 7}), PngChunk("IEND", {})}));
+  ASSERT_NE(paletteOnly, nullptr);
+  EXPECT_EQ(paletteOnly->fPixels, Bytes(16, 0));
+  EXPECT_EQ(*paletteOnly->fColorTable, (std::vector<uint32_t>{0xFF090807}));
+}
+
+TEST(Png, GreyscaleKeepsLevelsAsIndices) {
+  Bytes raw{0, 0, 128, 255};
+  auto bm = LoadBytes(PngFile({PngIhdr(3, 1, 8, 0), PngChunk("IDAT", Deflate(raw)), PngChunk("IEND", {})}));
+  ASSERT_NE(bm, nullptr);
+  EXPECT_EQ(bm->fPixels, (Bytes{0, 128, 255}));
+  EXPECT_TRUE(bm->PaletteIsEmpty());
+  EXPECT_EQ(bm->fColorTable->size(), 256u);
+}
+
+TEST(Png, RefusedFiles) {
+  Bytes raw{0, 1, 2, 0, 3, 4};
+  Bytes good = Deflate(raw);
+  Bytes truncated(good.begin(), good.end() - 5);
+  Bytes corrupt = good;
+  corrupt[3] ^= 0xFF;
+  Bytes signature = PngFile({});
+  auto idat = [](const Bytes& data) { return PngChunk("IDAT", data); };
+  auto iend = PngChunk("IEND", {});
+  struct Case {
+    const char* name;
+    Bytes file;
+  };
+  const Case cases[] = {
+      {"empty file", {}},
+      {"one byte", {137}},
+      {"wrong signature",
+       [&] {
+         Bytes f = PngFile({PngIhdr(2, 2, 8, 3), idat(good), iend});
+         f[1] = 'Q';
+         return f;
+       }()},
+      {"RGB", PngFile({PngIhdr(2, 2, 8, 2), idat(good), iend})},
+      {"RGBA", PngFile({PngIhdr(2, 2, 8, 6), idat(good), iend})},
+      {"16-bit grey", PngFile({PngIhdr(2, 2, 16, 0), idat(good), iend})},
+      {"depth 3", PngFile({PngIhdr(2, 2, 3, 3), idat(good), iend})},
+      {"depth 0", PngFile({PngIhdr(2, 2, 0, 3), idat(good), iend})},
+      {"width beyond 2^31", PngFile({PngIhdr(0x80000002u, 2, 8, 3), idat(good), iend})},
+      {"PLTE before IHDR", PngFile({PngChunk("PLTE", {1, 2, 3}), PngIhdr(2, 2, 8, 3), idat(good), iend})},
+      {"100000 x 100000 in a tiny file", PngFile({PngIhdr(100000, 100000, 8, 3), idat(good), iend})},
+      {"truncated zlib stream", PngFile({PngIhdr(2, 2, 8, 3), idat(truncated), iend})},
+      {"corrupt zlib stream", PngFile({PngIhdr(2, 2, 8, 3), idat(corrupt), iend})},
+      {"empty IDAT", PngFile({PngIhdr(2, 2, 8, 3), idat({}), iend})},
+      {"data for a smaller image", PngFile({PngIhdr(2, 3, 8, 3), idat(good), iend})},
+  };
+  for (const Case& c : cases) {
+    BitmapPtr bm;
+    EXPECT_NO_THROW(bm = LoadBytes(c.file)) << c.name;
+    EXPECT_EQ(bm, nullptr) << c.name;
+  }
+  EXPECT_EQ(LoadPNG("/no/such/file.png"), nullptr);
+}
+
+TEST(Png, ChunkPastTheEndRaisesTheReadError) {
+  Bytes good = Deflate({0, 1, 2, 0, 3, 4});
+  Bytes file = PngFile({PngIhdr(2, 2, 8, 3), PngChunk("IDAT", good), PngChunk("IEND", {})});
+  // The IDAT length field sits after the signature (8) and the IHDR chunk (25).
+  for (uint8_t top : {0x00, 0x7F, 0xFF}) {
+    Bytes hostile = file;
+    hostile[33] = top;
+    hostile[34] = 0xFF;
+    EXPECT_THROW(LoadBytes(hostile), StreamReadError) << int(top);
+    EXPECT_EQ(LoadAnyBitmap(BytesStream(hostile)), nullptr);
+  }
+  Bytes cut(file.begin(), file.begin() + 40);  // inside the IDAT data
+  EXPECT_THROW(LoadBytes(cut), StreamReadError);
+}
+
+TEST(Png, WriteFailuresAreReported) {
+  auto bm = CreateBitmap(2, 2, nullptr, 1);
+  EXPECT_FALSE(SavePNG(BitmapPtr(), "/tmp/never-written.png", false));
+  EXPECT_FALSE(SavePNG(bm, "/no/such/folder/x.png", false));
+  EXPECT_FALSE(SavePNG(bm, BitmapSource(CreateBitmap(1, 1, nullptr, 0)), false));  // nothing to write into
+  TPixmap pixmap(2, 2, PixmapFormat::RGB24);
+  EXPECT_FALSE(SavePNG(pixmap, "/no/such/folder/x.png"));
+}
+
+// An independent decoder: python3 with zlib and struct only. It checks every CRC, inflates, undoes
+// filter 0 and prints the header, palette (with alpha when there is a tRNS chunk) and the samples.
+constexpr const char* PYTHON_DECODER = R"PY(
+import sys, struct, zlib
+d = open(sys.argv[1], 'rb').read()
+assert d[:8] == bytes([137, 80, 78, 71, 13, 10, 26, 10])
+pos, chunks = 8, []
+while pos < len(d):
+    n, t = struct.unpack('>I4s', d[pos:pos + 8])
+    body = d[pos + 8:pos + 8 + n]
+    crc, = struct.unpack('>I', d[pos + 8 + n:pos + 12 + n])
+    assert crc == zlib.crc32(d[pos + 4:pos + 8 + n]) & 0xffffffff, t
+    chunks.append((t.decode(), body))
+    pos += 12 + n
+kinds = [t for t, _ in chunks]
+assert kinds[0] == 'IHDR' and kinds[-1] == 'IEND'
+w, h, depth, ctype, comp, filt, lace = struct.unpack('>IIBBBBB', chunks[0][1])
+plte = b''.join(b for t, b in chunks if t == 'PLTE')
+trns = b''.join(b for t, b in chunks if t == 'tRNS')
+raw = zlib.decompress(b''.join(b for t, b in chunks if t == 'IDAT'))
+stride = w * (3 if ctype == 2 else 1)
+assert len(raw) == h * (stride + 1)
+samples = []
+for y in range(h):
+    assert raw[y * (stride + 1)] == 0
+    samples += raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)]
+pal = ['%02x%02x%02x%02x' % (trns[i] if trns else 255, plte[3 * i], plte[3 * i + 1], plte[3 * i + 2])
+       for i in range(len(plte) // 3)]
+print(w, h, depth, ctype, lace)
+print(' '.join(pal))
+print(' '.join(str(s) for s in samples))
+)PY";
+
+std::vector<std::string> RunPythonDecoder(const testing::TempDir& dir, const std::string& png) {
+  dir.Write("decode.py", std::string(PYTHON_DECODER));
+  std::string command = "python3 '" + dir.File("decode.py") + "' '" + png + "' 2>&1";
+  std::vector<std::string> lines;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return lines;
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  pclose(pipe);
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool HavePython() {
+  return std::system("python3 -c 'import zlib, struct' >/dev/null 2>&1") == 0;
+}
+
+TEST(Png, IndependentDecoderReadsWhatWeWrite) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is not available";
+  testing::TempDir dir;
+  auto table =
+      std::make_shared<std::vector<uint32_t>>(std::vector<uint32_t>{0xFF102030, 0x80FFEEDD, 0x00000000});
+  auto bm = CreateBitmap(5, 3, table, 0);
+  bm->fPixels = {0, 1, 2, 1, 0, 2, 2, 1, 1, 0, 0, 0, 2, 2, 1};
+  ASSERT_TRUE(SavePNG(bm, dir.File("indexed.png"), true));
+  auto lines = RunPythonDecoder(dir, dir.File("indexed.png"));
+  ASSERT_EQ(lines.size(), 3u) << (lines.empty() ? "" : lines[0]);
+  EXPECT_EQ(lines[0], "5 3 8 3 0");
+  EXPECT_EQ(lines[1], "ff102030 80ffeedd 00000000");
+  EXPECT_EQ(lines[2], "0 1 2 1 0 2 2 1 1 0 0 0 2 2 1");
+
+  TPixmap pixmap(2, 2, PixmapFormat::RGBA32);
+  pixmap.SetPixel(0, 0, 0xFFFF0000);
+  pixmap.SetPixel(1, 0, 0x8000FF00);  // alpha is not written
+  pixmap.SetPixel(0, 1, 0xFF0000FF);
+  pixmap.SetPixel(1, 1, 0xFF123456);
+  ASSERT_TRUE(SavePNG(pixmap, dir.File("rgb.png")));
+  lines = RunPythonDecoder(dir, dir.File("rgb.png"));
+  ASSERT_EQ(lines.size(), 3u) << (lines.empty() ? "" : lines[0]);
+  EXPECT_EQ(lines[0], "2 2 8 2 0");
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2], "255 0 0 0 255 0 0 0 255 18 52 86");
+}
+
+}  // namespace
+}  // namespace zentrova

@@ -1,0 +1,157 @@
+#include "level/level_loading.hpp"
+
+#include <gtest/gtest.h>
+
+#include "streams/memory_stream.hpp"
+#include "support/level_builder.hpp"
+#include "support/log_capture.hpp"
+#include "support/rle_encoder.hpp"
+#include "support/scripted_dialogs.hpp"
+
+namespace zentrova {
+namespace {
+
+StreamPtr Bytes(std::vector<uint8_t> bytes) {
+  return std::make_shared<TMemoryStream>(std::make_shared<std::vector<uint8_t>>(std::move(bytes)));
+}
+
+// An RLEW file whose announced decoded length is moved by `lengthChange` bytes.
+std::vector<uint8_t> CompressedWithLength(const testing::TLevelFixture& level, int32_t lengthChange) {
+  std::vector<uint16_t> words = level.Words();
+  return testing::EncodeRLEWWithCount(words, static_cast<int32_t>(2 * words.size()) + lengthChange);
+}
+
+// A file that is a valid level read either way: its decoded length 0x00030004 reads as a plain
+// 4 x 3 header, and the RLEW words hold a 3 x 3 level whose PortW (24) is the plain PlaneSize.
+std::vector<uint8_t> ValidBothWays() {
+  testing::TLevelFixture level;
+  level.width = 3;
+  level.height = 3;
+  level.planeCount = 1;
+  level.portW = 24;
+  std::vector<uint8_t> bytes = testing::EncodeRLEW(level.Words());
+  bytes[0] = 4, bytes[1] = 0, bytes[2] = 3, bytes[3] = 0;
+  return bytes;
+}
+
+TEST(DetectLevelCompression, Verdicts) {
+  testing::TLevelFixture level;  // 4 x 3, two planes of 24 bytes
+  std::vector<uint8_t> plainWithExtra = level.PlainBytes();
+  plainWithExtra.resize(plainWithExtra.size() + 6);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    LevelCompression expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"3 bytes", {1, 2, 3}, LevelCompression::Invalid},
+           {"plain, exact size", level.PlainBytes(), LevelCompression::Plain},
+           {"plain with extra bytes", plainWithExtra, LevelCompression::MaybePlain},
+           {"RLEW, exact length", CompressedWithLength(level, 0), LevelCompression::Rlew},
+           {"RLEW, 2 bytes more", CompressedWithLength(level, 2), LevelCompression::RlewWithExtraData},
+           {"RLEW, 4 x width fewer", CompressedWithLength(level, -16), LevelCompression::RlewIncomplete},
+           {"RLEW, 4 x width + 2 fewer", CompressedWithLength(level, -18), LevelCompression::MaybeRlew},
+           {"valid both ways", ValidBothWays(), LevelCompression::Undecided},
+           {"noise", std::vector<uint8_t>(64, 0xAB), LevelCompression::Invalid},
+       }) {
+    StreamPtr file = Bytes(c.bytes);
+    EXPECT_EQ(DetectLevelCompression(file), c.expected) << c.name;
+    EXPECT_EQ(file->Pos(), 0) << c.name;
+  }
+  EXPECT_EQ(DetectLevelCompression(nullptr), LevelCompression::Undecided);
+}
+
+class LoadLevelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state.Config.Init();
+    state.Dialogs = &dialogs;
+    state.GameDir = dir.Path() + "/";
+    state.GameExt = ".CK1";
+  }
+  std::string Put(const std::string& name, const std::vector<uint8_t>& bytes) {
+    dir.Write(name, bytes);
+    return dir.File(name);
+  }
+
+  testing::TempDir dir;
+  testing::LogCapture log;
+  testing::ScriptedDialogs dialogs;
+  TViewerState state;
+};
+
+TEST_F(LoadLevelTest, LoadsByNumberAndLogsTheVerdict) {
+  testing::TLevelFixture level;
+  level.width = 64;
+  level.height = 64;
+  Put("LEVEL03.CK1", testing::EncodeRLEW(level.Words()));
+  state.LevelNumber = 3;
+  EXPECT_EQ(LoadLevel(state, ""), 0);
+  ASSERT_NE(state.CurrentMap, nullptr);
+  EXPECT_EQ(state.CurrentMap->Width, 64);
+  EXPECT_TRUE(log.Contains("Attempting to detect compression type of \"LEVEL03.CK1\" ... RLEW compressed."));
+  EXPECT_EQ(state.MaxScrollX, 64 - 40);
+  EXPECT_EQ(state.MaxScrollY, 64 - 30);
+  EXPECT_TRUE(dialogs.asked.empty());
+}
+
+TEST_F(LoadLevelTest, WeakVerdictAsksAndYesReadsAnyway) {
+  testing::TLevelFixture level;
+  std::vector<uint8_t> bytes = level.PlainBytes();
+  bytes.resize(bytes.size() + 6);
+  std::string path = Put("ODD.CK1", bytes);
+  dialogs.answers = {Answer::No, Answer::Yes};
+  EXPECT_EQ(LoadLevel(state, path), 1);
+  EXPECT_EQ(state.CurrentMap, nullptr);
+  EXPECT_EQ(LoadLevel(state, path), 0);
+  ASSERT_EQ(dialogs.asked.size(), 2u);
+  EXPECT_EQ(dialogs.asked[0],
+            "The file ODD.CK1 does not appear to be a valid uncompressed level file.\nDo you want to try to open it "
+            "anyway?");
+  EXPECT_EQ(state.CurrentMap->Cell(1, 0, 0), 1000);
+}
+
+TEST_F(LoadLevelTest, UncertainVerdictTakesYesNoOrCancel) {
+  std::string path = Put("BOTH.CK1", ValidBothWays());
+  struct Case {
+    Answer answer;
+    int result;
+    int width;
+  };
+  for (const Case& c : std::vector<Case>{{Answer::Cancel, 1, 0}, {Answer::Yes, 0, 3}, {Answer::No, 0, 4}}) {
+    state.CurrentMap = nullptr;
+    dialogs.answers = {c.answer};
+    EXPECT_EQ(LoadLevel(state, path), c.result);
+    EXPECT_EQ(state.CurrentMap ? state.CurrentMap->Width : 0, c.width);
+  }
+  EXPECT_EQ(dialogs.asked[0].rfind("ERROR: Could not detect compression type for the following file:\n\nBOTH.CK1\n\n", 0),
+            0u);
+  EXPECT_TRUE(log.Contains("Attempting to detect compression type of \"BOTH.CK1\" ... uncertain"));
+}
+
+TEST_F(LoadLevelTest, RejectedOrMissingFileKeepsThePreviousLevel) {
+  testing::TLevelFixture good;
+  ASSERT_EQ(LoadLevel(state, Put("GOOD.CK1", good.PlainBytes())), 0);
+  MapPtr previous = state.CurrentMap;
+  for (const std::vector<uint8_t>& bad : std::vector<std::vector<uint8_t>>{{}, {1, 2, 3}, std::vector<uint8_t>(40, 0)}) {
+    EXPECT_EQ(LoadLevel(state, Put("BAD.CK1", bad)), 1);
+    EXPECT_EQ(state.CurrentMap, previous);
+  }
+  EXPECT_EQ(LoadLevel(state, dir.File("MISSING.CK1")), 1);
+  EXPECT_EQ(state.CurrentMap, previous);
+  EXPECT_TRUE(log.Contains("Attempting to detect compression type of \"BAD.CK1\" ... INVALID!"));
+}
+
+TEST_F(LoadLevelTest, HeaderPromisingMoreThanTheFileHoldsGivesAPartialLevel) {
+  testing::TLevelFixture level;
+  level.width = 100;
+  level.height = 100;
+  std::vector<uint8_t> bytes = level.PlainBytes();
+  bytes.resize(1000);
+  dialogs.answers = {Answer::Yes};
+  EXPECT_EQ(LoadLevel(state, Put("CUT.CK1", bytes)), 0);
+  EXPECT_TRUE(log.Contains("Early END-OF-FILE (" + std::to_string(2 * 20000 - (1000 - 32)) + " bytes missing)"));
+}
+
+}  // namespace
+}  // namespace zentrova

@@ -1,0 +1,143 @@
+#include "level/links.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "app/viewer_state.hpp"
+#include "support/log_capture.hpp"
+
+namespace zentrova {
+namespace {
+
+MapPtr Level(int32_t width, int32_t height, std::vector<uint16_t> info) {
+  auto map = std::make_shared<TVorticonMap>();
+  map->Width = static_cast<uint16_t>(width);
+  map->Height = static_cast<uint16_t>(height);
+  map->PlaneCount = 2;
+  map->PlaneSize = static_cast<uint16_t>(width * height * 2);
+  info.resize(static_cast<size_t>(width) * height, 0);
+  map->Planes = {std::vector<uint16_t>(info.size(), 0), info};
+  return map;
+}
+
+using Target = std::optional<std::pair<int32_t, int32_t>>;
+
+TEST(FindLinkTarget, RelativeAndAbsoluteRules) {
+  TViewerState state;
+  state.CurrentMap = Level(11, 8, {});
+  struct Case {
+    int32_t linkType;
+    uint16_t v;
+    int32_t x, y;
+    Target expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {1, 0x02FE, 10, 5, std::make_pair(8, 7)},
+           {1, 0x0010, 10, 5, std::nullopt},   // below 20
+           {1, 0x0301, 10, 5, std::nullopt},   // (11, 8) is outside
+           {2, 0x0A03, 0, 0, std::make_pair(10, 3)},
+           {2, 0x0A00, 4, 4, std::nullopt},    // ty = 0
+           {2, 0x0B03, 4, 4, std::nullopt},    // tx = width
+           {0, 0x0A03, 4, 4, std::nullopt},
+           {7, 0x0A03, 4, 4, std::nullopt},
+       }) {
+    state.LinkType = c.linkType;
+    EXPECT_EQ(FindLinkTarget(state, c.v, c.x, c.y), c.expected) << c.linkType << " " << c.v;
+  }
+}
+
+TEST(FindLinkTarget, ValuesWithSpritesAreNoRelativeOrAbsoluteLinks) {
+  TViewerState state;
+  state.CurrentMap = Level(11, 8, {});
+  state.LinkType = 2;
+  state.MaxSpriteValue = 0x0A03;
+  state.LevelSpriteImages.resize(0x0A04);
+  state.LevelSpriteImages[0x0A03] = std::shared_ptr<IImage>(reinterpret_cast<IImage*>(1), [](IImage*) {});
+  EXPECT_EQ(FindLinkTarget(state, 0x0A03, 0, 0), std::nullopt);
+}
+
+TEST(FindLinkTarget, MarkerAndPatternLinksFindTheFirstMatchIncludingThemselves) {
+  TViewerState state;
+  // Markers with key 3 (0xF3x) stand at (1,0) and (2,1): the first one wins, also for itself.
+  // Patterns: 0xF35 and 0x24 have key 1, 0xF30 key 0, 0x2C key 3.
+  state.CurrentMap = Level(3, 3, {0xF13, 0xF35, 0, 0, 0, 0xF30, 0x2C, 0x24, 0});
+  state.LinkType = 3;
+  EXPECT_EQ(FindLinkTarget(state, 0xF13, 0, 0), std::make_pair(1, 0));
+  EXPECT_EQ(FindLinkTarget(state, 0xF03, 0, 0), std::make_pair(1, 0));
+  EXPECT_EQ(FindLinkTarget(state, 0xF04, 0, 0), std::nullopt);
+  EXPECT_EQ(FindLinkTarget(state, 0x013, 0, 0), std::nullopt);
+  state.LinkType = 4;
+  EXPECT_EQ(FindLinkTarget(state, 0x21, 0, 0), std::make_pair(1, 0));
+  EXPECT_EQ(FindLinkTarget(state, 0x23, 0, 0), std::make_pair(0, 2));
+  EXPECT_EQ(FindLinkTarget(state, 0x20, 0, 0), std::make_pair(2, 1));
+  EXPECT_EQ(FindLinkTarget(state, 0x22, 0, 0), std::nullopt);
+  EXPECT_EQ(FindLinkTarget(state, 0xFF, 0, 0), std::nullopt);
+}
+
+// The rule as plainly stated: scan plane 1 in row order for every source.
+Target NaiveMarkerOrPattern(const TVorticonMap& map, int32_t linkType, uint16_t v) {
+  if (linkType == 3 && (v & 0xF00) != 0xF00) return std::nullopt;
+  if (linkType == 4 && ((v & 0x20) == 0 || v == 0xFF)) return std::nullopt;
+  for (int32_t y = 0; y < map.Height; ++y) {
+    for (int32_t x = 0; x < map.Width; ++x) {
+      uint16_t w = map.Cell(1, x, y);
+      bool match = linkType == 3 ? (w & 0xFF0) == (0xF00 | ((v & 0xF) << 4))
+                                 : (w & 0x2C) == (0x20 | ((v & 3) << 2)) && w != 0xFF;
+      if (match) return std::make_pair(x, y);
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(BuildLinkList, MatchesThePlainScanOnRandomLevels) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 20; ++round) {
+    testing::LogCapture log;
+    TViewerState state;
+    std::vector<uint16_t> info(30 * 20);
+    const uint16_t pool[] = {0, 0, 0, 0xF00, 0xF15, 0xF2A, 0xF3F, 0x21, 0x2E, 0xFF, 0x22, 0x1F2, 0xF7};
+    for (uint16_t& v : info) v = pool[random() % std::size(pool)];
+    state.CurrentMap = Level(30, 20, info);
+    state.LevelNumber = 4;
+    for (int32_t linkType : {3, 4}) {
+      state.LinkType = linkType;
+      BuildLinkList(state);
+      TLinkList expected;
+      for (int32_t y = 0; y < 20; ++y) {
+        for (int32_t x = 0; x < 30; ++x) {
+          if (Target t = NaiveMarkerOrPattern(*state.CurrentMap, linkType, state.CurrentMap->Cell(1, x, y))) {
+            expected.push_back({x, t->first, y, t->second});
+          }
+        }
+      }
+      ASSERT_TRUE(state.LinkList);
+      ASSERT_EQ(state.LinkList->size(), expected.size());
+      for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(std::tie((*state.LinkList)[i].x1, (*state.LinkList)[i].y1, (*state.LinkList)[i].x2,
+                           (*state.LinkList)[i].y2),
+                  std::tie(expected[i].x1, expected[i].y1, expected[i].x2, expected[i].y2));
+      }
+    }
+    std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Generating link list for level 4...");
+    EXPECT_EQ(lines[1].rfind("Done. Found ", 0), 0u);
+  }
+}
+
+TEST(BuildLinkList, NothingForNoRuleOrASinglePlane) {
+  testing::LogCapture log;
+  TViewerState state;
+  state.CurrentMap = Level(5, 5, {0x0203});
+  BuildLinkList(state);
+  EXPECT_TRUE(state.LinkList && state.LinkList->empty());
+  state.LinkType = 2;
+  state.CurrentMap->Planes.resize(1);
+  BuildLinkList(state);
+  EXPECT_TRUE(state.LinkList->empty());
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+}  // namespace
+}  // namespace zentrova

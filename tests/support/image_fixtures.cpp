@@ -1,0 +1,180 @@
+#include "support/image_fixtures.hpp"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace zentrova::testing {
+
+namespace {
+
+void PutU32(Bytes& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+
+void PutLE(Bytes& out, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+uint32_t Crc(const uint8_t* p, size_t n) {
+  return static_cast<uint32_t>(crc32(0, p, static_cast<uInt>(n)));
+}
+
+int PaethPredictor(int a, int b, int c) {
+  int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  if (pa <= pb && pa <= pc) return a;
+  return pb <= pc ? b : c;
+}
+
+}  // namespace
+
+std::shared_ptr<TMemoryStream> BytesStream(const Bytes& bytes) {
+  auto stream = std::make_shared<TMemoryStream>(std::make_shared<Bytes>(bytes));
+  stream->readonly = true;
+  return stream;
+}
+
+int64_t TUnseekableStream::Read(void* buffer, int64_t count) {
+  int64_t n = std::min<int64_t>(count, static_cast<int64_t>(fBytes.size() - fNext));
+  if (n <= 0) return 0;
+  std::copy_n(fBytes.begin() + static_cast<ptrdiff_t>(fNext), n, static_cast<uint8_t*>(buffer));
+  fNext += static_cast<size_t>(n);
+  return n;
+}
+
+Bytes PngChunk(const std::string& type, const Bytes& data) {
+  Bytes out;
+  PutU32(out, static_cast<uint32_t>(data.size()));
+  Bytes body(type.begin(), type.end());
+  body.insert(body.end(), data.begin(), data.end());
+  out.insert(out.end(), body.begin(), body.end());
+  PutU32(out, Crc(body.data(), body.size()));
+  return out;
+}
+
+Bytes PngIhdr(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorType, uint8_t interlace) {
+  Bytes data;
+  PutU32(data, width);
+  PutU32(data, height);
+  data.insert(data.end(), {depth, colorType, 0, 0, interlace});
+  return PngChunk("IHDR", data);
+}
+
+Bytes PngFile(const std::vector<Bytes>& chunks) {
+  Bytes out{137, 80, 78, 71, 13, 10, 26, 10};
+  for (const Bytes& c : chunks) out.insert(out.end(), c.begin(), c.end());
+  return out;
+}
+
+Bytes Deflate(const Bytes& raw) {
+  uLongf size = compressBound(raw.size());
+  Bytes out(size);
+  if (compress(out.data(), &size, raw.data(), raw.size()) != Z_OK)
+    throw std::runtime_error("compress failed");
+  out.resize(size);
+  return out;
+}
+
+Bytes EncodeImageData(const Bytes& pixels, uint32_t width, uint32_t height, int depth, bool interlaced,
+                      const std::vector<uint8_t>& filters) {
+  struct P {
+    uint32_t x0, y0, dx, dy;
+  };
+  std::vector<P> passes = {{0, 0, 1, 1}};
+  if (interlaced)
+    passes = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  Bytes out;
+  size_t rowIndex = 0;
+  for (const P& p : passes) {
+    std::vector<uint32_t> xs, ys;
+    for (uint32_t x = p.x0; x < width; x += p.dx) xs.push_back(x);
+    for (uint32_t y = p.y0; y < height; y += p.dy) ys.push_back(y);
+    if (xs.empty() || ys.empty()) continue;
+    size_t rowBytes = (xs.size() * depth + 7) / 8;
+    Bytes prev(rowBytes, 0);
+    for (uint32_t y : ys) {
+      Bytes raw(rowBytes, 0);
+      for (size_t i = 0; i < xs.size(); ++i) {
+        size_t bit = i * depth;
+        raw[bit / 8] |= uint8_t(pixels[y * width + xs[i]] << (8 - depth - bit % 8));
+      }
+      uint8_t filter = filters[rowIndex++ % filters.size()];
+      out.push_back(filter);
+      for (size_t i = 0; i < rowBytes; ++i) {
+        int left = i ? raw[i - 1] : 0, up = prev[i], corner = i ? prev[i - 1] : 0;
+        int predictor = filter == 1   ? left
+                        : filter == 2 ? up
+                        : filter == 3 ? (left + up) / 2
+                        : filter == 4 ? PaethPredictor(left, up, corner)
+                                      : 0;
+        out.push_back(uint8_t(raw[i] - predictor));
+      }
+      prev = raw;
+    }
+  }
+  return out;
+}
+
+Bytes IndexedPng(const Bytes& pixels, uint32_t width, uint32_t height, int depth,
+                 const std::vector<uint32_t>& palette, bool interlaced, const std::vector<uint8_t>& filters) {
+  std::vector<Bytes> chunks{
+      PngIhdr(width, height, uint8_t(depth), palette.empty() ? 0 : 3, interlaced ? 1 : 0)};
+  if (!palette.empty()) {
+    Bytes plte;
+    for (uint32_t c : palette) plte.insert(plte.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    chunks.push_back(PngChunk("PLTE", plte));
+  }
+  chunks.push_back(
+      PngChunk("IDAT", Deflate(EncodeImageData(pixels, width, height, depth, interlaced, filters))));
+  chunks.push_back(PngChunk("IEND", {}));
+  return PngFile(chunks);
+}
+
+std::vector<ChunkInfo> PngChunks(const Bytes& file) {
+  std::vector<ChunkInfo> chunks;
+  size_t pos = 8;
+  while (pos + 12 <= file.size()) {
+    uint32_t length = uint32_t(file[pos]) << 24 | uint32_t(file[pos + 1]) << 16 |
+                      uint32_t(file[pos + 2]) << 8 | file[pos + 3];
+    if (pos + 12 + length > file.size()) break;
+    ChunkInfo info;
+    info.type.assign(file.begin() + pos + 4, file.begin() + pos + 8);
+    info.data.assign(file.begin() + pos + 8, file.begin() + pos + 8 + length);
+    const uint8_t* crc = &file[pos + 8 + length];
+    uint32_t stored = uint32_t(crc[0]) << 24 | uint32_t(crc[1]) << 16 | uint32_t(crc[2]) << 8 | crc[3];
+    info.crcOk = stored == Crc(&file[pos + 4], 4 + length);
+    chunks.push_back(info);
+    pos += 12 + length;
+  }
+  return chunks;
+}
+
+Bytes BmpFile(const BmpSpec& spec) {
+  uint32_t offset = spec.dataOffset >= 0 ? uint32_t(spec.dataOffset)
+                                         : 14 + spec.headerSize + uint32_t(spec.palette.size()) * 4;
+  Bytes out{'B', 'M'};
+  PutLE(out, offset + uint32_t(spec.data.size()), 4);  // file size
+  PutLE(out, 0, 4);                                    // reserved
+  PutLE(out, offset, 4);
+  PutLE(out, spec.headerSize, 4);
+  PutLE(out, uint32_t(spec.width), 4);
+  PutLE(out, uint32_t(spec.height), 4);
+  PutLE(out, spec.planes, 2);
+  PutLE(out, spec.depth, 2);
+  PutLE(out, spec.compression, 4);
+  PutLE(out, uint32_t(spec.data.size()), 4);
+  PutLE(out, 2835, 4);  // resolutions
+  PutLE(out, 2835, 4);
+  PutLE(out, spec.colorsUsed, 4);
+  PutLE(out, 0, 4);  // important colours
+  if (spec.headerSize > 40) out.resize(out.size() + spec.headerSize - 40, 0);
+  for (uint32_t c : spec.palette) PutLE(out, c, 4);
+  if (out.size() < offset) out.resize(offset, 0);
+  out.insert(out.end(), spec.data.begin(), spec.data.end());
+  return out;
+}
+
+}  // namespace zentrova::testing
