@@ -45,12 +45,7 @@ TEST_F(VirtualScreen, HalfResolutionMakesOneLogicalPixelTwoByTwo) {
   screen.SetVirtualResolution(320, 240);
   EXPECT_DOUBLE_EQ(screen.ScaleX(), 2.0);
   screen.VirtualDrawRect(10, 10, 1, 1);
-  testing::TColourArea area = FindColour(*Frame(), WHITE);
-  EXPECT_EQ(area.count, 4);
-  EXPECT_EQ(area.left, 20);
-  EXPECT_EQ(area.top, 20);
-  EXPECT_EQ(area.right, 21);
-  EXPECT_EQ(area.bottom, 21);
+  EXPECT_EQ(FindColour(*Frame(), WHITE), testing::Filled(20, 20, 21, 21));
 }
 
 TEST_F(VirtualScreen, TruncatedResolutionsScaleByTheRecomputedFactor) {
@@ -108,12 +103,7 @@ TEST_F(VirtualScreen, FramePaintsOnlyTheOuterRing) {
 TEST_F(VirtualScreen, LinesStayOneWindowPixelWideAtAnyZoom) {
   screen.SetVirtualResolution(320, 240);
   screen.VirtualDrawLine(8, 8, 24, 8, true);  // window x 16 to 48 on row 16
-  testing::TColourArea area = FindColour(*Frame(), WHITE);
-  EXPECT_EQ(area.count, 33);
-  EXPECT_EQ(area.top, 16);
-  EXPECT_EQ(area.bottom, 16);
-  EXPECT_EQ(area.left, 16);
-  EXPECT_EQ(area.right, 48);
+  EXPECT_EQ(FindColour(*Frame(), WHITE), testing::Filled(16, 16, 48, 16));
   // The layer's scale is back, so sizes are scaled again.
   graphics.Clear();
   screen.VirtualDrawRect(0, 0, 1, 1);

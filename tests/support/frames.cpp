@@ -4,6 +4,21 @@
 
 namespace zentrova::testing {
 
+bool operator==(const TColourArea& a, const TColourArea& b) {
+  if (a.count == 0 || b.count == 0) return a.count == b.count;
+  return a.count == b.count && a.left == b.left && a.top == b.top && a.right == b.right &&
+         a.bottom == b.bottom;
+}
+
+void PrintTo(const TColourArea& area, std::ostream* out) {
+  *out << area.count << " pixels in (" << area.left << ", " << area.top << ")-(" << area.right << ", "
+       << area.bottom << ")";
+}
+
+TColourArea Filled(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  return {int64_t{right - left + 1} * (bottom - top + 1), left, top, right, bottom};
+}
+
 TColourArea FindColour(const TPixmap& frame, uint32_t argb) {
   TColourArea area;
   for (int32_t y = 0; y < frame.Height(); ++y) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct TColourArea {
   int64_t count = 0;
   int32_t left = 0, top = 0, right = -1, bottom = -1;  // inclusive; right < left when count is 0
 };
+
+bool operator==(const TColourArea& a, const TColourArea& b);
+void PrintTo(const TColourArea& area, std::ostream* out);
+// The area of a solid rectangle with these inclusive corners.
+TColourArea Filled(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
 TColourArea FindColour(const TPixmap& frame, uint32_t argb);
 std::vector<std::string> Picture(const TPixmap& frame, int32_t x, int32_t y, int32_t width, int32_t height,

@@ -14,6 +14,7 @@ namespace {
 
 using testing::BLACK;
 using testing::BLUE;
+using testing::Filled;
 using testing::FindColour;
 using testing::GREEN;
 using testing::Picture;
@@ -82,16 +83,9 @@ TEST_F(Renderer2D, RectangleEdgesRoundToTheNearestPixelEdge) {
     graphics.SetScale(c.sx, c.sy);
     graphics.SetOrigin(c.ox, c.oy);
     graphics.DrawRect(c.x, c.y, c.w, c.h);
-    testing::TColourArea area = FindColour(*Frame(), WHITE);
-    if (c.right < c.left) {
-      EXPECT_EQ(area.count, 0);
-      continue;
-    }
-    EXPECT_EQ(area.count, int64_t{c.right - c.left + 1} * (c.bottom - c.top + 1));
-    EXPECT_EQ(area.left, c.left);
-    EXPECT_EQ(area.top, c.top);
-    EXPECT_EQ(area.right, c.right);
-    EXPECT_EQ(area.bottom, c.bottom);
+    testing::TColourArea expected =
+        c.right < c.left ? testing::TColourArea{} : Filled(c.left, c.top, c.right, c.bottom);
+    EXPECT_EQ(FindColour(*Frame(), WHITE), expected);
   }
 }
 
@@ -112,10 +106,7 @@ TEST_F(Renderer2D, RectanglesSideBySideLeaveNoGapAndDoNotOverlap) {
 TEST_F(Renderer2D, ViewportClipsDrawing) {
   graphics.SetViewport(2, 2, 3, 3);
   graphics.DrawRect(0, 0, 10, 10);
-  testing::TColourArea area = FindColour(*Frame(), WHITE);
-  EXPECT_EQ(area.count, 9);
-  EXPECT_EQ(area.left, 2);
-  EXPECT_EQ(area.bottom, 4);
+  EXPECT_EQ(FindColour(*Frame(), WHITE), Filled(2, 2, 4, 4));
 
   graphics.Clear();
   graphics.SetViewport(100, 100, 5, 5);  // entirely outside: nothing, not everything
@@ -145,10 +136,7 @@ TEST_F(Renderer2D, LinesAreOnePixelWideAndTheLastPixelIsOptional) {
 TEST_F(Renderer2D, ScaleStretchesALineFromItsFirstPoint) {
   graphics.SetScale(2, 2);
   graphics.DrawLine(10, 10, 13, 10, true);
-  testing::TColourArea area = FindColour(*Frame(), WHITE);
-  EXPECT_EQ(area.left, 10);
-  EXPECT_EQ(area.right, 16);
-  EXPECT_EQ(area.count, 7);
+  EXPECT_EQ(FindColour(*Frame(), WHITE), Filled(10, 10, 16, 10));
 }
 
 TEST_F(Renderer2D, LinesFarOutsideTheWindowAreClippedNotWalked) {
@@ -313,11 +301,7 @@ TEST_F(Renderer2D, StateCanBeTakenAndGivenBack) {
   graphics.SetViewport(0, 0, 64, 48);
   graphics.SetState(saved);
   graphics.DrawRect(0, 0, 100, 100);  // origin (4, 5), clipped to the saved viewport
-  testing::TColourArea area = FindColour(*Frame(), 0xFF010203u);
-  EXPECT_EQ(area.left, 4);
-  EXPECT_EQ(area.top, 5);
-  EXPECT_EQ(area.right, 10);
-  EXPECT_EQ(area.bottom, 10);
+  EXPECT_EQ(FindColour(*Frame(), 0xFF010203u), Filled(4, 5, 10, 10));
 }
 
 TEST(Renderer2DPacing, PresentWaitsForTheNextFrameOfTheRate) {

@@ -58,10 +58,7 @@ TEST(SdlWindow, OpensDrawsAndReadsKeysUnderXvfb) {
   graphics.DrawRect(20, 20, 1, 1);
   PixmapPtr frame = graphics.ReadFrame();
   ASSERT_NE(frame, nullptr);
-  testing::TColourArea red = testing::FindColour(*frame, testing::RED);
-  EXPECT_EQ(red.count, 4);
-  EXPECT_EQ(red.left, 20);
-  EXPECT_EQ(red.bottom, 21);
+  EXPECT_EQ(testing::FindColour(*frame, testing::RED), testing::Filled(20, 20, 21, 21));
   EXPECT_EQ(testing::FindColour(*frame, 0xFF800080u).count, 320 * 240 - 4);
   graphics.Present();
 
