@@ -35,8 +35,9 @@ std::vector<std::string> ExportLevelImages(const TViewerState& state, bool combi
   const int32_t T = state.TileSize;
   const int32_t width = map.Width * T, height = map.Height * T;
   std::string base = JoinPath(folder, "LEVEL" + FormatDecimal(state.LevelNumber, 2, true) + state.GameExt);
+  // A level no larger than its borders leaves a picture without pixels, which no PNG file can hold.
   auto save = [&failed](const BitmapPtr& bitmap, const std::string& path) {
-    if (!SavePNG(bitmap, path, true)) failed.push_back(path);
+    if (bitmap->PixelCount() == 0 || !SavePNG(bitmap, path, true)) failed.push_back(path);
   };
 
   BitmapPtr tiles = CreateBitmap(width, height, state.TileBitmap->fColorTable, 0);
