@@ -299,5 +299,14 @@ TEST_F(LevelExport, ALevelNoLargerThanItsBordersLeavesNothingToWrite) {
   EXPECT_EQ(smallest->fHeight, 16);
 }
 
+TEST_F(LevelExport, WithoutTilesTheTilesPictureIsReportedUnwritten) {
+  state.CurrentMap = SmallLevel();
+  state.TileBitmap = nullptr;  // a game whose graphics could not be read
+  EXPECT_EQ(ExportLevelImages(state, false, false, out.Path()),
+            std::vector<std::string>{out.File("LEVEL05.CK1 Plane 0.png")});
+  EXPECT_EQ(ExportLevelImages(state, true, true, out.Path()), std::vector<std::string>{out.File("LEVEL05.CK1.png")});
+  EXPECT_TRUE(ListDirectory(out.Path()).empty());
+}
+
 }  // namespace
 }  // namespace zentrova
