@@ -61,10 +61,26 @@ std::vector<std::string> Tail(const std::vector<std::string>& lines, size_t from
                                   lines.end());
 }
 
+// The log of loading a Vorticons game without palette.png, with its tile count and the lines of its
+// level 1 sprites.
+std::vector<std::string> LoadingLines(int32_t tiles, const std::vector<std::string>& sprites) {
+  std::vector<std::string> lines{"Trying to load game palette from palette.png ... ERROR",
+                                 "",
+                                 "Trying to load tile graphics ...",
+                                 "No valid \"Trelmax\" (V2) tilesets present.",
+                                 "Trying to load tile attributes ... OK",
+                                 "",
+                                 "Tile graphics loaded. " + std::to_string(tiles) + " tiles total",
+                                 "Trying to load sprite graphics ...",
+                                 "Sprite section for level 1 is SPRITES.CK1"};
+  lines.insert(lines.end(), sprites.begin(), sprites.end());
+  lines.push_back("Sprite graphics loading done.");
+  return lines;
+}
+
 // A game folder and a viewer on the offscreen window, up to the point where the graphics load.
-class GameGraphics : public ::testing::Test {
- protected:
-  void Prepare(const std::string& ext, const std::string& config = "") {
+struct TGameSetup {
+  explicit TGameSetup(const std::string& ext, const std::string& config = "") {
     state.Config = Ini(config);
     state.GameDir = game.Path() + "/";
     state.GameExt = ext;
@@ -77,25 +93,14 @@ class GameGraphics : public ::testing::Test {
   TViewerState& state = view.state;
 };
 
-TEST_F(GameGraphics, LogsEveryStepInOrder) {
-  game.Write("EGAHEAD.CK1", TilesOnlyHead(3));
-  game.Write("TILEINFO.CK1", TileInfo(3));
-  Prepare(".CK1", "[SPRITES.CK1]\nmax_object = 1\nobject1.sprite = 0\n");
+TEST(GameGraphics, LogsEveryStepInOrder) {
+  TGameSetup setup(".CK1", "[SPRITES.CK1]\nmax_object = 1\nobject1.sprite = 0\n");
+  TViewerState& state = setup.state;
+  setup.game.Write("EGAHEAD.CK1", TilesOnlyHead(3));
+  setup.game.Write("TILEINFO.CK1", TileInfo(3));
   testing::LogCapture log;
   LoadGameGraphics(state);
-  EXPECT_EQ(log.Lines(), (std::vector<std::string>{
-                             "Trying to load game palette from palette.png ... ERROR",
-                             "",
-                             "Trying to load tile graphics ...",
-                             "No valid \"Trelmax\" (V2) tilesets present.",
-                             "Trying to load tile attributes ... OK",
-                             "",
-                             "Tile graphics loaded. 3 tiles total",
-                             "Trying to load sprite graphics ...",
-                             "Sprite section for level 1 is SPRITES.CK1",
-                             "ERROR: cannot load sprite for info value 1 (sprite number: 0)",
-                             "Sprite graphics loading done.",
-                         }));
+  EXPECT_EQ(log.Lines(), LoadingLines(3, {"ERROR: cannot load sprite for info value 1 (sprite number: 0)"}));
   ASSERT_NE(dynamic_cast<TVorticonGraphicsReader*>(state.GameReader.get()), nullptr);
   ASSERT_NE(state.TileImage, nullptr);
   EXPECT_EQ(state.TileImage->FrameCount(), 3);
@@ -108,10 +113,10 @@ TEST_F(GameGraphics, LogsEveryStepInOrder) {
   EXPECT_EQ(state.HexDigitImage->FrameCount(), 16);
   EXPECT_EQ(state.HexDigitImage->FrameWidth(), 8);
   EXPECT_EQ(state.HexDigitImage->FrameHeight(), 8);
-  EXPECT_TRUE(view.dialogs.Records().empty());
+  EXPECT_TRUE(setup.view.dialogs.Records().empty());
 }
 
-TEST_F(GameGraphics, PaletteFromTheGameFolder) {
+TEST(GameGraphics, PaletteFromTheGameFolder) {
   struct Case {
     const char* name;
     Bytes file;  // empty: no palette.png
@@ -123,18 +128,16 @@ TEST_F(GameGraphics, PaletteFromTheGameFolder) {
                                          {"4 colours", PalettePng(4), "OK", 4},
                                          {"20 colours", PalettePng(20), "OK", 16},
                                          {"not a picture", Bytes(100, 'x'), "ERROR", 0}}) {
-    testing::TempDir folder;
-    testing::HeadlessView other;
-    TViewerState& s = other.state;
-    s.Config.Init();
-    s.GameDir = folder.Path() + "/";
-    s.GameExt = ".CK1";
+    TGameSetup setup(".CK1");
+    TViewerState& s = setup.state;
+    testing::TempDir& folder = setup.game;
     folder.Write("EGAHEAD.CK1", TilesOnlyHead(2));
     if (!c.file.empty()) folder.Write("palette.png", c.file);
     testing::LogCapture log;
     LoadGameGraphics(s);
     ASSERT_FALSE(log.Lines().empty());
-    EXPECT_EQ(log.Lines()[0], std::string("Trying to load game palette from palette.png ... ") + c.result) << c.name;
+    EXPECT_EQ(log.Lines()[0], std::string("Trying to load game palette from palette.png ... ") + c.result)
+        << c.name;
     std::vector<uint32_t> expected = ega;
     if (c.colours > 0) {
       BitmapPtr picture = LoadPNG(folder.File("palette.png"));
@@ -150,10 +153,10 @@ TEST_F(GameGraphics, PaletteFromTheGameFolder) {
   }
 }
 
-TEST_F(GameGraphics, TileInfoSizeDecidesHowManyRecordsAreRead) {
+TEST(GameGraphics, TileInfoSizeDecidesHowManyRecordsAreRead) {
   struct Case {
     const char* name;
-    Bytes file;  // empty: no TILEINFO
+    Bytes file;       // empty: no TILEINFO
     int32_t records;  // -1: no attributes
   };
   for (const Case& c : std::vector<Case>{{"12 x 612 bytes", TileInfo(612), 612},
@@ -162,19 +165,15 @@ TEST_F(GameGraphics, TileInfoSizeDecidesHowManyRecordsAreRead) {
                                          {"12 x 610 bytes", TileInfo(610), 610},
                                          {"missing", {}, -1},
                                          {"animation frames 3 are no animation", TileInfo(611, 3), -1}}) {
-    testing::TempDir folder;
-    testing::HeadlessView other;
-    TViewerState& s = other.state;
-    s.Config.Init();
-    s.GameDir = folder.Path() + "/";
-    s.GameExt = ".CK1";
-    folder.Write("EGAHEAD.CK1", TilesOnlyHead(611));
-    if (!c.file.empty()) folder.Write("TILEINFO.CK1", c.file);
-    InstallFileRedirectHook(s);
+    TGameSetup setup(".CK1");
+    TViewerState& s = setup.state;
+    setup.game.Write("EGAHEAD.CK1", TilesOnlyHead(611));
+    if (!c.file.empty()) setup.game.Write("TILEINFO.CK1", c.file);
     testing::LogCapture log;
     LoadGameGraphics(s);
     EXPECT_EQ(s.TileCount, 611) << c.name;
-    EXPECT_TRUE(log.Contains(std::string("Trying to load tile attributes ... ") + (c.records < 0 ? "ERROR" : "OK")))
+    EXPECT_TRUE(
+        log.Contains(std::string("Trying to load tile attributes ... ") + (c.records < 0 ? "ERROR" : "OK")))
         << c.name << "\n"
         << log.Text();
     if (c.records < 0) {
@@ -187,7 +186,7 @@ TEST_F(GameGraphics, TileInfoSizeDecidesHowManyRecordsAreRead) {
   }
 }
 
-TEST_F(GameGraphics, TheKindDecidesTheReaderAndWhetherTileInfoIsRead) {
+TEST(GameGraphics, TheKindDecidesTheReaderAndWhetherTileInfoIsRead) {
   struct Case {
     std::string ext, alias;  // alias "": none
     bool vorticons;          // a Vorticons reader and TILEINFO, else the plain latch reader alone
@@ -198,15 +197,11 @@ TEST_F(GameGraphics, TheKindDecidesTheReaderAndWhetherTileInfoIsRead) {
                                          {".XYZ", " .ck3 ", true},
                                          {".XYZ", ".slo", false},
                                          {".CK1", ".SLO", false}}) {
-    testing::TempDir folder;
-    testing::HeadlessView other;
-    TViewerState& s = other.state;
-    s.Config.Init();
+    TGameSetup setup(c.ext);
+    TViewerState& s = setup.state;
     if (!c.alias.empty()) s.Config.SetString("ALIAS", c.ext, c.alias);
-    s.GameDir = folder.Path() + "/";
-    s.GameExt = c.ext;
-    folder.Write("EGAHEAD" + c.ext, TilesOnlyHead(2));
-    folder.Write("TILEINFO" + c.ext, TileInfo(2));
+    setup.game.Write("EGAHEAD" + c.ext, TilesOnlyHead(2));
+    setup.game.Write("TILEINFO" + c.ext, TileInfo(2));
     testing::LogCapture log;
     LoadGameGraphics(s);
     std::string name = c.ext + " as \"" + c.alias + "\"";
@@ -216,16 +211,17 @@ TEST_F(GameGraphics, TheKindDecidesTheReaderAndWhetherTileInfoIsRead) {
     EXPECT_EQ(log.Contains("Trying to load tile attributes ... OK"), c.vorticons) << name;
     EXPECT_EQ(s.TileAttributes != nullptr, c.vorticons) << name;
     EXPECT_TRUE(log.Contains("Tile graphics loaded. 2 tiles total")) << name;
-    EXPECT_TRUE(other.dialogs.Records().empty()) << name;
+    EXPECT_TRUE(setup.view.dialogs.Records().empty()) << name;
   }
 }
 
-TEST_F(GameGraphics, AnAliasedExtensionIsReadAsItsAliasFromFilesWithItsOwnExtension) {
-  game.Write("EGAHEAD.XYZ", TilesOnlyHead(3));
-  game.Write("TILEINFO.XYZ", TileInfo(3));
-  game.Write("EGAHEAD.CK1", TilesOnlyHead(5));  // the alias's files are not the game's
-  game.Write("TILEINFO.CK1", TileInfo(5));
-  Prepare(".XYZ", "[ALIAS]\n.XYZ = .ck1\n[SPRITES.CK1]\nmax_object = 2\n");
+TEST(GameGraphics, AnAliasedExtensionIsReadAsItsAliasFromFilesWithItsOwnExtension) {
+  TGameSetup setup(".XYZ", "[ALIAS]\n.XYZ = .ck1\n[SPRITES.CK1]\nmax_object = 2\n");
+  TViewerState& state = setup.state;
+  setup.game.Write("EGAHEAD.XYZ", TilesOnlyHead(3));
+  setup.game.Write("TILEINFO.XYZ", TileInfo(3));
+  setup.game.Write("EGAHEAD.CK1", TilesOnlyHead(5));  // the alias's files are not the game's
+  setup.game.Write("TILEINFO.CK1", TileInfo(5));
   std::vector<std::string> opened;
   TFileRedirectHook hook = FileRedirectHook();
   FileRedirectHook() = [&](const std::string& path) {
@@ -241,7 +237,7 @@ TEST_F(GameGraphics, AnAliasedExtensionIsReadAsItsAliasFromFilesWithItsOwnExtens
   EXPECT_EQ(state.TileAttributes->numtiles, 3);
   EXPECT_TRUE(log.Contains("Sprite section for level 1 is SPRITES.ck1")) << log.Text();
   EXPECT_EQ(state.MaxSpriteValue, 2);
-  EXPECT_TRUE(view.dialogs.Records().empty());
+  EXPECT_TRUE(setup.view.dialogs.Records().empty());
 }
 
 TEST(GameGraphicsStartUp, AnUnsupportedExtensionShowsTheMessageAndTheViewStillOpens) {
@@ -261,7 +257,8 @@ TEST(GameGraphicsStartUp, AnUnsupportedExtensionShowsTheMessageAndTheViewStillOp
     EXPECT_EQ(box.kind, DialogKind::Message);
     EXPECT_TRUE(box.error);
     EXPECT_EQ(box.text,
-              "Unsupported game extension: \".ABC\"\n\nIf you are trying to view modded levels for a\nsupported game, "
+              "Unsupported game extension: \".ABC\"\n\nIf you are trying to view modded levels for "
+              "a\nsupported game, "
               "please add an ALIAS for it.\n\nSee readme.txt for details.");
     TViewerState& s = view.state;
     EXPECT_EQ(s.GameReader, nullptr);
@@ -276,7 +273,8 @@ TEST(GameGraphicsStartUp, AnUnsupportedExtensionShowsTheMessageAndTheViewStillOp
     PixmapPtr frame = view.Frame();
     const TBitmap& glyphs = *s.HexDigitBitmap;
     int wrong = 0;
-    for (auto [digit, qx, qy] : {std::tuple{1, 0, 0}, std::tuple{2, 8, 0}, std::tuple{10, 0, 8}, std::tuple{11, 8, 8}}) {
+    for (auto [digit, qx, qy] :
+         {std::tuple{1, 0, 0}, std::tuple{2, 8, 0}, std::tuple{10, 0, 8}, std::tuple{11, 8, 8}}) {
       for (int32_t y = 0; y < 8; ++y) {
         for (int32_t x = 0; x < 8; ++x) {
           uint32_t colour = glyphs.ColorOf(glyphs.fPixels[static_cast<size_t>((8 * digit + y) * 8 + x)]);
@@ -303,25 +301,11 @@ TEST(GameGraphicsSharewareGame, LevelOneLoadsAndExportsPixelForPixel) {
   ASSERT_TRUE(LoadFirstLevel(state));
   size_t before = log.Lines().size();
   LoadGameGraphics(state);
-  EXPECT_EQ(Tail(log.Lines(), before), (std::vector<std::string>{
-                                           "Trying to load game palette from palette.png ... ERROR",
-                                           "",
-                                           "Trying to load tile graphics ...",
-                                           "No valid \"Trelmax\" (V2) tilesets present.",
-                                           "Trying to load tile attributes ... OK",
-                                           "",
-                                           "Tile graphics loaded. 611 tiles total",
-                                           "Trying to load sprite graphics ...",
-                                           "Sprite section for level 1 is SPRITES.CK1",
-                                           "Info value 1 uses sprite number 48",
-                                           "Info value 2 uses sprite number 60",
-                                           "Info value 3 uses sprite number 78",
-                                           "Info value 4 uses sprite number 96",
-                                           "Info value 5 uses sprite number 106",
-                                           "Info value 10 uses sprite number 114",
-                                           "Info value 255 uses sprite number 0",
-                                           "Sprite graphics loading done.",
-                                       }));
+  EXPECT_EQ(Tail(log.Lines(), before),
+            LoadingLines(611, {"Info value 1 uses sprite number 48", "Info value 2 uses sprite number 60",
+                               "Info value 3 uses sprite number 78", "Info value 4 uses sprite number 96",
+                               "Info value 5 uses sprite number 106", "Info value 10 uses sprite number 114",
+                               "Info value 255 uses sprite number 0"}));
   ASSERT_EQ(state.TileCount, 611);
   ASSERT_NE(state.TileAttributes, nullptr);
   EXPECT_EQ(state.TileAttributes->numtiles, 611);
@@ -339,7 +323,9 @@ TEST(GameGraphicsSharewareGame, LevelOneLoadsAndExportsPixelForPixel) {
     uint16_t t = map.Cell(0, x / 16, y / 16);
     return tiles.fPixels[static_cast<size_t>((t * 16 + y % 16) * 16 + x % 16)];
   };
-  auto pixel = [&](int32_t x, int32_t y) { return picture->fPixels[static_cast<size_t>(y * picture->fWidth + x)]; };
+  auto pixel = [&](int32_t x, int32_t y) {
+    return picture->fPixels[static_cast<size_t>(y * picture->fWidth + x)];
+  };
 
   // Where the sprites are: every pixel a sprite covers, to leave out of the tile comparison.
   std::vector<bool> covered(picture->fPixels.size(), false);

@@ -21,13 +21,16 @@ ColorTable Table(size_t entries, uint32_t alphaFrom = 256) {
 }
 
 // Pixel (x, y) of tile t in the tile column below.
-uint8_t TilePixel(uint16_t t, int32_t x, int32_t y) { return static_cast<uint8_t>((t * 5 + x + 2 * y) % 16); }
+uint8_t TilePixel(uint16_t t, int32_t x, int32_t y) {
+  return static_cast<uint8_t>((t * 5 + x + 2 * y) % 16);
+}
 
 // Three tiles, each pixel telling its tile and position.
 BitmapPtr TileColumn() {
   BitmapPtr tiles = CreateBitmap(T, 3 * T, Table(17), 0);
   for (int32_t y = 0; y < 3 * T; ++y) {
-    for (int32_t x = 0; x < T; ++x) tiles->fPixels[y * T + x] = TilePixel(static_cast<uint16_t>(y / T), x, y % T);
+    for (int32_t x = 0; x < T; ++x)
+      tiles->fPixels[y * T + x] = TilePixel(static_cast<uint16_t>(y / T), x, y % T);
   }
   return tiles;
 }
@@ -41,7 +44,9 @@ BitmapPtr Sprite(ColorTable table = Table(32, 16)) {
   return sprite;
 }
 
-uint8_t& At(TBitmap& bm, int32_t x, int32_t y) { return bm.fPixels[static_cast<size_t>(y * bm.fWidth + x)]; }
+uint8_t& At(TBitmap& bm, int32_t x, int32_t y) {
+  return bm.fPixels[static_cast<size_t>(y * bm.fWidth + x)];
+}
 
 // "" when the pictures are equal, else where they first differ.
 std::string Difference(const BitmapPtr& got, const TBitmap& want) {
@@ -54,8 +59,8 @@ std::string Difference(const BitmapPtr& got, const TBitmap& want) {
       uint8_t g = got->fPixels[static_cast<size_t>(y * want.fWidth + x)];
       uint8_t w = want.fPixels[static_cast<size_t>(y * want.fWidth + x)];
       if (g != w) {
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(g) + " instead of " +
-               std::to_string(w);
+        return "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(g) +
+               " instead of " + std::to_string(w);
       }
     }
   }
@@ -124,15 +129,18 @@ class LevelExport : public ::testing::Test {
 
 // 3 x 2 cells. Tiles: 0 1 2 / 2 FFFF 1 (FFFF is no tile of the set). Info: 12AB, the sprite 1,
 // nothing / 2 (described, but without a sprite), nothing, 9 (beyond the described values).
-MapPtr SmallLevel() { return testing::MakeLevel(3, 2, {0, 1, 2, 2, 0xFFFF, 1}, {0x12AB, 1, 0, 2, 0, 9}); }
+MapPtr SmallLevel() {
+  return testing::MakeLevel(3, 2, {0, 1, 2, 2, 0xFFFF, 1}, {0x12AB, 1, 0, 2, 0, 9});
+}
 
 TEST_F(LevelExport, SeparateModeWritesTilesDigitsAndSprites) {
   state.CurrentMap = SmallLevel();
   AddSprite(1, Sprite(), 3, 4);
   AddSprite(2, nullptr, 0, 0);
   EXPECT_TRUE(ExportLevelImages(state, false, false, out.Path()).empty());
-  EXPECT_EQ(ListDirectory(out.Path()), (std::vector<std::string>{"LEVEL05.CK1 Plane 0.png", "LEVEL05.CK1 Plane 1.png",
-                                                                 "LEVEL05.CK1 Plane 2.png"}));
+  EXPECT_EQ(ListDirectory(out.Path()),
+            (std::vector<std::string>{"LEVEL05.CK1 Plane 0.png", "LEVEL05.CK1 Plane 1.png",
+                                      "LEVEL05.CK1 Plane 2.png"}));
 
   BitmapPtr tiles = Read("LEVEL05.CK1 Plane 0.png");
   EXPECT_EQ(Difference(tiles, *ExpectedTiles()), "");
@@ -267,7 +275,8 @@ TEST_F(LevelExport, RemovingBordersCutsThirtyTwoPixelsOnEverySide) {
     PutDigit(*digits, 0x0, 2 * T + 8, 2 * T);
     PutDigit(*digits, 0xC, 2 * T, 2 * T + 8);
     PutDigit(*digits, 0x5, 2 * T + 8, 2 * T + 8);
-    EXPECT_EQ(Difference(LoadPNG(folder.File("LEVEL05.CK1 Plane 1.png")), *digits->Crop(32, 32, 256, 96)), "");
+    EXPECT_EQ(Difference(LoadPNG(folder.File("LEVEL05.CK1 Plane 1.png")), *digits->Crop(32, 32, 256, 96)),
+              "");
     BitmapPtr sprites = CreateBitmap(256, 96, nullptr, CLEAR);
     PutSprite(*sprites, *Sprite(), 3 * T + 1 - 32, 2 * T + 2 - 32);
     EXPECT_EQ(Difference(LoadPNG(folder.File("LEVEL05.CK1 Plane 2.png")), *sprites), "");
@@ -288,8 +297,9 @@ TEST_F(LevelExport, ALevelNoLargerThanItsBordersLeavesNothingToWrite) {
   // 4 x 6 cells are 64 pixels wide: without the borders nothing is left of the width, and a picture
   // without pixels is no valid PNG file.
   state.CurrentMap = testing::MakeLevel(4, 6, std::vector<uint16_t>(24, 1), std::vector<uint16_t>(24, 0x12));
-  EXPECT_EQ(ExportLevelImages(state, false, true, out.Path()),
-            (std::vector<std::string>{out.File("LEVEL05.CK1 Plane 1.png"), out.File("LEVEL05.CK1 Plane 0.png")}));
+  EXPECT_EQ(
+      ExportLevelImages(state, false, true, out.Path()),
+      (std::vector<std::string>{out.File("LEVEL05.CK1 Plane 1.png"), out.File("LEVEL05.CK1 Plane 0.png")}));
   EXPECT_TRUE(ListDirectory(out.Path()).empty());
   state.CurrentMap = testing::MakeLevel(5, 5, std::vector<uint16_t>(25, 1));
   EXPECT_TRUE(ExportLevelImages(state, true, true, out.Path()).empty());
@@ -304,7 +314,8 @@ TEST_F(LevelExport, WithoutTilesTheTilesPictureIsReportedUnwritten) {
   state.TileBitmap = nullptr;  // a game whose graphics could not be read
   EXPECT_EQ(ExportLevelImages(state, false, false, out.Path()),
             std::vector<std::string>{out.File("LEVEL05.CK1 Plane 0.png")});
-  EXPECT_EQ(ExportLevelImages(state, true, true, out.Path()), std::vector<std::string>{out.File("LEVEL05.CK1.png")});
+  EXPECT_EQ(ExportLevelImages(state, true, true, out.Path()),
+            std::vector<std::string>{out.File("LEVEL05.CK1.png")});
   EXPECT_TRUE(ListDirectory(out.Path()).empty());
 }
 

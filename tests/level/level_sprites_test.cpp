@@ -42,7 +42,7 @@ TEST(ObjectSpriteEntries, ChainsStartAtTheFirstDefinitionAndEndAtTheFirstGap) {
       "object1.sprite = 4\nobject1.xoff = -3\nobject1.yoff = 8\nobject1.priority = 2\nobject1.yflip = 1\n"
       "object1_2.sprite = 5\nobject1_2.xoff = 7\n"
       "object1_3.sprite = 6\n"
-      "object3_2.sprite = 9\n"  // no first definition
+      "object3_2.sprite = 9\n"                                            // no first definition
       "object4.sprite = 1\nobject4_2.sprite = 2\nobject4_4.sprite = 3\n"  // 4_3 missing: 4_4 is never read
       "object5.sprite = -1\nobject5_2.sprite = 7\n"
       "object6.sprite = 8\nobject6_2.sprite = -1\nobject6_3.sprite = 9\n"
@@ -71,16 +71,17 @@ TEST(ObjectSpriteEntries, ChainsStartAtTheFirstDefinitionAndEndAtTheFirstGap) {
     EXPECT_EQ(Chain(TObjectSpriteInfoEntry::ReadEntries(ini, "S", c.base).get()), c.chain) << c.base;
   }
   EXPECT_EQ(TObjectSpriteInfoEntry::ReadEntry(ini, "S", "object3_2")->Sprite, 9);
-  EXPECT_EQ(TObjectSpriteInfoEntry::ReadEntry(ini, "s", "OBJECT7")->Sprite, 31) << "names are case-insensitive";
+  EXPECT_EQ(TObjectSpriteInfoEntry::ReadEntry(ini, "s", "OBJECT7")->Sprite, 31)
+      << "names are case-insensitive";
 }
 
 TEST(ObjectSpriteInfo, ReadsTheSectionUpToMaxObject) {
-  TIniParser ini = Ini(
-      "[S]\nmax_object = 3\nfull_shifts = 2\nforeground_priority = 1\n"
-      "object1.sprite = 4\nobject1.xoff = -3\nobject1.yoff = 8\nobject1_2.sprite = 5\n"
-      "object3.sprite = $1F\nobject3.yoff = -16\n"
-      "object4.sprite = 9\n"  // beyond max_object
-      "[NONE]\nfull_shifts = 2\n");
+  TIniParser ini =
+      Ini("[S]\nmax_object = 3\nfull_shifts = 2\nforeground_priority = 1\n"
+          "object1.sprite = 4\nobject1.xoff = -3\nobject1.yoff = 8\nobject1_2.sprite = 5\n"
+          "object3.sprite = $1F\nobject3.yoff = -16\n"
+          "object4.sprite = 9\n"  // beyond max_object
+          "[NONE]\nfull_shifts = 2\n");
   TObjectSpriteInfo info = ReadObjectSpriteInfo(&ini, "S");
   EXPECT_EQ(info.MaxObject, 3);
   EXPECT_EQ(info.FullShifts, 2);
@@ -105,7 +106,8 @@ TEST(ObjectSpriteInfo, ReadsTheSectionUpToMaxObject) {
   EXPECT_EQ(ReadObjectSpriteInfo(&ini, "NONE").FullShifts, 2);
 
   TObjectSpriteInfo unread = ReadObjectSpriteInfo(nullptr, "S");
-  EXPECT_EQ(std::tie(unread.MaxObject, unread.FullShifts, unread.ForegroundPriority), std::make_tuple(-1, 0, 0));
+  EXPECT_EQ(std::tie(unread.MaxObject, unread.FullShifts, unread.ForegroundPriority),
+            std::make_tuple(-1, 0, 0));
   EXPECT_TRUE(unread.SpriteNumbers.empty());
 }
 
@@ -141,16 +143,16 @@ class LevelSprites : public ::testing::Test {
 };
 
 TEST_F(LevelSprites, MakesAnImageForEverySpriteTheReaderHas) {
-  state.Config = Ini(
-      "[SPRITES.CK1]\nlinktype = 2\nmax_object = 4\n"
-      "object1.sprite = 5\nobject1.xoff = -2\nobject1.yoff = 8\n"
-      "object2.sprite = 99\n"
-      "object3.sprite = $6\n"
-      "object4.xoff = 3\n");
-  EXPECT_EQ(Load(3), (std::vector<std::string>{"Sprite section for level 3 is SPRITES.CK1",
-                                              "Info value 1 uses sprite number 5",
-                                              "ERROR: cannot load sprite for info value 2 (sprite number: 99)",
-                                              "Info value 3 uses sprite number 6"}));
+  state.Config =
+      Ini("[SPRITES.CK1]\nlinktype = 2\nmax_object = 4\n"
+          "object1.sprite = 5\nobject1.xoff = -2\nobject1.yoff = 8\n"
+          "object2.sprite = 99\n"
+          "object3.sprite = $6\n"
+          "object4.xoff = 3\n");
+  EXPECT_EQ(Load(3), (std::vector<std::string>{
+                         "Sprite section for level 3 is SPRITES.CK1", "Info value 1 uses sprite number 5",
+                         "ERROR: cannot load sprite for info value 2 (sprite number: 99)",
+                         "Info value 3 uses sprite number 6"}));
   EXPECT_EQ(reader->asked, (std::vector<uint16_t>{5, 99, 6}));
   EXPECT_EQ(state.LinkType, 2);
   EXPECT_EQ(state.MaxSpriteValue, 4);
@@ -183,12 +185,12 @@ TEST_F(LevelSprites, ValueZeroNeverHasASprite) {
 }
 
 TEST_F(LevelSprites, LevelsSharingASectionKeepItsImages) {
-  state.Config = Ini(
-      "[SPRITESETS.CK1]\n2 = SHARED\n3 = SHARED\n4 = empty\n"
-      "[SHARED]\nlinktype = 3\nmax_object = 1\nobject1.sprite = 5\n"
-      "[SPRITES.CK1]\nmax_object = 1\nobject1.sprite = 6\n");
+  state.Config =
+      Ini("[SPRITESETS.CK1]\n2 = SHARED\n3 = SHARED\n4 = empty\n"
+          "[SHARED]\nlinktype = 3\nmax_object = 1\nobject1.sprite = 5\n"
+          "[SPRITES.CK1]\nmax_object = 1\nobject1.sprite = 6\n");
   EXPECT_EQ(Load(2), (std::vector<std::string>{"Sprite section for level 2 is SHARED",
-                                              "Info value 1 uses sprite number 5"}));
+                                               "Info value 1 uses sprite number 5"}));
   ImagePtr image = state.LevelSpriteImages[1];
   EXPECT_EQ(Load(3), std::vector<std::string>{"Sprite section for level 3 is SHARED (already loaded)"});
   EXPECT_EQ(state.LevelSpriteImages[1], image);
@@ -196,7 +198,7 @@ TEST_F(LevelSprites, LevelsSharingASectionKeepItsImages) {
   EXPECT_EQ(reader->asked, std::vector<uint16_t>{5});
 
   EXPECT_EQ(Load(1), (std::vector<std::string>{"Sprite section for level 1 is SPRITES.CK1",
-                                              "Info value 1 uses sprite number 6"}));
+                                               "Info value 1 uses sprite number 6"}));
   EXPECT_EQ(state.LinkType, 0);
   EXPECT_EQ(Load(2)[0], "Sprite section for level 2 is SHARED") << "only the section loaded last counts";
 
@@ -212,17 +214,17 @@ TEST_F(LevelSprites, LevelsSharingASectionKeepItsImages) {
 
 TEST_F(LevelSprites, AnAliasedExtensionUsesTheSectionsOfItsAlias) {
   state.GameExt = ".XYZ";
-  state.Config = Ini(
-      "[ALIAS]\n.XYZ = .ck1\n"
-      "[SPRITESETS.CK1]\n7 = SEVEN\n"
-      "[SPRITES.CK1]\nmax_object = 1\nobject1.sprite = 5\n"
-      "[SEVEN]\nmax_object = 2\nobject2.sprite = 6\n"
-      "[SPRITES.XYZ]\nmax_object = 3\n");
+  state.Config =
+      Ini("[ALIAS]\n.XYZ = .ck1\n"
+          "[SPRITESETS.CK1]\n7 = SEVEN\n"
+          "[SPRITES.CK1]\nmax_object = 1\nobject1.sprite = 5\n"
+          "[SEVEN]\nmax_object = 2\nobject2.sprite = 6\n"
+          "[SPRITES.XYZ]\nmax_object = 3\n");
   EXPECT_EQ(Load(1), (std::vector<std::string>{"Sprite section for level 1 is SPRITES.ck1",
-                                              "Info value 1 uses sprite number 5"}));
+                                               "Info value 1 uses sprite number 5"}));
   EXPECT_EQ(state.MaxSpriteValue, 1);
   EXPECT_EQ(Load(7), (std::vector<std::string>{"Sprite section for level 7 is SEVEN",
-                                              "Info value 2 uses sprite number 6"}));
+                                               "Info value 2 uses sprite number 6"}));
   EXPECT_EQ(state.MaxSpriteValue, 2);
 }
 

@@ -22,7 +22,8 @@ MapPtr MakeLevel(int32_t width, int32_t height, uint16_t (*tile)(int32_t, int32_
   return map;
 }
 
-MapPtr MakeLevel(int32_t width, int32_t height, const std::vector<uint16_t>& tiles, std::vector<uint16_t> info) {
+MapPtr MakeLevel(int32_t width, int32_t height, const std::vector<uint16_t>& tiles,
+                 std::vector<uint16_t> info) {
   auto map = std::make_shared<TVorticonMap>();
   map->Width = static_cast<uint16_t>(width);
   map->Height = static_cast<uint16_t>(height);
