@@ -116,6 +116,22 @@ TEST(GameGraphics, LogsEveryStepInOrder) {
   EXPECT_TRUE(setup.view.dialogs.Records().empty());
 }
 
+TEST(GameGraphics, InstallTilesCutsWholeTilesAndKeepsTheImageWithoutABitmap) {
+  testing::HeadlessView view;
+  TViewerState& state = view.state;
+  BitmapPtr tiles = CreateBitmap(16, 40, nullptr, 1);  // two whole tiles and half of one
+  InstallTiles(state, tiles);
+  EXPECT_EQ(state.TileBitmap, tiles);
+  EXPECT_EQ(state.TileCount, 2);
+  ASSERT_NE(state.TileImage, nullptr);
+  EXPECT_EQ(state.TileImage->FrameCount(), 2);
+  ImagePtr image = state.TileImage;
+  InstallTiles(state, nullptr);
+  EXPECT_EQ(state.TileBitmap, nullptr);
+  EXPECT_EQ(state.TileImage, image);
+  EXPECT_EQ(state.TileCount, 2);
+}
+
 TEST(GameGraphics, PaletteFromTheGameFolder) {
   struct Case {
     const char* name;
