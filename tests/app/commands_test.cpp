@@ -6,14 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/game_graphics.hpp"
-#include "app/view_zoom.hpp"
 #include "graphics/latch_archive.hpp"
 #include "image/png.hpp"
 #include "level/level_loading.hpp"
+#include "platform/file_system.hpp"
 #include "support/headless_view.hpp"
+#include "support/image_fixtures.hpp"
 #include "support/level_builder.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
@@ -44,7 +46,9 @@ BitmapPtr Tileset(int32_t n) {
 }
 
 // Index of the pixel at (x, y) of a written PNG.
-uint8_t PixelAt(const BitmapPtr& bitmap, int32_t x, int32_t y) { return bitmap->fPixels[y * bitmap->fWidth + x]; }
+uint8_t PixelAt(const BitmapPtr& bitmap, int32_t x, int32_t y) {
+  return bitmap->fPixels[y * bitmap->fWidth + x];
+}
 
 // Six tables of one word per tile: frames, behaviour, down, left, up, right.
 std::vector<uint8_t> TileInfo(const std::vector<std::vector<uint16_t>>& tables) {
@@ -53,7 +57,9 @@ std::vector<uint8_t> TileInfo(const std::vector<std::vector<uint16_t>>& tables) 
   return testing::WordsToBytes(words);
 }
 
-bool FolderIsWritable(const std::string& path) { return access(path.c_str(), W_OK) == 0; }
+bool FolderIsWritable(const std::string& path) {
+  return access(path.c_str(), W_OK) == 0;
+}
 
 class Commands : public ::testing::Test {
  protected:
@@ -106,10 +112,12 @@ TEST_F(Commands, EveryRequesterCancelledChangesNothingAndSwallowsTheKeysOfItsPas
   };
   const std::string dir = game.Path() + "/";
   const Case cases[] = {
-      {"save tileset", 'T', true, DialogKind::File, "Save Tileset Bitmap as ...", "PNG Images:png", true, dir},
+      {"save tileset", 'T', true, DialogKind::File, "Save Tileset Bitmap as ...", "PNG Images:png", true,
+       dir},
       {"load tileset", 'T', false, DialogKind::File, "Open Tileset File...", "", false, dir},
       {"load tile attributes", 'I', false, DialogKind::File, "Open TileInfo File...", "", false, dir},
-      {"export graphics", vk::F4, false, DialogKind::Folder, "Where do you want to export the images?", "", false, ""},
+      {"export graphics", vk::F4, false, DialogKind::Folder, "Where do you want to export the images?", "",
+       false, ""},
   };
   for (const Case& c : cases) {
     size_t before = view.dialogs.Records().size();
@@ -179,7 +187,8 @@ TEST_F(Commands, LoadTilesetTakesTheWholeTilesOfAPictureRowByRow) {
   // whole row of tiles hold index 250, which no tile may show.
   BitmapPtr picture = CreateBitmap(320, 200, DistinctPalette(), 250);
   for (int32_t y = 0; y < 192; ++y) {
-    for (int32_t x = 0; x < 320; ++x) picture->fPixels[y * 320 + x] = static_cast<uint8_t>(y / TILE * 20 + x / TILE);
+    for (int32_t x = 0; x < 320; ++x)
+      picture->fPixels[y * 320 + x] = static_cast<uint8_t>(y / TILE * 20 + x / TILE);
   }
   ASSERT_TRUE(SavePNG(picture, game.File("TILES.PNG"), false));
   state.TileAttributes = std::make_shared<TVorticonTileAttributes>();
@@ -194,7 +203,9 @@ TEST_F(Commands, LoadTilesetTakesTheWholeTilesOfAPictureRowByRow) {
   ASSERT_EQ(state.TileBitmap->fHeight, 240 * TILE);
   for (int32_t t : {0, 19, 21, 239}) EXPECT_EQ(PixelAt(state.TileBitmap, 3, t * TILE + 9), t) << t;
 
-  view.Show(testing::MakeLevel(3, 1, [](int32_t x, int32_t) { return uint16_t(x == 0 ? 21 : x == 1 ? 239 : 20); }));
+  view.Show(testing::MakeLevel(3, 1, [](int32_t x, int32_t) {
+    return uint16_t(x == 0 ? 21 : x == 1 ? 239 : 20);
+  }));
   view.Pass();
   PixmapPtr frame = view.Frame();
   auto colour = [](uint32_t index) { return (*DistinctPalette())[index] & 0xFFFFFF; };
@@ -233,7 +244,8 @@ TEST_F(Commands, LoadTileAttributesSizesTheTablesByTheFile) {
   // Two tiles: tile 0 still, tile 1 still; behaviours 5 and -1; each edge table sets one of them.
   game.Write("TWO.TIL", TileInfo({{1, 1}, {5, 0xFFFF}, {1, 0}, {0, 2}, {3, 0}, {0, 4}}));
   // Four tiles, as many as the view has: two groups of two animation frames.
-  game.Write("FOUR.TIL", TileInfo({{2, 2, 2, 2}, {0, 0, 0, 7}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}));
+  game.Write("FOUR.TIL",
+             TileInfo({{2, 2, 2, 2}, {0, 0, 0, 7}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}));
   std::vector<uint8_t> odd = TileInfo({{1, 1}, {5, 0xFFFF}, {1, 0}, {0, 2}, {3, 0}, {0, 4}});
   odd.insert(odd.end(), {9, 9, 9, 9, 9});  // five bytes beyond two tiles' tables are not a third tile
   game.Write("ODD.TIL", odd);
@@ -321,18 +333,15 @@ TEST_F(Commands, LevelInformationDescribesTheLevelOnDisplay) {
 
   state.LevelNumber = 7;
   Keys({vk::F1});
-  EXPECT_EQ(LastRecord().text.rfind("Level 7:\tLEVEL07.CK1\n\nMap Size:\t4 x 3\n", 0), 0u) << LastRecord().text;
+  EXPECT_EQ(LastRecord().text.rfind("Level 7:\tLEVEL07.CK1\n\nMap Size:\t4 x 3\n", 0), 0u)
+      << LastRecord().text;
 }
 
 class LevelExport : public Commands {
  protected:
   void SetUp() override {
     Commands::SetUp();
-    UseSolidTiles();
-  }
-
-  // Tile 0 solid, so a frame tells the view from the notice.
-  void UseSolidTiles() {
+    // Solid tiles on screen, so a frame tells the view from the notice.
     view.UseSolidTiles({0x0000AA, 0x00AA00, 0xAA0000, 0xAAAAAA});
   }
 
@@ -342,28 +351,20 @@ class LevelExport : public Commands {
     testing::TLevelFixture level;
     level.width = width;
     level.height = height;
-    level.value = [](int plane, int index) { return static_cast<uint16_t>(plane == 0 ? 1 : index == 0 ? 0x12 : 0); };
+    level.value = [](int plane, int index) {
+      return static_cast<uint16_t>(plane == 0 ? 1 : index == 0 ? 0x12 : 0);
+    };
     game.Write(name, level.PlainBytes());
   }
 
-  std::pair<int32_t, int32_t> PngSize(const std::string& path) {
-    BitmapPtr bitmap = LoadPNG(path);
-    if (!bitmap) return {-1, -1};
-    return {bitmap->fWidth, bitmap->fHeight};
-  }
+  std::pair<int64_t, int64_t> PngSize(const std::string& path) { return testing::PngFileSize(path); }
+  static std::pair<int64_t, int64_t> Size(int64_t width, int64_t height) { return {width, height}; }
 
-  std::vector<std::string> Files(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Files(const std::string& folder) { return ListDirectory(folder); }
 };
 
 TEST_F(LevelExport, F2WritesOnePicturePerPlaneAndF3OneCombinedPictureIntoTheWorkingDirectory) {
-  WriteLevel("LEVEL01.CK1", 5, 4);
+  WriteLevel("LEVEL01.CK1", 6, 5);
   ASSERT_EQ(LoadLevel(state, ""), 0);
   testing::ScopedWorkingDirectory cd(out.Path());
   view.Press(vk::F6);  // zoom 2, which the notice must give back
@@ -373,8 +374,9 @@ TEST_F(LevelExport, F2WritesOnePicturePerPlaneAndF3OneCombinedPictureIntoTheWork
   EXPECT_EQ(LastRecord().kind, DialogKind::YesNo);
   EXPECT_EQ(LastRecord().text, "Do you wish to remove the borders in the exported images?");
   EXPECT_FALSE(LastRecord().error);
-  EXPECT_EQ(Files(out.Path()), (std::vector<std::string>{"LEVEL01.CK1 Plane 0.png", "LEVEL01.CK1 Plane 1.png"}));
-  EXPECT_EQ(PngSize(out.File("LEVEL01.CK1 Plane 0.png")), std::make_pair(80, 64));
+  EXPECT_EQ(Files(out.Path()),
+            (std::vector<std::string>{"LEVEL01.CK1 Plane 0.png", "LEVEL01.CK1 Plane 1.png"}));
+  EXPECT_EQ(PngSize(out.File("LEVEL01.CK1 Plane 0.png")), Size(96, 80));
   EXPECT_EQ(state.ZoomFactor, 2.0);
 
   // The notice is the last frame shown: white text at the top on the cleared window, no tiles.
@@ -391,14 +393,15 @@ TEST_F(LevelExport, F2WritesOnePicturePerPlaneAndF3OneCombinedPictureIntoTheWork
   view.dialogs.QueueAnswer(Answer::Yes);
   Keys({vk::F3, vk::F9});
   EXPECT_EQ(Files(out.Path()), std::vector<std::string>{"LEVEL01.CK1.png"});
-  EXPECT_EQ(PngSize(out.File("LEVEL01.CK1.png")), std::make_pair(80 - 64, 64 - 64));
+  EXPECT_EQ(PngSize(out.File("LEVEL01.CK1.png")), Size(96 - 64, 80 - 64)) << "32 pixels off every side";
   EXPECT_FALSE(view.loop->Overlay()) << "the keys of its pass are discarded";
   EXPECT_EQ(Messages(), 0u);
 
   // F2 wins over F3 in the same pass.
   fs::remove_all(out.Path() + "/LEVEL01.CK1.png");
   Keys({vk::F3, vk::F2});
-  EXPECT_EQ(Files(out.Path()), (std::vector<std::string>{"LEVEL01.CK1 Plane 0.png", "LEVEL01.CK1 Plane 1.png"}));
+  EXPECT_EQ(Files(out.Path()),
+            (std::vector<std::string>{"LEVEL01.CK1 Plane 0.png", "LEVEL01.CK1 Plane 1.png"}));
 }
 
 TEST_F(LevelExport, ControlF2AtAnUnnumberedLevelExportsEveryNumberedLevelThenShowsTheStartFileAgain) {
@@ -411,10 +414,11 @@ TEST_F(LevelExport, ControlF2AtAnUnnumberedLevelExportsEveryNumberedLevelThenSho
   Keys({vk::F2}, true);
   std::vector<std::string> expected;
   for (const char* level : {"LEVEL00", "LEVEL02", "LEVEL99"}) {
-    for (const char* plane : {" Plane 0.png", " Plane 1.png"}) expected.push_back(std::string(level) + ".CK1" + plane);
+    for (const char* plane : {" Plane 0.png", " Plane 1.png"})
+      expected.push_back(std::string(level) + ".CK1" + plane);
   }
   EXPECT_EQ(Files(out.Path()), expected);
-  EXPECT_EQ(PngSize(out.File("LEVEL99.CK1 Plane 0.png")), std::make_pair(64, 48));
+  EXPECT_EQ(PngSize(out.File("LEVEL99.CK1 Plane 0.png")), Size(64, 48));
   EXPECT_EQ(state.LevelNumber, -1);
   ASSERT_NE(state.CurrentMap, nullptr);
   EXPECT_EQ(state.CurrentMap->Width, 6) << "the start file is shown again";
@@ -429,12 +433,14 @@ TEST_F(LevelExport, AllLevelsCountTheirProgressAndNameEveryFileNotWritten) {
   auto count = [&progress](int32_t done) { progress.push_back(done); };
   EXPECT_TRUE(ExportLevels(state, true, true, false, out.Path(), count).empty());
   EXPECT_EQ(progress, (std::vector<int32_t>{1, 2, 3}));
-  EXPECT_EQ(Files(out.Path()), (std::vector<std::string>{"LEVEL03.CK1.png", "LEVEL04.CK1.png", "LEVEL40.CK1.png"}));
+  EXPECT_EQ(Files(out.Path()),
+            (std::vector<std::string>{"LEVEL03.CK1.png", "LEVEL04.CK1.png", "LEVEL40.CK1.png"}));
   EXPECT_EQ(state.LevelNumber, 4);
 
   std::string missing = out.File("missing");
   std::vector<std::string> failed = ExportLevels(state, false, false, false, missing, nullptr);
-  EXPECT_EQ(failed, (std::vector<std::string>{missing + "/LEVEL04.CK1 Plane 1.png", missing + "/LEVEL04.CK1 Plane 0.png"}));
+  EXPECT_EQ(failed, (std::vector<std::string>{missing + "/LEVEL04.CK1 Plane 1.png",
+                                              missing + "/LEVEL04.CK1 Plane 0.png"}));
 }
 
 TEST_F(LevelExport, AnExportIntoAFolderThatCannotBeWrittenNamesTheFirstFile) {
@@ -464,7 +470,7 @@ TEST_F(Commands, F4WithoutAGraphicsReaderDoesNothing) {
   EXPECT_TRUE(view.loop->Overlay()) << "no dialog, so no key flush either";
 }
 
-class ShareWareGame : public ::testing::Test {
+class CommandsOnTheGame : public ::testing::Test {
  protected:
   void SetUp() override {
     gameDir = testing::GameDataDir();
@@ -483,14 +489,15 @@ class ShareWareGame : public ::testing::Test {
   testing::HeadlessView view;
 };
 
-TEST_F(ShareWareGame, F4ExportsEveryGraphicIntoTheChosenFolder) {
+TEST_F(CommandsOnTheGame, F4ExportsEveryGraphicIntoTheChosenFolder) {
   view.dialogs.QueuePath(out.Path());
   ASSERT_NE(view.state.GameReader, nullptr);
   view.Press(vk::F4);
   ASSERT_EQ(view.dialogs.Records().size(), 1u);
   EXPECT_EQ(view.dialogs.Records()[0].kind, DialogKind::Folder);
   size_t files = 0;
-  for (const fs::directory_entry& entry : fs::directory_iterator(out.Path())) files += entry.is_regular_file();
+  for (const fs::directory_entry& entry : fs::directory_iterator(out.Path()))
+    files += entry.is_regular_file();
   EXPECT_EQ(files, 2u + 18u + 119u) << "font, tiles, pictures and sprites";
   BitmapPtr tiles = LoadPNG(out.File("TILES.PNG"));
   ASSERT_NE(tiles, nullptr);
@@ -499,7 +506,8 @@ TEST_F(ShareWareGame, F4ExportsEveryGraphicIntoTheChosenFolder) {
 
   // Progress counts every file, and a folder that cannot hold files is named with the first of them.
   std::vector<int32_t> progress;
-  EXPECT_TRUE(ExportGameGraphics(view.state, out.Path(), [&](int32_t done) { progress.push_back(done); }).empty());
+  EXPECT_TRUE(
+      ExportGameGraphics(view.state, out.Path(), [&](int32_t done) { progress.push_back(done); }).empty());
   ASSERT_EQ(progress.size(), files);
   EXPECT_EQ(progress.back(), static_cast<int32_t>(files));
   std::string blocked = out.File("TILES.PNG");  // a file, so nothing can be written "inside" it
