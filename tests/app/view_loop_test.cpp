@@ -5,6 +5,7 @@
 
 #include "app/view_zoom.hpp"
 #include "support/headless_view.hpp"
+#include "support/level_builder.hpp"
 #include "support/log_capture.hpp"
 
 namespace zentrova {
@@ -206,8 +207,7 @@ TEST(ViewLoop, LayerKeysAndEscape) {
 TEST(ViewLoop, LevelSteppingSkipsMissingLevelsAndStopsAfterOneRound) {
   testing::LogCapture log;
   testing::TempDir game;
-  std::vector<uint8_t> level{4, 0, 3, 0, 1, 0, 0, 0, 0, 0, 40, 0, 25, 0, 24, 0};
-  level.resize(32 + 24, 0);
+  std::vector<uint8_t> level = testing::TLevelFixture{.planeCount = 1}.PlainBytes();
   game.Write("LEVEL05.CK1", level);
   game.Write("LEVEL90.CK1", level);
   testing::HeadlessView view;
@@ -231,8 +231,7 @@ TEST(ViewLoop, LevelSteppingSkipsMissingLevelsAndStopsAfterOneRound) {
 TEST(ViewLoop, EnterOpensTheLevelMenuAndLoadsTheChoice) {
   testing::LogCapture log;
   testing::TempDir game;
-  std::vector<uint8_t> level{4, 0, 3, 0, 1, 0, 0, 0, 0, 0, 40, 0, 25, 0, 24, 0};
-  level.resize(32 + 24, 0);
+  std::vector<uint8_t> level = testing::TLevelFixture{.planeCount = 1}.PlainBytes();
   for (const char* name : {"LEVEL01.CK1", "LEVEL02.CK1", "LEVEL80.CK1"}) game.Write(name, level);
   testing::HeadlessView view;
   view.state.GameDir = game.Path() + "/";
