@@ -167,6 +167,18 @@ TEST(ViewLoop, FramesAreDrawnOnlyWhenSomethingChanged) {
   EXPECT_FALSE(view.Pass());
 }
 
+TEST(ViewLoop, ComingBackFromTheBackgroundDrawsAFrame) {
+  testing::HeadlessView view;
+  view.Show(testing::MakeLevel(10, 10, [](int32_t, int32_t) { return uint16_t{0}; }));
+  view.Pass();
+  EXPECT_FALSE(view.Pass());
+  view.input.SuspendFor(3);
+  uint32_t before = view.clock.Milliseconds();
+  EXPECT_FALSE(view.Pass());
+  EXPECT_EQ(view.clock.Milliseconds() - before, 4 * 16u) << "it waits while the window is in the background";
+  EXPECT_TRUE(view.Pass());
+}
+
 TEST(ViewLoop, HeldKeyRepeatsAfter400Milliseconds) {
   testing::HeadlessView view;
   view.Show(testing::MakeLevel(40, 200, [](int32_t, int32_t) { return uint16_t{0}; }));
