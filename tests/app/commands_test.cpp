@@ -447,13 +447,16 @@ TEST_F(LevelExport, AnExportIntoAFolderThatCannotBeWrittenNamesTheFirstFile) {
   WriteLevel("LEVEL01.CK1", 4, 3);
   WriteLevel("LEVEL02.CK1", 4, 3);
   ASSERT_EQ(LoadLevel(state, ""), 0);
-  chmod(out.Path().c_str(), 0555);
-  if (FolderIsWritable(out.Path())) {
-    chmod(out.Path().c_str(), 0755);
-    GTEST_SKIP() << "a read-only folder is still writable for this user";
+  std::string locked = out.Path();
+  chmod(locked.c_str(), 0555);
+  if (FolderIsWritable(locked)) {
+    // Root writes into read-only folders; nobody can create files in a process folder of /proc.
+    chmod(locked.c_str(), 0755);
+    locked = "/proc/1";
+    if (!std::filesystem::is_directory(locked)) GTEST_SKIP() << "no folder that this user cannot write";
   }
   {
-    testing::ScopedWorkingDirectory cd(out.Path());
+    testing::ScopedWorkingDirectory cd(locked);
     Keys({vk::F2}, true);
   }
   chmod(out.Path().c_str(), 0755);

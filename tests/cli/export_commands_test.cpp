@@ -130,8 +130,10 @@ TEST_F(ExportOnTheGame, AFolderThatCannotBeWrittenEndsWithStatusOneNamingTheFile
   fs::create_directory(locked);
   chmod(locked.c_str(), 0555);
   if (access(locked.c_str(), W_OK) == 0) {
+    // Root writes into read-only folders; nobody can create files in a process folder of /proc.
     chmod(locked.c_str(), 0755);
-    GTEST_SKIP() << "a read-only folder is still writable for this user (root)";
+    locked = "/proc/1";
+    if (access("/proc/1", F_OK) != 0) GTEST_SKIP() << "no folder that this user cannot write";
   }
   struct Case {
     std::vector<std::string> arguments;
@@ -149,8 +151,10 @@ TEST_F(ExportOnTheGame, AFolderThatCannotBeWrittenEndsWithStatusOneNamingTheFile
     EXPECT_EQ(result.status, 1) << c.arguments[0];
     EXPECT_NE(result.err.find(c.named), std::string::npos) << c.arguments[0] << ": " << result.err;
   }
-  chmod(locked.c_str(), 0755);
-  EXPECT_TRUE(fs::is_empty(locked));
+  if (locked != "/proc/1") {
+    chmod(locked.c_str(), 0755);
+    EXPECT_TRUE(fs::is_empty(locked));
+  }
 }
 
 TEST(ExportCommands, UsageErrorsEndWithStatusTwo) {
