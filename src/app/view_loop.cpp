@@ -55,12 +55,11 @@ bool TViewLoop::Pass() {
   s.Input->Poll();
   UpdateMouseCell();
   if (!s.RedrawNeeded) {
+    // One poll per pass: a scripted pass is one poll. Suspended() watches the window by itself.
     s.Clock->Sleep(IDLE_SLEEP);
-    s.Input->Poll();
     while (s.Input->Suspended() && !s.Input->CloseRequested()) {
       s.RedrawNeeded = true;
       s.Clock->Sleep(IDLE_SLEEP);
-      s.Input->Poll();
     }
   } else {
     DrawFrame();
