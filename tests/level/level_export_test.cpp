@@ -67,7 +67,7 @@ std::string Difference(const BitmapPtr& got, const TBitmap& want) {
   return "";
 }
 
-class LevelExport : public ::testing::Test {
+class LevelImageExport : public ::testing::Test {
  protected:
   void SetUp() override {
     state.TileBitmap = TileColumn();
@@ -133,7 +133,7 @@ MapPtr SmallLevel() {
   return testing::MakeLevel(3, 2, {0, 1, 2, 2, 0xFFFF, 1}, {0x12AB, 1, 0, 2, 0, 9});
 }
 
-TEST_F(LevelExport, SeparateModeWritesTilesDigitsAndSprites) {
+TEST_F(LevelImageExport, SeparateModeWritesTilesDigitsAndSprites) {
   state.CurrentMap = SmallLevel();
   AddSprite(1, Sprite(), 3, 4);
   AddSprite(2, nullptr, 0, 0);
@@ -170,7 +170,7 @@ TEST_F(LevelExport, SeparateModeWritesTilesDigitsAndSprites) {
   EXPECT_EQ((*plane2->fColorTable)[16] >> 24, 0u) << "written with its transparency";
 }
 
-TEST_F(LevelExport, CombinedModeDrawsSpritesOverTilesAndNoDigits) {
+TEST_F(LevelImageExport, CombinedModeDrawsSpritesOverTilesAndNoDigits) {
   state.CurrentMap = SmallLevel();
   AddSprite(1, Sprite(), 3, 4);
   testing::ScopedWorkingDirectory cd(out.Path());
@@ -193,7 +193,7 @@ TEST_F(LevelExport, CombinedModeDrawsSpritesOverTilesAndNoDigits) {
   EXPECT_EQ(At(*combined, T + 6, 5), 6);
 }
 
-TEST_F(LevelExport, SpritesTakeTheColourTableOfTheFirstOnePlaced) {
+TEST_F(LevelImageExport, SpritesTakeTheColourTableOfTheFirstOnePlaced) {
   state.CurrentMap = testing::MakeLevel(2, 1, {0, 0}, {2, 1});
   ColorTable first = Table(32, 16), second = Table(20, 16);
   (*first)[3] = 0xFF123456;
@@ -205,7 +205,7 @@ TEST_F(LevelExport, SpritesTakeTheColourTableOfTheFirstOnePlaced) {
   EXPECT_EQ(*plane2->fColorTable, *first) << "the sprite of the first cell in row order";
 }
 
-TEST_F(LevelExport, SpritesOverTheEdgesAreClippedNotWrapped) {
+TEST_F(LevelImageExport, SpritesOverTheEdgesAreClippedNotWrapped) {
   // Sprite 1 starts 2 pixels left of and 1 above the picture, sprite 2 runs past its right and bottom.
   state.CurrentMap = testing::MakeLevel(2, 2, {0, 0, 0, 0}, {1, 0, 0, 2});
   AddSprite(1, Sprite(), -2, -1);
@@ -225,7 +225,7 @@ TEST_F(LevelExport, SpritesOverTheEdgesAreClippedNotWrapped) {
   EXPECT_EQ(At(*plane2, 2 * T - 1, 0), CLEAR);
 }
 
-TEST_F(LevelExport, OnlyTheTilesPictureWithoutInfoValuesOrSecondPlane) {
+TEST_F(LevelImageExport, OnlyTheTilesPictureWithoutInfoValuesOrSecondPlane) {
   AddSprite(1, Sprite(), 0, 0);
   MapPtr single = testing::MakeLevel(3, 2, {0, 1, 2, 2, 1, 0}, {1, 1, 0x12AB, 0, 0, 0});
   single->PlaneCount = 1;
@@ -248,7 +248,7 @@ TEST_F(LevelExport, OnlyTheTilesPictureWithoutInfoValuesOrSecondPlane) {
   }
 }
 
-TEST_F(LevelExport, RemovingBordersCutsThirtyTwoPixelsOnEverySide) {
+TEST_F(LevelImageExport, RemovingBordersCutsThirtyTwoPixelsOnEverySide) {
   // 20 x 10 cells: the value 0x0C5 at cell (2, 2) stays digits, the sprite of value 1 stands at (3, 2).
   std::vector<uint16_t> tiles(200), info(200, 0);
   for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = static_cast<uint16_t>((i % 20 + i / 20) % 3);
@@ -283,7 +283,7 @@ TEST_F(LevelExport, RemovingBordersCutsThirtyTwoPixelsOnEverySide) {
   }
 }
 
-TEST_F(LevelExport, AFileThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
+TEST_F(LevelImageExport, AFileThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
   state.CurrentMap = SmallLevel();
   AddSprite(1, Sprite(), 0, 0);
   ASSERT_TRUE(CreateFolder(out.File("LEVEL05.CK1 Plane 1.png")));  // a folder where the file would go
@@ -293,7 +293,7 @@ TEST_F(LevelExport, AFileThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
   EXPECT_NE(Read("LEVEL05.CK1 Plane 2.png"), nullptr);
 }
 
-TEST_F(LevelExport, ALevelNoLargerThanItsBordersLeavesNothingToWrite) {
+TEST_F(LevelImageExport, ALevelNoLargerThanItsBordersLeavesNothingToWrite) {
   // 4 x 6 cells are 64 pixels wide: without the borders nothing is left of the width, and a picture
   // without pixels is no valid PNG file.
   state.CurrentMap = testing::MakeLevel(4, 6, std::vector<uint16_t>(24, 1), std::vector<uint16_t>(24, 0x12));
@@ -309,7 +309,7 @@ TEST_F(LevelExport, ALevelNoLargerThanItsBordersLeavesNothingToWrite) {
   EXPECT_EQ(smallest->fHeight, 16);
 }
 
-TEST_F(LevelExport, WithoutTilesTheTilesPictureIsReportedUnwritten) {
+TEST_F(LevelImageExport, WithoutTilesTheTilesPictureIsReportedUnwritten) {
   state.CurrentMap = SmallLevel();
   state.TileBitmap = nullptr;  // a game whose graphics could not be read
   EXPECT_EQ(ExportLevelImages(state, false, false, out.Path()),
