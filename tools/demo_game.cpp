@@ -157,13 +157,13 @@ void Plank(TCanvas& c, bool leftEnd, bool rightEnd) {
   }
 }
 
-// Waves of the water surface and the lava, one column pattern moved sideways per frame.
-constexpr std::array<int, 16> WAVE{1, 1, 2, 3, 3, 2, 1, 0, 0, 1, 2, 3, 3, 2, 1, 0};
+// Crest heights of the water surface and the lava, eight columns long, moved sideways per frame.
+constexpr std::array<int, 8> WAVE{1, 1, 2, 3, 3, 2, 1, 0};
 
 void Water(TCanvas& c, int frame) {
   Sky(c);
   for (int x = 0; x < TILE; ++x) {
-    const int crest = 2 + WAVE[(x + 4 * frame) % 16] / 2;
+    const int crest = 2 + WAVE[(x + 4 * frame) % 8] / 2;
     c.Set(x, crest, WHITE);
     c.Dither(x, crest + 1, 1, TILE - crest - 1, BLUE, CYAN, 6);
     c.Set(x, crest + 1, LIGHT_CYAN);
@@ -173,7 +173,7 @@ void Water(TCanvas& c, int frame) {
 void Lava(TCanvas& c, int frame) {
   Sky(c);
   for (int x = 0; x < TILE; ++x) {
-    const int crest = WAVE[(x + 4 * frame) % 16];
+    const int crest = WAVE[(x + 2 * frame) % 8];
     c.Set(x, crest, YELLOW);
     c.Fill(x, crest + 1, 1, 2, LIGHT_RED);
     c.Fill(x, crest + 3, 1, TILE - crest - 3, RED);
@@ -218,14 +218,15 @@ void Lamp(TCanvas& c, bool lit) {
   }
 }
 
-// A diamond that seems to spin: it narrows to an edge and widens again.
+// A diamond that seems to spin: it narrows to an edge and widens again with its dark side ahead.
 void Gem(TCanvas& c, int frame) {
   Sky(c);
   constexpr std::array<int, 4> HALF{5, 3, 1, 3};
+  const bool turned = frame == 3;
   for (int y = 3; y <= 12; ++y) {
     const int d = y < 8 ? y - 3 : 12 - y;  // 0 at the tips, 4 in the middle
     const int half = std::max(1, (HALF[frame] * (d + 1) + 4) / 5);
-    for (int x = 8 - half; x < 8 + half; ++x) c.Set(x, y, x < 8 ? LIGHT_RED : RED);
+    for (int x = 8 - half; x < 8 + half; ++x) c.Set(x, y, (x < 8) != turned ? LIGHT_RED : RED);
     c.Set(8 - half - 1, y, BLACK);
     c.Set(8 + half, y, BLACK);
   }
@@ -381,7 +382,7 @@ std::vector<TileDrawing> TileDrawings() {
     for (int i = 0; i < 5; ++i) c.Set(3 + i, 7 - i, WHITE);
   };
   for (int f = 0; f < 2; ++f) {
-    tiles[TILE_WATER + f] = [f](TCanvas& c) { Water(c, f * 2); };
+    tiles[TILE_WATER + f] = [f](TCanvas& c) { Water(c, f); };
     tiles[TILE_FLAG + f] = [f](TCanvas& c) { Flag(c, f); };
     tiles[TILE_LAMP + f] = [f](TCanvas& c) { Lamp(c, f == 0); };
   }
