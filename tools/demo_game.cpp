@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "codecs/rle_encoder.hpp"
@@ -69,6 +70,9 @@ class TCanvas {
     }
   }
   void Art(int x, int y, std::initializer_list<std::string_view> rows) {
+    Art(x, y, std::span<const std::string_view>(rows.begin(), rows.size()));
+  }
+  void Art(int x, int y, std::span<const std::string_view> rows) {
     int j = y;
     for (std::string_view row : rows) {
       for (size_t i = 0; i < row.size(); ++i) {
@@ -134,7 +138,9 @@ void Brick(TCanvas& c) {
   }
 }
 
-void Sky(TCanvas& c) { c.Fill(BLUE); }
+void Sky(TCanvas& c) {
+  c.Fill(BLUE);
+}
 
 void Plank(TCanvas& c, bool leftEnd, bool rightEnd) {
   Sky(c);
@@ -266,6 +272,43 @@ void Belt(TCanvas& c, int frame) {
   }
 }
 
+// Drawings of the larger tile shapes, one letter a pixel ('.' keeps the sky).
+// clang-format off
+constexpr std::string_view BUSH_ART[] = {
+    "....gggggg......",
+    "..ggGGGGggggg...",
+    ".gGGGGGGGgGGgg..",
+    "gGGGgGGGGGGGGgg.",
+    "gGGggGGGGGGGgGgg",
+    "gggGGGGgGGGGGggg",
+    "ggGGGGGGGgGGGggg",
+    "gggggGGGGGGggggg",
+    "gggggggggggggggg",
+    ".gggggggggggggg.",
+    "..gggggggggggg..",
+};
+constexpr std::string_view CLOUD_LEFT_ART[] = {
+    "........WWWW....",
+    "......WWWWWWWW..",
+    "..WWWWWWWWWWWWWW",
+    ".WWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWW",
+    ".wwWWWWWWWWWWWWW",
+    "..wwwwwwwwwwwwww",
+};
+constexpr std::string_view CLOUD_RIGHT_ART[] = {
+    "..WWWW..........",
+    "WWWWWWWWW.......",
+    "WWWWWWWWWWW.....",
+    "WWWWWWWWWWWWW...",
+    "WWWWWWWWWWWWWW..",
+    "WWWWWWWWWWWWWWW.",
+    "WWWWWWWWWWWWWww.",
+    "wwwwwwwwwwwww...",
+};
+// clang-format on
+
 using TileDrawing = std::function<void(TCanvas&)>;
 
 std::vector<TileDrawing> TileDrawings() {
@@ -356,22 +399,15 @@ std::vector<TileDrawing> TileDrawings() {
   };
   tiles[TILE_BUSH] = [](TCanvas& c) {
     Sky(c);
-    c.Art(0, 5,
-          {"....gggggg......", "..ggGGGGggggg...", ".gGGGGGGGgGGgg..", "gGGGgGGGGGGGGgg.",
-           "gGGggGGGGGGGgGgg", "gggGGGGgGGGGGggg", "ggGGGGGGGgGGGggg", "gggggGGGGGGggggg",
-           "gggggggggggggggg", ".gggggggggggggg.", "..gggggggggggg.."});
+    c.Art(0, 5, BUSH_ART);
   };
   tiles[TILE_CLOUD_LEFT] = [](TCanvas& c) {
     Sky(c);
-    c.Art(0, 3,
-          {"........WWWW....", "......WWWWWWWW..", "..WWWWWWWWWWWWWW", ".WWWWWWWWWWWWWWW",
-           "WWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWW", ".wwWWWWWWWWWWWWW", "..wwwwwwwwwwwwww"});
+    c.Art(0, 3, CLOUD_LEFT_ART);
   };
   tiles[TILE_CLOUD_RIGHT] = [](TCanvas& c) {
     Sky(c);
-    c.Art(0, 3,
-          {"..WWWW..........", "WWWWWWWWW.......", "WWWWWWWWWWW.....", "WWWWWWWWWWWWW...",
-           "WWWWWWWWWWWWWW..", "WWWWWWWWWWWWWWW.", "WWWWWWWWWWWWWww.", "wwwwwwwwwwwww..."});
+    c.Art(0, 3, CLOUD_RIGHT_ART);
   };
   tiles[TILE_DEEP_WATER] = [](TCanvas& c) { c.Dither(0, 0, TILE, TILE, BLUE, CYAN, 6); };
   tiles[TILE_ICE] = [](TCanvas& c) {
@@ -395,9 +431,114 @@ std::vector<TileDrawing> TileDrawings() {
   return tiles;
 }
 
-BitmapPtr Sprite(int width, std::initializer_list<std::string_view> rows) {
+// The sprites, one letter a pixel ('.' transparent).
+// clang-format off
+constexpr std::string_view HERO_ART[] = {
+    "......KKKK......",
+    "....KKWWWWKK....",
+    "...KWWWWWWWWK...",
+    "..KWWKKKKKKWWK..",
+    "..KWKCCCCCCKWK..",
+    "..KWKCWWCCCKWK..",
+    "..KWKCCCCCCKWK..",
+    "..KWWKKKKKKWWK..",
+    "...KWWWWWWWWK...",
+    "....KKWWWWKK....",
+    "...KKBBBBBBKK...",
+    "..KBBBBYYBBBBK..",
+    "..KBKBBYYBBKBK..",
+    ".KBBKBBBBBBKBBK.",
+    ".KWWKBBBBBBKWWK.",
+    "..KKKYYYYYYKKK..",
+    "....KBBBBBBK....",
+    "....KBBKKBBK....",
+    "....KBBKKBBK....",
+    "....KBBKKBBK....",
+    "...KRRRKKRRRK...",
+    "..KRRRRK.KRRRRK.",
+    "..KKKKKK.KKKKKK.",
+    "................",
+};
+constexpr std::string_view BLOB_ART[] = {
+    "................",
+    "................",
+    "................",
+    "......KKKK......",
+    "....KKGGGGKK....",
+    "...KGGGGGGGGK...",
+    "..KGGWWGGWWGGK..",
+    "..KGGWKGGWKGGK..",
+    ".KGGGGGGGGGGGGK.",
+    ".KGGGGKKKKGGGGK.",
+    ".KGGGGGGGGGGGGK.",
+    "KGgGGGGGGGGGGgGK",
+    "KGggGGGGGGGGggGK",
+    "KggggGggggGggggK",
+    ".KKKKKKKKKKKKKK.",
+    "................",
+};
+constexpr std::string_view BIRD_ART[] = {
+    "........................",
+    "..mm................mm..",
+    "..mMm..............mMm..",
+    "...mMm............mMm...",
+    "...mMMm..........mMMm...",
+    "....mMMm..KKKK..mMMm....",
+    ".....mMMmKMMMMKmMMm.....",
+    "......mMMMMMMMMMMm......",
+    ".......KMMMWKMMMK.......",
+    "........KMMMMMMKYY......",
+    ".........KMMMMKYYYY.....",
+    "..........KKKK..........",
+    "...........Y..Y.........",
+    "..........YY.YY.........",
+    "........................",
+    "........................",
+};
+constexpr std::string_view GEM_ART[] = {
+    "..KKKK..",
+    ".KWRRRK.",
+    "KWRRRRrK",
+    "KRRRRrrK",
+    ".KRRrrK.",
+    "..KRrK..",
+    "...KK...",
+    "........",
+};
+constexpr std::string_view KEY_ART[] = {
+    "................",
+    "..KKKK..........",
+    ".KYYYYK.........",
+    "KYK..KYKKKKKKKK.",
+    "KYK..KYYYYYYYYYK",
+    ".KYYYYKKKYKYKYK.",
+    "..KKKK...K.K.K..",
+    "................",
+};
+constexpr std::string_view SPIKEBALL_ART[] = {
+    ".......K........",
+    ".......wK.......",
+    "..K....wK....K..",
+    "...wK.KKKK.Kw...",
+    "....KKwwwwKK....",
+    "....KwWwwwwK....",
+    "...KwWwwwwwkK...",
+    "KwwKwwwwwwwkKwwK",
+    ".KKKwwwwwwkkKKK.",
+    "...KwwwwwkkkK...",
+    "....KwwwkkkK....",
+    "....KKkkkkKK....",
+    "...wK.KKKK.Kw...",
+    "..K....wK....K..",
+    ".......wK.......",
+    ".......K........",
+};
+// clang-format on
+
+BitmapPtr Sprite(std::span<const std::string_view> rows) {
+  const auto width = static_cast<int32_t>(rows.front().size());
   for (std::string_view row : rows) {
-    if (static_cast<int>(row.size()) != width) throw GameFileError("sprite drawing rows differ in width");
+    if (static_cast<int32_t>(row.size()) != width) throw GameFileError("sprite drawing rows differ in width");
   }
   const auto height = static_cast<int32_t>(rows.size());
   BitmapPtr image = CreateBitmap(width, height, EGAMaskedPalette(*EGAPalette()), TRANSPARENT);
@@ -406,113 +547,14 @@ BitmapPtr Sprite(int width, std::initializer_list<std::string_view> rows) {
 }
 
 std::vector<TNamedImage> Sprites() {
-  std::vector<TNamedImage> sprites;
-  sprites.push_back({"HERO", Sprite(16, {
-                                            "......KKKK......",
-                                            "....KKWWWWKK....",
-                                            "...KWWWWWWWWK...",
-                                            "..KWWKKKKKKWWK..",
-                                            "..KWKCCCCCCKWK..",
-                                            "..KWKCWWCCCKWK..",
-                                            "..KWKCCCCCCKWK..",
-                                            "..KWWKKKKKKWWK..",
-                                            "...KWWWWWWWWK...",
-                                            "....KKWWWWKK....",
-                                            "...KKBBBBBBKK...",
-                                            "..KBBBBYYBBBBK..",
-                                            "..KBKBBYYBBKBK..",
-                                            ".KBBKBBBBBBKBBK.",
-                                            ".KWWKBBBBBBKWWK.",
-                                            "..KKKYYYYYYKKK..",
-                                            "....KBBBBBBK....",
-                                            "....KBBKKBBK....",
-                                            "....KBBKKBBK....",
-                                            "....KBBKKBBK....",
-                                            "...KRRRKKRRRK...",
-                                            "..KRRRRK.KRRRRK.",
-                                            "..KKKKKK.KKKKKK.",
-                                            "................",
-                                        })});
-  sprites.push_back({"BLOB", Sprite(16, {
-                                            "................",
-                                            "................",
-                                            "................",
-                                            "......KKKK......",
-                                            "....KKGGGGKK....",
-                                            "...KGGGGGGGGK...",
-                                            "..KGGWWGGWWGGK..",
-                                            "..KGGWKGGWKGGK..",
-                                            ".KGGGGGGGGGGGGK.",
-                                            ".KGGGGKKKKGGGGK.",
-                                            ".KGGGGGGGGGGGGK.",
-                                            "KGgGGGGGGGGGGgGK",
-                                            "KGggGGGGGGGGggGK",
-                                            "KggggGggggGggggK",
-                                            ".KKKKKKKKKKKKKK.",
-                                            "................",
-                                        })});
-  sprites.push_back({"BIRD", Sprite(24, {
-                                            "........................",
-                                            "..mm................mm..",
-                                            "..mMm..............mMm..",
-                                            "...mMm............mMm...",
-                                            "...mMMm..........mMMm...",
-                                            "....mMMm..KKKK..mMMm....",
-                                            ".....mMMmKMMMMKmMMm.....",
-                                            "......mMMMMMMMMMMm......",
-                                            ".......KMMMWKMMMK.......",
-                                            "........KMMMMMMKYY......",
-                                            ".........KMMMMKYYYY.....",
-                                            "..........KKKK..........",
-                                            "...........Y..Y.........",
-                                            "..........YY.YY.........",
-                                            "........................",
-                                            "........................",
-                                        })});
-  sprites.push_back({"GEM", Sprite(8, {
-                                          "..KKKK..",
-                                          ".KWRRRK.",
-                                          "KWRRRRrK",
-                                          "KRRRRrrK",
-                                          ".KRRrrK.",
-                                          "..KRrK..",
-                                          "...KK...",
-                                          "........",
-                                      })});
-  sprites.push_back({"KEY", Sprite(16, {
-                                           "................",
-                                           "..KKKK..........",
-                                           ".KYYYYK.........",
-                                           "KYK..KYKKKKKKKK.",
-                                           "KYK..KYYYYYYYYYK",
-                                           ".KYYYYKKKYKYKYK.",
-                                           "..KKKK...K.K.K..",
-                                           "................",
-                                       })});
-  sprites.push_back({"SPIKEBALL", Sprite(16, {
-                                                 ".......K........",
-                                                 ".......wK.......",
-                                                 "..K....wK....K..",
-                                                 "...wK.KKKK.Kw...",
-                                                 "....KKwwwwKK....",
-                                                 "....KwWwwwwK....",
-                                                 "...KwWwwwwwkK...",
-                                                 "KwwKwwwwwwwkKwwK",
-                                                 ".KKKwwwwwwkkKKK.",
-                                                 "...KwwwwwkkkK...",
-                                                 "....KwwwkkkK....",
-                                                 "....KKkkkkKK....",
-                                                 "...wK.KKKK.Kw...",
-                                                 "..K....wK....K..",
-                                                 ".......wK.......",
-                                                 ".......K........",
-                                             })});
-  return sprites;
+  return {{"HERO", Sprite(HERO_ART)}, {"BLOB", Sprite(BLOB_ART)}, {"BIRD", Sprite(BIRD_ART)},
+          {"GEM", Sprite(GEM_ART)},   {"KEY", Sprite(KEY_ART)},   {"SPIKEBALL", Sprite(SPIKEBALL_ART)}};
 }
 
 // A banner of colour bands that blend into each other, in a white frame.
 BitmapPtr Banner() {
-  constexpr std::array<uint8_t, 8> BANDS{RED, LIGHT_RED, YELLOW, LIGHT_GREEN, GREEN, LIGHT_CYAN, LIGHT_BLUE, LIGHT_MAGENTA};
+  constexpr std::array<uint8_t, 8> BANDS{RED,   LIGHT_RED,  YELLOW,     LIGHT_GREEN,
+                                         GREEN, LIGHT_CYAN, LIGHT_BLUE, LIGHT_MAGENTA};
   BitmapPtr image = CreateBitmap(64, 16, EGAPalette(), BLACK);
   TCanvas c(*image, 0, 16);
   for (int x = 0; x < 64; ++x) {
@@ -549,6 +591,16 @@ class TLevelPainter {
     Tile(x, y, TILE_PLATFORM_LEFT);
     Tiles(x + 1, y, x + length - 2, y, TILE_PLATFORM);
     Tile(x + length - 1, y, TILE_PLATFORM_RIGHT);
+  }
+  // Water from x0 to x1 with its surface in row y and deep water down to row bottom.
+  void Pool(int x0, int x1, int y, int bottom) {
+    for (int x = x0; x <= x1; ++x) Tile(x, y, x % 2 ? TILE_WATER_2 : TILE_WATER);
+    Tiles(x0, y + 1, x1, bottom, TILE_DEEP_WATER);
+  }
+  // A door whose lower half is in row y.
+  void Door(int x, int y) {
+    Tile(x, y - 1, TILE_DOOR_TOP);
+    Tile(x, y, TILE_DOOR_BOTTOM);
   }
   void Info(int x, int y, uint16_t value) { Put(1, x, y, value); }
   // An info value that links to the cell (tx, ty) by absolute position: tx in the high byte.
@@ -594,8 +646,7 @@ TVorticonMap HillsLevel() {
   p.Tiles(0, 16, 39, 16, TILE_GRASS);
   p.Tiles(0, 17, 39, 17, TILE_DIRT);
   p.Tiles(0, 18, 39, 19, TILE_DEEP_DIRT);
-  for (int x = 12; x <= 15; ++x) p.Tile(x, 16, x % 2 ? TILE_WATER_2 : TILE_WATER);
-  p.Tiles(12, 17, 15, 19, TILE_DEEP_WATER);
+  p.Pool(12, 15, 16, 19);
   for (int x = 26; x <= 28; ++x) p.Tile(x, 16, static_cast<uint16_t>(TILE_LAVA + (x - 26)));
   p.Tile(4, 16, TILE_TELEPORTER);
   p.Platform(5, 12, 4);
@@ -612,8 +663,7 @@ TVorticonMap HillsLevel() {
   p.Tile(3, 15, TILE_BUSH);
   p.Tile(21, 15, TILE_BUSH);
   p.Tiles(36, 9, 39, 15, TILE_BRICK);
-  p.Tile(38, 14, TILE_DOOR_TOP);
-  p.Tile(38, 15, TILE_DOOR_BOTTOM);
+  p.Door(38, 15);
   p.Tile(36, 12, TILE_TORCH);
   p.Tile(39, 12, TILE_TORCH_3);
   p.Tile(34, 15, TILE_SIGN);
@@ -643,8 +693,7 @@ TVorticonMap CaveLevel() {
   p.Tiles(0, 0, 39, 19, TILE_STONE);
   p.Tiles(1, 2, 38, 17, TILE_SKY);
   p.Tiles(1, 18, 38, 18, TILE_ICE);
-  for (int x = 15; x <= 22; ++x) p.Tile(x, 17, x % 2 ? TILE_WATER_2 : TILE_WATER);
-  p.Tiles(15, 18, 22, 18, TILE_DEEP_WATER);
+  p.Pool(15, 22, 17, 18);
   p.Tiles(3, 14, 7, 14, TILE_ICE);
   p.Tiles(10, 11, 13, 11, TILE_ICE);
   p.Tiles(18, 8, 23, 8, TILE_ICE);
@@ -655,8 +704,7 @@ TVorticonMap CaveLevel() {
   p.Tile(35, 4, TILE_TORCH_2);
   p.Tile(5, 17, TILE_LAMP);
   p.Tile(25, 17, TILE_LAMP_2);
-  p.Tile(38, 16, TILE_DOOR_TOP);
-  p.Tile(38, 17, TILE_DOOR_BOTTOM);
+  p.Door(38, 17);
   p.Tile(11, 10, TILE_GEM);
   p.Tile(12, 10, TILE_GEM_2);
 
@@ -687,8 +735,7 @@ TVorticonMap TowerLevel() {
     p.Tile(x + 1, top + 3, TILE_TORCH + i);
     p.Info(x + 2, top - 1, i % 2 ? OBJECT_BLOB : OBJECT_GEM);
   }
-  p.Tile(45, 9, TILE_DOOR_TOP);
-  p.Tile(45, 10, TILE_DOOR_BOTTOM);
+  p.Door(45, 10);
   p.Platform(43, 11, 4);
   // Platforms in the gaps between the towers, each with a gem and a bird above it.
   const int platforms[][2] = {{7, 24}, {11, 19}, {21, 22}, {25, 17}, {35, 20}, {38, 14}};
@@ -795,8 +842,9 @@ TIniParser DemoConfig() {
     int sprite, xoff, yoff;
   };
   // The hero is 24 pixels tall and stands on the cell below; small things sit in the middle.
-  constexpr TObjectSprite OBJECTS[] = {{OBJECT_HERO, 0, 0, -8},  {OBJECT_BLOB, 1, 0, 0}, {OBJECT_BIRD, 2, -4, 0},
-                                       {OBJECT_GEM, 3, 4, 4},    {OBJECT_KEY, 4, 0, 4},  {OBJECT_SPIKES, 5, 0, 0}};
+  constexpr TObjectSprite OBJECTS[] = {{OBJECT_HERO, 0, 0, -8}, {OBJECT_BLOB, 1, 0, 0},
+                                       {OBJECT_BIRD, 2, -4, 0}, {OBJECT_GEM, 3, 4, 4},
+                                       {OBJECT_KEY, 4, 0, 4},   {OBJECT_SPIKES, 5, 0, 0}};
   for (const TObjectSprite& o : OBJECTS) {
     const std::string key = "object" + std::to_string(o.value);
     config.SetInt(section, key + ".sprite", o.sprite);

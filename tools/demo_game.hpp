@@ -81,7 +81,13 @@ enum DemoObject : uint16_t {
 };
 
 // Behaviour codes of the tile attribute file (shown by the viewer, meaningful only to a player).
-enum DemoBehavior : uint16_t { BEHAVIOR_NONE, BEHAVIOR_DEADLY, BEHAVIOR_PICKUP, BEHAVIOR_EXIT, BEHAVIOR_TELEPORT };
+enum DemoBehavior : uint16_t {
+  BEHAVIOR_NONE,
+  BEHAVIOR_DEADLY,
+  BEHAVIOR_PICKUP,
+  BEHAVIOR_EXIT,
+  BEHAVIOR_TELEPORT
+};
 
 inline constexpr const char* DEMO_EXTENSION = ".CK1";
 

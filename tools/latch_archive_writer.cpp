@@ -46,7 +46,8 @@ void CheckName(const std::string& name, size_t room, const std::string& what) {
 }
 
 // The inverse of DecodePlanar: plane p holds bit layout.planeBits[p] of every pixel, rows back to back.
-void EncodePlanar(const TBitmap& image, int64_t offset, const TPlanarLayout& layout, std::vector<uint8_t>& data) {
+void EncodePlanar(const TBitmap& image, int64_t offset, const TPlanarLayout& layout,
+                  std::vector<uint8_t>& data) {
   const int64_t widthBytes = image.fWidth / 8;
   for (size_t p = 0; p < layout.planeBits.size(); ++p) {
     const int bit = layout.planeBits[p];
@@ -91,7 +92,8 @@ void WriteGameFile(const std::string& path, const std::function<void(const Strea
 }
 
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  WriteGameFile(path, [&](const StreamPtr& out) { out->WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size())); });
+  WriteGameFile(
+      path, [&](const StreamPtr& out) { out->WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size())); });
 }
 
 void WriteLatchArchives(const TLatchArchiveSet& set, const std::string& dir, const std::string& ext) {
@@ -100,7 +102,8 @@ void WriteLatchArchives(const TLatchArchiveSet& set, const std::string& dir, con
   int64_t latchSize = 0;
   int64_t numFont = 0;
   if (set.Font) {
-    if (set.Font->fWidth != 8 || set.Font->fHeight % 8 != 0) throw GameFileError("font is not a column of 8 x 8 glyphs");
+    if (set.Font->fWidth != 8 || set.Font->fHeight % 8 != 0)
+      throw GameFileError("font is not a column of 8 x 8 glyphs");
     numFont = set.Font->fHeight / 8;
     latch.push_back({set.Font.get(), latchSize});
     latchSize += CheckImage(set.Font, "font", 15);

@@ -53,7 +53,8 @@ TEST(LZWEncoder, PicturesOfFewColoursRoundTripAndShrink) {
   // Plane data of drawn pictures: long runs with a little texture, the kind the tools write.
   Bytes planes;
   for (int row = 0; row < 4000; ++row) {
-    for (int i = 0; i < 16; ++i) planes.push_back(static_cast<uint8_t>(row % 7 == 0 ? 0xAA : i < 8 ? 0xFF : 0));
+    for (int i = 0; i < 16; ++i)
+      planes.push_back(static_cast<uint8_t>(row % 7 == 0 ? 0xAA : i < 8 ? 0xFF : 0));
   }
   for (int bits : {12, 13, 14}) {
     SCOPED_TRACE(bits);

@@ -21,8 +21,12 @@ BitmapPtr Pattern(int32_t width, int32_t height, uint8_t (*value)(size_t)) {
   return bitmap;
 }
 
-uint8_t Colours(size_t i) { return static_cast<uint8_t>((i * 7 + i / 16) % 16); }
-uint8_t MaskedColours(size_t i) { return static_cast<uint8_t>((i * 5 + i / 8) % 32); }
+uint8_t Colours(size_t i) {
+  return static_cast<uint8_t>((i * 7 + i / 16) % 16);
+}
+uint8_t MaskedColours(size_t i) {
+  return static_cast<uint8_t>((i * 5 + i / 8) % 32);
+}
 
 // Two glyphs, three tiles, two pictures (one with an eight-letter name) and two sprites of odd sizes,
 // so that the second sprite has to start on the next paragraph.
@@ -107,7 +111,8 @@ TEST_F(LatchArchiveWriterTest, PlainFilesHoldThePlanesOneAfterTheOther) {
   // Every pixel-shift entry of a sprite record describes the same image.
   const size_t second = 48 + 32 + 128;
   for (size_t shift = 1; shift < 4; ++shift) {
-    EXPECT_TRUE(std::equal(head.begin() + second, head.begin() + second + 32, head.begin() + second + 32 * shift));
+    EXPECT_TRUE(
+        std::equal(head.begin() + second, head.begin() + second + 32, head.begin() + second + 32 * shift));
   }
 }
 
@@ -129,7 +134,9 @@ TEST_F(LatchArchiveWriterTest, RefusesWhatTheFormatCannotHold) {
       {"sprite name of 13", [](TLatchArchiveSet& s) { s.Sprites[0].Name = "THIRTEENCHARS"; }},
       {"latch beyond 64 KiB", [](TLatchArchiveSet& s) { s.Tiles = CreateBitmap(16, 16 * 2048, nullptr, 0); }},
       {"sprites beyond 64 KiB",
-       [](TLatchArchiveSet& s) { s.Sprites.push_back({"BIG", CreateBitmap(8 * 256, 257, nullptr, 0)}); }},
+       [](TLatchArchiveSet& s) {
+         s.Sprites.push_back({"BIG", CreateBitmap(8 * 256, 257, nullptr, 0)});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

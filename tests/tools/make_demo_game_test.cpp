@@ -33,7 +33,8 @@ class DemoGame : public ::testing::Test {
   static void SetUpTestSuite() {
     work = new testing::TempDir();
     dir = work->Path() + "/demo game/";
-    result = new testing::ProgramResult(testing::RunProgram(ZENTROVA_MAKE_DEMO_GAME_PATH, {dir}, work->Path()));
+    result =
+        new testing::ProgramResult(testing::RunProgram(ZENTROVA_MAKE_DEMO_GAME_PATH, {dir}, work->Path()));
   }
   static void TearDownTestSuite() {
     delete result;
@@ -87,7 +88,8 @@ TEST_F(DemoGame, TheLatchReaderDecodesTheTilesAndSpritesAsDrawn) {
     EXPECT_EQ(sprite->fPixels, drawn.Sprites[i].Image->fPixels);
     // Transparent corners, opaque colours inside: the mask plane came through.
     EXPECT_EQ(sprite->fPixels.front(), 16);
-    EXPECT_TRUE(std::any_of(sprite->fPixels.begin(), sprite->fPixels.end(), [](uint8_t v) { return v > 0 && v < 16; }));
+    EXPECT_TRUE(std::any_of(sprite->fPixels.begin(), sprite->fPixels.end(),
+                            [](uint8_t v) { return v > 0 && v < 16; }));
   }
   EXPECT_EQ(log.Text(), "") << "nothing to complain about";
 }
@@ -110,8 +112,10 @@ TEST_F(DemoGame, TilesAreDrawnNotBlankAndAnimationFramesDiffer) {
     previous = blue;
   }
   const std::vector<uint8_t> top = tile(TILE_DUSK_0), bottom = tile(TILE_DUSK_3);
-  EXPECT_EQ(std::vector<uint8_t>(top.begin(), top.begin() + 16), std::vector<uint8_t>(16, 0)) << "black at the top";
-  EXPECT_EQ(std::vector<uint8_t>(bottom.end() - 16, bottom.end()), std::vector<uint8_t>(16, 1)) << "sky at the end";
+  EXPECT_EQ(std::vector<uint8_t>(top.begin(), top.begin() + 16), std::vector<uint8_t>(16, 0))
+      << "black at the top";
+  EXPECT_EQ(std::vector<uint8_t>(bottom.end() - 16, bottom.end()), std::vector<uint8_t>(16, 1))
+      << "sky at the end";
 }
 
 TEST_F(DemoGame, TileInfoHoldsOneRecordPerTileWithAnimationsAndEdges) {
@@ -138,7 +142,8 @@ TEST_F(DemoGame, TileInfoHoldsOneRecordPerTileWithAnimationsAndEdges) {
   EXPECT_EQ(read->GetBehavior(TILE_DOOR_BOTTOM), BEHAVIOR_EXIT);
   // Platforms carry from above only; bricks block every way; the sky nowhere.
   EXPECT_EQ(read->BlocksDown(TILE_PLATFORM), 1);
-  EXPECT_EQ(read->BlocksLeft(TILE_PLATFORM) + read->BlocksUp(TILE_PLATFORM) + read->BlocksRight(TILE_PLATFORM), 0);
+  EXPECT_EQ(
+      read->BlocksLeft(TILE_PLATFORM) + read->BlocksUp(TILE_PLATFORM) + read->BlocksRight(TILE_PLATFORM), 0);
   EXPECT_EQ(read->BlocksDown(TILE_BRICK) + read->BlocksLeft(TILE_BRICK) + read->BlocksUp(TILE_BRICK) +
                 read->BlocksRight(TILE_BRICK),
             4);
@@ -153,7 +158,8 @@ TEST_F(DemoGame, LevelsAreDetectedAsWrittenAndReadBackCellForCell) {
   for (const TDemoLevel& level : levels) {
     SCOPED_TRACE(level.FileName);
     StreamPtr file = OpenStream(dir + level.FileName);
-    EXPECT_EQ(DetectLevelCompression(file), level.Compressed ? LevelCompression::Rlew : LevelCompression::Plain);
+    EXPECT_EQ(DetectLevelCompression(file),
+              level.Compressed ? LevelCompression::Rlew : LevelCompression::Plain);
     file->Close();
     MapPtr map = Level(level.FileName, level.Compressed);
     ASSERT_TRUE(map);
@@ -202,7 +208,8 @@ TEST_F(DemoGame, SpriteSectionMapsEveryObjectToASpriteAndLevelOneLinks) {
   // Apart from these links, every info value of every level is an object of the sprite section.
   for (const TDemoLevel& level : DemoLevels()) {
     const auto& info = level.Map.Planes[1];
-    const auto others = std::count_if(info.begin(), info.end(), [](uint16_t v) { return v > DEMO_MAX_OBJECT; });
+    const auto others =
+        std::count_if(info.begin(), info.end(), [](uint16_t v) { return v > DEMO_MAX_OBJECT; });
     EXPECT_EQ(others, level.FileName == "LEVEL01.CK1" ? 3 : 0) << level.FileName;
   }
 }
@@ -210,8 +217,8 @@ TEST_F(DemoGame, SpriteSectionMapsEveryObjectToASpriteAndLevelOneLinks) {
 TEST_F(DemoGame, GraphicsExportWritesLoadablePictures) {
   testing::TempDir out;
   Graphics().ExportAll(out.Path());
-  for (const char* name : {"FONT.PNG", "TILES.PNG", "PIC0000_BANNER.PNG", "SPR0000_HERO.PNG", "SPR0002_BIRD.PNG",
-                           "SPR0005_SPIKEBALL.PNG"}) {
+  for (const char* name : {"FONT.PNG", "TILES.PNG", "PIC0000_BANNER.PNG", "SPR0000_HERO.PNG",
+                           "SPR0002_BIRD.PNG", "SPR0005_SPIKEBALL.PNG"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(LoadPNG(out.File(name)));
   }
@@ -252,7 +259,8 @@ TEST(MakeDemoGame, WrongUsageAndUnwritableFolders) {
   EXPECT_EQ(help.out.rfind("usage: make-demo-game FOLDER", 0), 0u);
 
   work.Write("file", std::string("not a folder"));
-  testing::ProgramResult blocked = testing::RunProgram(ZENTROVA_MAKE_DEMO_GAME_PATH, {"file/demo"}, work.Path());
+  testing::ProgramResult blocked =
+      testing::RunProgram(ZENTROVA_MAKE_DEMO_GAME_PATH, {"file/demo"}, work.Path());
   EXPECT_EQ(blocked.status, 1);
   EXPECT_EQ(blocked.err.rfind("make-demo-game: Couldn't create file/demo", 0), 0u) << blocked.err;
 }
