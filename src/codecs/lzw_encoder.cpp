@@ -61,7 +61,8 @@ class WidthMirror {
 
 std::vector<uint8_t> EncodeLZW(const std::vector<uint8_t>& data, int maxBits, bool clearWhenFull) {
   // The decoder refuses every other width, and the header holds the size as a signed 32-bit number.
-  if (maxBits < 12 || maxBits > 14) throw std::invalid_argument("LZW maximum code length must be 12, 13 or 14");
+  if (maxBits < 12 || maxBits > 14)
+    throw std::invalid_argument("LZW maximum code length must be 12, 13 or 14");
   if (data.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
     throw std::invalid_argument("LZW data larger than its header can announce");
   }
