@@ -1,16 +1,8 @@
 // LZW expansion of the shareware game's latch file against zlib on the same expanded bytes, in one
 // run; the closing lines give LZW's time as a multiple of zlib's.
-#include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <string>
-#include <vector>
-
+#include "bench_support.hpp"
 #include "codecs/lzw.hpp"
 #include "streams/memory_stream.hpp"
 
@@ -18,16 +10,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string GameFile(const std::string& name) {
-  const char* env = std::getenv("ZENTROVA_GAMEDATA");
-  return (env ? std::string(env) : std::string(ZENTROVA_SOURCE_DIR) + "/../shared/games/keen1") + "/" + name;
-}
-
 const Bytes& LatchFile() {
-  static const Bytes bytes = [] {
-    std::ifstream in(GameFile("EGALATCH.CK1"), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }();
+  static const Bytes bytes = zentrova::bench::ReadGameFile("EGALATCH.CK1");
   return bytes;
 }
 
@@ -94,31 +78,9 @@ void BM_ZlibCompress(benchmark::State& state) {
 }
 BENCHMARK(BM_ZlibCompress);
 
-// Keeps each benchmark's time per iteration so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (!run.error_occurred && run.iterations > 0) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& t = reporter.times;
-  if (t.count("BM_LZWExpand") && t.count("BM_ZlibUncompress") && t.count("BM_ZlibCompress")) {
-    std::printf("LZW expansion time / zlib uncompress time: %.2f\n",
-                t["BM_LZWExpand"] / t["BM_ZlibUncompress"]);
-    std::printf("LZW expansion time / zlib compress time:   %.2f\n",
-                t["BM_LZWExpand"] / t["BM_ZlibCompress"]);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return zentrova::bench::RunWithRatios(argc, argv,
+                                        {{"BM_LZWExpand", "BM_ZlibUncompress"}, {"BM_LZWExpand", "BM_ZlibCompress"}});
 }

@@ -1,15 +1,41 @@
-// The viewer's commands that leave the plain view.
+// The viewer's commands that leave the plain view: tilesets, tile attributes, level information and
+// the exports. Each key's command asks its questions, then runs the operation below it, which the
+// command-line program also calls with its own answers.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/viewer_state.hpp"
 
 namespace zentrova {
 
+// Called with the number of levels or files done so far.
+using TProgress = std::function<void(int32_t done)>;
+
 // The text of the level information box (F1).
 std::string LevelInformationText(TViewerState& state);
-// F1: the level information box.
+
+// The tileset as a picture of 13 tiles per row (one column when the count is not a multiple of 13).
+// False when there are no tiles or the file could not be written.
+bool SaveTilesetPicture(const TViewerState& state, const std::string& path);
+
+// The level pictures of the current level, or of every level (the shown level is loaded again
+// afterwards). The result names the files that could not be written.
+std::vector<std::string> ExportLevels(TViewerState& state, bool combined, bool allLevels, bool removeBorders,
+                                      const std::string& folder, const TProgress& progress);
+
+// Every graphic of the game into folder; the result names the files that could not be written.
+std::vector<std::string> ExportGameGraphics(TViewerState& state, const std::string& folder,
+                                            const TProgress& progress);
+
+// The commands as the keys start them.
+void SaveTilesetCommand(TViewerState& state);
+void LoadTilesetCommand(TViewerState& state);
+void LoadTileAttributesCommand(TViewerState& state);
 void ShowLevelInformation(TViewerState& state);
+void ExportLevelCommand(TViewerState& state, bool combined, bool allLevels);
+void ExportGraphicsCommand(TViewerState& state);
 
 }  // namespace zentrova

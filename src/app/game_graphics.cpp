@@ -1,9 +1,89 @@
 #include "app/game_graphics.hpp"
 
+#include "app/game_files.hpp"
+#include "app/log.hpp"
+#include "graphics/latch_archive.hpp"
 #include "image/bitmap_loader.hpp"
+#include "level/level_sprites.hpp"
+#include "platform/file_system.hpp"
 #include "resources/resources.hpp"
 
 namespace zentrova {
+
+namespace {
+
+constexpr size_t PALETTE_COLOURS = 16;
+
+void LoadGamePalette(TViewerState& state) {
+  std::string path = state.GameDir + "palette.png";
+  LogText("Trying to load game palette from " + FilePart(path) + " ... ");
+  if (BitmapPtr picture = LoadAnyBitmap(path)) {
+    LogLine("OK");
+    auto palette = std::make_shared<std::vector<uint32_t>>(PALETTE_COLOURS, 0);
+    const std::vector<uint32_t>& table = *picture->fColorTable;
+    std::copy_n(table.begin(), std::min(table.size(), PALETTE_COLOURS), palette->begin());
+    state.GamePalette = palette;
+  } else {
+    LogLine("ERROR");
+  }
+  LogLine("");
+}
+
+std::shared_ptr<TSlordaxGraphicsReader> CreateLatchReader(const std::string& kind) {
+  if (kind == ".SLO") return std::make_shared<TSlordaxGraphicsReader>();
+  if (kind == ".CK1" || kind == ".CK2" || kind == ".CK3") return std::make_shared<TVorticonGraphicsReader>();
+  return nullptr;
+}
+
+bool IsVorticonsKind(const std::string& kind) { return kind == ".CK1" || kind == ".CK2" || kind == ".CK3"; }
+
+bool IsOtherFamilyKind(const std::string& kind) {
+  return kind == ".NIN" || kind == ".DD2" || kind == ".ROV" || kind == ".HOV";
+}
+
+// The game's own TILEINFO file: one 12-byte record per tile, so the file's size decides how many
+// records are read when it does not match the tiles.
+std::shared_ptr<TVorticonTileAttributes> ReadGameTileAttributes(TViewerState& state) {
+  try {
+    StreamPtr stream = OpenGameFile(state, state.GameDir + "TILEINFO" + state.GameExt);
+    if (!stream) return nullptr;
+    int64_t count = state.TileCount;
+    int64_t size = stream->Size();
+    if (size != 12 * count) count = size / 12;
+    auto attributes = TVorticonTileAttributes::ReadAttributes(stream, static_cast<uint16_t>(count));
+    stream->Close();
+    if (attributes) attributes->GenerateAnims();
+    return attributes;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void LoadTileAttributes(TViewerState& state) {
+  // Extended tilesets are not read yet, so every game takes its attributes from TILEINFO.
+  LogLine("No valid \"Trelmax\" (V2) tilesets present.");
+  LogText("Trying to load tile attributes ... ");
+  if (auto attributes = ReadGameTileAttributes(state)) {
+    LogLine("OK");
+    state.TileAttributes = attributes;
+  } else {
+    LogLine("ERROR");
+  }
+  LogLine("");
+}
+
+}  // namespace
+
+void InstallTiles(TViewerState& state, const BitmapPtr& tiles) {
+  state.TileBitmap = tiles;
+  if (!tiles) return;
+  state.TileCount = tiles->fHeight / state.TileSize;
+  state.TileImage = nullptr;
+  if (state.Graphics && state.TileCount > 0) {
+    state.TileImage = state.Graphics->CreateImage(*tiles->ToPixmap(false), state.TileSize, state.TileSize,
+                                                  state.TileCount);
+  }
+}
 
 void LoadHexDigits(TViewerState& state) {
   RegisterIncbinProtocol();
@@ -14,6 +94,41 @@ void LoadHexDigits(TViewerState& state) {
   state.HexDigitImage = state.Graphics->CreateImage(*pixmap, 8, 8, 16);
 }
 
-void LoadGameGraphics(TViewerState& state) { LoadHexDigits(state); }
+void LoadGameGraphics(TViewerState& state) {
+  RegisterImageLoaders();
+  LoadGamePalette(state);
+  LoadHexDigits(state);
+  LogLine("Trying to load tile graphics ...");
+  std::string kind = UpperCase(Trim(state.Config.GetString("ALIAS", state.GameExt, state.GameExt)));
+  if (auto reader = CreateLatchReader(kind)) {
+    state.GameReader = reader;
+    reader->SetPalette(*state.GamePalette);
+    reader->ReadAll(state.GameDir, state.GameExt);
+    InstallTiles(state, reader->GetTileBM());
+    if (IsVorticonsKind(kind)) LoadTileAttributes(state);
+  } else if (IsOtherFamilyKind(kind)) {
+    LogLine("ERROR: The graphics of " + kind + " games are not read yet; the level is shown without them.");
+  } else {
+    state.Dialogs->MessageBox("Unsupported game extension: \"" + state.GameExt +
+                                  "\"\n\nIf you are trying to view modded levels for a\nsupported game, please add an "
+                                  "ALIAS for it.\n\nSee readme.txt for details.",
+                              true);
+  }
+  if (state.TileImage) {
+    LogLine("Tile graphics loaded. " + std::to_string(state.TileCount) + " tiles total");
+  } else {
+    LogLine("ERROR: No tile graphics loaded!");
+  }
+  if (state.TileBitmap && state.HexDigitBitmap) {
+    const std::vector<uint32_t>& table = *state.TileBitmap->fColorTable;
+    state.HexDigitBitmap->ApplyPalette(std::make_shared<std::vector<uint32_t>>(
+        table.begin(), table.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(table.size(), 17))));
+  }
+  if (state.GameReader) {
+    LogLine("Trying to load sprite graphics ...");
+    LoadLevelSprites(state);
+    LogLine("Sprite graphics loading done.");
+  }
+}
 
 }  // namespace zentrova

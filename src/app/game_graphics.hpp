@@ -8,6 +8,9 @@ namespace zentrova {
 
 void LoadGameGraphics(TViewerState& state);
 
+// Makes a tileset bitmap (tiles stacked in one column) the tiles of the view; none keeps the old image.
+void InstallTiles(TViewerState& state, const BitmapPtr& tiles);
+
 // The digit glyphs of the built-in picture "hexdigits.png" as a 16-frame image.
 void LoadHexDigits(TViewerState& state);
 

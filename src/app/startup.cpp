@@ -7,6 +7,7 @@
 #include "level/level_names.hpp"
 #include "platform/application.hpp"
 #include "platform/file_system.hpp"
+#include "platform/notify.hpp"
 
 namespace zentrova {
 
@@ -24,6 +25,10 @@ void PrepareViewerState(TViewerState& state, const std::string& levelFile) {
   state.ScreenWidth = state.Config.GetInt("VIEWER", "width", 640);
   state.ScreenHeight = state.Config.GetInt("VIEWER", "height", 480);
   InstallFileRedirectHook(state);
+  IDialogs* dialogs = state.Dialogs;
+  SetNotificationHandler([dialogs](const std::string& text, bool serious) {
+    if (dialogs) dialogs->MessageBox(text, serious);
+  });
 }
 
 void StartGameLog(TViewerState& state) {

@@ -14,7 +14,7 @@ inline constexpr const char* CONFIG_FILE = "Zentrova.ini";
 std::string LevelFileFromArguments(const std::vector<std::string>& arguments);
 
 // Fresh state for a level file: title, GameDir, GameExt, the configuration from the working
-// directory, the window size keys and the file redirection hook.
+// directory, the window size keys, the file redirection hook, and notices shown through the dialogs.
 void PrepareViewerState(TViewerState& state, const std::string& levelFile);
 
 // Opens the log with its first line and extracts the files embedded in the game's executables.

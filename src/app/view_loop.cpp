@@ -47,16 +47,19 @@ void TViewLoop::Run() {
 
 bool TViewLoop::InsideMap(int32_t x, int32_t y) const { return s.CurrentMap && s.CurrentMap->Inside(x, y); }
 
+bool TViewLoop::ControlHeld() const {
+  return s.Input->KeyDown(vk::LCONTROL) || s.Input->KeyDown(vk::RCONTROL);
+}
+
 bool TViewLoop::Pass() {
   s.Input->Poll();
   UpdateMouseCell();
   if (!s.RedrawNeeded) {
+    // One poll per pass: a scripted pass is one poll. Suspended() watches the window by itself.
     s.Clock->Sleep(IDLE_SLEEP);
-    s.Input->Poll();
     while (s.Input->Suspended() && !s.Input->CloseRequested()) {
       s.RedrawNeeded = true;
       s.Clock->Sleep(IDLE_SLEEP);
-      s.Input->Poll();
     }
   } else {
     DrawFrame();
@@ -94,6 +97,7 @@ void TViewLoop::DrawFrame() {
   for (int32_t y = s.ScrollY; y < lastY; ++y) {
     for (int32_t x = s.ScrollX; x < lastX; ++x) DrawCell(x, y, hoveredTile);
   }
+  if (!fNumbersMode && map.PlaneCount > 1) DrawSprites();
   if (fOverlay && InsideMap(fMouseX, fMouseY)) DrawInformationLine();
   if (fLinkMode != 0 && map.PlaneCount > 1 && map.Planes.size() > 1 && !map.Planes[1].empty()) DrawLinks();
 }
@@ -166,6 +170,20 @@ void TViewLoop::DrawSlopedEdge(const TSlope& slope, float px, float py) {
   int32_t offset = slope.offset - (slope.flip ? 1 : 0);
   for (int32_t i = 0; i < 16; ++i) {
     s.Screen->VirtualDrawRect(px + i, py + offset + (i >> slope.shift) * sign, 1, 1);
+  }
+}
+
+void TViewLoop::DrawSprites() {
+  // Every cell of the level, not just the visible ones: a sprite's offset may carry it into view.
+  const TVorticonMap& map = *s.CurrentMap;
+  for (int32_t y = 0; y < map.Height; ++y) {
+    for (int32_t x = 0; x < map.Width; ++x) {
+      uint16_t v = map.Cell(1, x, y);
+      if (!HasSpriteImage(s, v)) continue;
+      s.Screen->VirtualDrawImage(s.LevelSpriteImages[v].get(),
+                                 static_cast<float>((x - s.ScrollX) * s.TileSize + s.ObjectSprites.SpriteXOffs[v]),
+                                 static_cast<float>((y - s.ScrollY) * s.TileSize + s.ObjectSprites.SpriteYOffs[v]), 0);
+    }
   }
 }
 
@@ -253,13 +271,25 @@ void TViewLoop::HandleKeys() {
     fAnimation = !fAnimation;
     fAnimationCounter = 0;
   }
+  if (act(input.KeyHit('T'))) {
+    if (ControlHeld()) {
+      SaveTilesetCommand(s);
+    } else {
+      LoadTilesetCommand(s);
+    }
+  }
   if (act(input.KeyHit('H'))) fHighlight = !fHighlight;
+  if (act(input.KeyHit('I'))) LoadTileAttributesCommand(s);
   if (act(input.KeyHit('L'))) fLinkMode = (fLinkMode + 1) % 3;
   if (act(keys.KeyHitRepeat(vk::PRIOR, KEY_REPEAT_DELAY))) StepLevel(-1);
   if (act(keys.KeyHitRepeat(vk::NEXT, KEY_REPEAT_DELAY))) StepLevel(+1);
   if (act(input.KeyHit(vk::RETURN))) SelectLevel();
   if (act(input.KeyHit(vk::TAB))) fNumbersMode = !fNumbersMode;
   if (act(input.KeyHit(vk::F1))) ShowLevelInformation(s);
+  bool f2 = input.KeyHit(vk::F2);
+  bool f3 = input.KeyHit(vk::F3);
+  if (act(f2 || f3)) ExportLevelCommand(s, !f2, ControlHeld());
+  if (act(input.KeyHit(vk::F4))) ExportGraphicsCommand(s);
   const int zoomKeys[] = {vk::F5, vk::F6, vk::F7, vk::F8};
   for (int i = 0; i < 4; ++i) {
     if (act(input.KeyHit(zoomKeys[i]))) SetZoom(s, 1.0 + i);

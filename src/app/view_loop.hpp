@@ -46,6 +46,7 @@ class TViewLoop {
   void DrawCell(int32_t x, int32_t y, int32_t hoveredTile);
   void DrawEdges(uint16_t tile, float px, float py);
   void DrawSlopedEdge(const TSlope& slope, float px, float py);
+  void DrawSprites();
   void DrawInformationLine();
   void DrawLinks();
   void DrawLink(const TLinkEntry& link);
@@ -56,6 +57,7 @@ class TViewLoop {
   void ZoomOut();
   void ClampScroll();
   bool InsideMap(int32_t x, int32_t y) const;
+  bool ControlHeld() const;
 
   TViewerState& s;
   uint32_t fLayers = layer::TILES | layer::INFO | layer::EDGES | layer::BEHAVIOUR;

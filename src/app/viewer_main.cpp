@@ -6,6 +6,7 @@
 #include "app/startup.hpp"
 #include "app/view_loop.hpp"
 #include "platform/file_system.hpp"
+#include "platform/notify.hpp"
 
 namespace zentrova {
 
@@ -19,7 +20,10 @@ TViewerSession::TViewerSession(TViewerPlatform& platform)
   fState.Keyboard = &fKeyboard;
 }
 
-TViewerSession::~TViewerSession() { FileRedirectHook() = nullptr; }
+TViewerSession::~TViewerSession() {
+  FileRedirectHook() = nullptr;
+  SetNotificationHandler(nullptr);
+}
 
 bool TViewerSession::Start(const std::string& levelFile, std::optional<std::pair<int32_t, int32_t>> windowSize) {
   PrepareViewerState(fState, levelFile);

@@ -27,7 +27,7 @@ struct TViewerPlatform {
 class TViewerSession {
  public:
   explicit TViewerSession(TViewerPlatform& platform);
-  // Takes the file redirection hook back, which refers to this session's state.
+  // Takes back the file redirection hook and the notice handler, which refer to this session.
   ~TViewerSession();
   TViewerSession(const TViewerSession&) = delete;
   TViewerSession& operator=(const TViewerSession&) = delete;

@@ -11,6 +11,9 @@
 #include "config/ini_parser.hpp"
 #include "image/bitmap.hpp"
 #include "app/drawing.hpp"
+#include "graphics/graphics_reader.hpp"
+#include "graphics/palettes.hpp"
+#include "level/level_sprites.hpp"
 #include "level/links.hpp"
 #include "level/vorticon_map.hpp"
 #include "platform/dialogs.hpp"
@@ -29,13 +32,19 @@ struct TViewerState {
   int32_t LevelNumber = 0;
   MapPtr CurrentMap;
 
+  std::shared_ptr<TGraphicsReader> GameReader;
+  ColorTable GamePalette = EGAPalette();
   int32_t TileSize = 16;
   int32_t TileCount = 0;
+  BitmapPtr TileBitmap;
   ImagePtr TileImage;
   std::shared_ptr<TVorticonTileAttributes> TileAttributes;
   BitmapPtr HexDigitBitmap;
   ImagePtr HexDigitImage;
-  std::vector<ImagePtr> LevelSpriteImages;  // by info value; empty entries have no sprite
+  TObjectSpriteInfo ObjectSprites;
+  std::string LoadedSpriteSection;  // the sprite section loaded last
+  std::vector<BitmapPtr> LevelSpriteBitmaps;  // by info value; empty entries have no sprite
+  std::vector<ImagePtr> LevelSpriteImages;
   int32_t MaxSpriteValue = 0;
   int32_t LinkType = 0;
   std::optional<TLinkList> LinkList;  // none until the link view needs it for the current level

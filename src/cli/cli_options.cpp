@@ -11,12 +11,15 @@ namespace {
 
 struct TCommandShape {
   size_t positional;  // number of positional arguments the command takes
-  std::vector<std::string> options;  // options with a value that the command accepts
+  std::vector<std::string> options;  // options that the command accepts, beyond the common ones
 };
 
 const std::map<std::string, TCommandShape>& Commands() {
   static const std::map<std::string, TCommandShape> commands{
       {"info", {1, {}}},
+      {"export-level", {1, {"--all", "--combined", "--no-borders", "--out"}}},
+      {"export-graphics", {1, {"--out"}}},
+      {"save-tileset", {2, {}}},
       {"render", {2, {"--size", "--zoom", "--scroll", "--mouse", "--keys"}}},
   };
   return commands;
@@ -78,13 +81,16 @@ std::optional<std::string> ApplyValueOption(const std::string& name, const std::
     if (!options.mouse) return "--mouse needs X,Y";
   } else if (name == "--keys") {
     options.keys = SplitList(value);
+  } else if (name == "--out") {
+    if (value.empty()) return "--out needs a folder";
+    options.outDir = value;
   }
   return std::nullopt;
 }
 
 bool TakesValue(const std::string& name) {
   return name == "--answer" || name == "--size" || name == "--zoom" || name == "--scroll" || name == "--mouse" ||
-         name == "--keys";
+         name == "--keys" || name == "--out";
 }
 
 }  // namespace
@@ -92,6 +98,9 @@ bool TakesValue(const std::string& name) {
 std::string UsageText() {
   return "Usage:\n"
          "  zentrova-cli info LEVEL\n"
+         "  zentrova-cli export-level LEVEL [--all] [--combined] [--no-borders] [--out DIR]\n"
+         "  zentrova-cli export-graphics LEVEL --out DIR\n"
+         "  zentrova-cli save-tileset LEVEL OUT.png\n"
          "  zentrova-cli render LEVEL OUT.png [--size WxH] [--zoom Z] [--scroll X,Y] [--mouse X,Y] [--keys K,K,...]\n"
          "common options:\n"
          "  --answer yes|no|cancel   answers every question asked while loading\n"
@@ -101,17 +110,20 @@ std::string UsageText() {
 }
 
 std::optional<std::string> ParseCommandLine(int argc, char** argv, TCliOptions& options) {
-  std::vector<std::string> valueOptions;
+  std::vector<std::string> commandOptions;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {
       options.version = true;
+    } else if (arg == "--all" || arg == "--combined" || arg == "--no-borders") {
+      (arg == "--all" ? options.all : arg == "--combined" ? options.combined : options.noBorders) = true;
+      commandOptions.push_back(arg);
     } else if (TakesValue(arg)) {
       if (i + 1 >= argc) return arg + " needs a value";
       if (std::optional<std::string> error = ApplyValueOption(arg, argv[++i], options)) return error;
-      if (arg != "--answer") valueOptions.push_back(arg);
+      if (arg != "--answer") commandOptions.push_back(arg);
     } else if (arg.size() > 2 && arg.rfind("--", 0) == 0) {
       return "unknown option " + arg;
     } else if (options.command.empty()) {
@@ -122,12 +134,13 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, TCliOptions& 
   }
   if (options.help || options.version) return std::nullopt;
   if (options.command.empty()) return "no command given";
+  if (options.command == "export-graphics" && !options.outDir) return "export-graphics needs --out DIR";
   auto shape = Commands().find(options.command);
   if (shape == Commands().end()) return "unknown command " + options.command;
   if (options.positional.size() != shape->second.positional) {
     return options.command + " takes " + std::to_string(shape->second.positional) + " argument(s)";
   }
-  for (const std::string& option : valueOptions) {
+  for (const std::string& option : commandOptions) {
     const std::vector<std::string>& allowed = shape->second.options;
     if (std::find(allowed.begin(), allowed.end(), option) == allowed.end()) {
       return options.command + " has no option " + option;

@@ -17,6 +17,11 @@ struct TCliOptions {
   std::optional<Answer> answer;
   bool help = false;
   bool version = false;
+  // export-level, export-graphics
+  bool all = false;
+  bool combined = false;
+  bool noBorders = false;
+  std::optional<std::string> outDir;
   // render
   std::optional<std::pair<int32_t, int32_t>> size;
   std::optional<double> zoom;

@@ -16,5 +16,8 @@ int Fail(const std::string& message);
 
 int RunInfo(const TCliOptions& options);
 int RunRender(const TCliOptions& options);
+int RunExportLevel(const TCliOptions& options);
+int RunExportGraphics(const TCliOptions& options);
+int RunSaveTileset(const TCliOptions& options);
 
 }  // namespace zentrova::cli

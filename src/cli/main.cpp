@@ -10,6 +10,9 @@ namespace {
 
 int RunCommand(const TCliOptions& options) {
   if (options.command == "info") return RunInfo(options);
+  if (options.command == "export-level") return RunExportLevel(options);
+  if (options.command == "export-graphics") return RunExportGraphics(options);
+  if (options.command == "save-tileset") return RunSaveTileset(options);
   return RunRender(options);
 }
 

@@ -2,25 +2,22 @@
 
 #include "app/view_loop.hpp"
 #include "app/view_zoom.hpp"
-#include "app/viewer_main.hpp"
 #include "cli/commands.hpp"
-#include "cli/console_dialogs.hpp"
+#include "cli/headless_run.hpp"
 #include "cli/key_names.hpp"
 #include "image/png.hpp"
-#include "platform/file_system.hpp"
-#include "platform/headless/manual_clock.hpp"
-#include "platform/headless/offscreen_graphics.hpp"
-#include "platform/headless/scripted_input.hpp"
 
 namespace zentrova::cli {
 
 namespace {
 
+// Control is let go only at the start of the next pass: the loop asks whether it is held after the
+// whole pass's events are in, and a release within the same pass would hide it.
 void ScriptKey(TScriptedInput& input, const TKeyPress& press) {
   if (press.control) input.Press(vk::LCONTROL);
   input.Tap(press.key);
-  if (press.control) input.Release(vk::LCONTROL);
   input.EndPass();
+  if (press.control) input.Release(vk::LCONTROL);
 }
 
 }  // namespace
@@ -37,17 +34,10 @@ int RunRender(const TCliOptions& options) {
     }
     presses.push_back(*press);
   }
-  TManualClock clock;
-  TScriptedInput input;
-  TOffscreenGraphics graphics(clock);
-  TConsoleDialogs dialogs(options.answer);
-  TViewerPlatform platform{graphics, input, dialogs, clock};
-  TViewerSession session(platform);
-  if (!session.Start(options.positional[0], options.size)) {
-    return graphics.Width() == 0 && GetFileKind(options.positional[0]) == FileKind::File ? EXIT_FAILED
-                                                                                         : Fail(LOAD_FAILED);
-  }
-  TViewerState& state = session.State();
+  THeadlessRun run(options.answer);
+  if (std::optional<int> status = run.Start(options.positional[0], options.size)) return *status;
+  TViewerState& state = run.State();
+  TScriptedInput& input = run.input;
   if (options.zoom) SetZoom(state, *options.zoom);
   if (options.scroll) std::tie(state.ScrollX, state.ScrollY) = *options.scroll;
   // The mouse arrives with the first key's pass (or the final one).
@@ -61,7 +51,7 @@ int RunRender(const TCliOptions& options) {
   }
   state.RedrawNeeded = true;
   loop.Pass();
-  PixmapPtr frame = graphics.ReadFrame();
+  PixmapPtr frame = run.graphics.ReadFrame();
   const std::string& out = options.positional[1];
   if (!frame || !SavePNG(*frame, out)) return Fail("Couldn't write " + out);
   return EXIT_DONE;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ class TGraphicsReader {
   virtual int ExportAll(const std::string& dir);
 
   ColorTable palette;
+  // Told about every file ExportAll writes, and whether it could be written.
+  std::function<void(const std::string& path, bool written)> OnFileExported;
 
  protected:
   // Raises NotImplementedError naming the class and the operation.

@@ -280,8 +280,10 @@ void TSlordaxGraphicsReader::ForEachExport(const std::string& dir, const ExportS
 }
 
 int TSlordaxGraphicsReader::ExportAll(const std::string& dir) {
-  ForEachExport(dir, [](const BitmapPtr& image, const std::string& path, bool transparent) {
-    if (!SavePNG(image, path, transparent)) LogLine("ERROR: Couldn't write " + path);
+  ForEachExport(dir, [this](const BitmapPtr& image, const std::string& path, bool transparent) {
+    bool written = SavePNG(image, path, transparent);
+    if (!written) LogLine("ERROR: Couldn't write " + path);
+    if (OnFileExported) OnFileExported(path, written);
   });
   return 0;
 }

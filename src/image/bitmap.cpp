@@ -105,22 +105,46 @@ BitmapPtr TBitmap::Crop(int32_t x, int32_t y, int32_t width, int32_t height) con
   return result;
 }
 
-void TBitmap::Paste(const BitmapPtr& source, int32_t sx, int32_t sy, int32_t width, int32_t height,
-                    int32_t dx, int32_t dy, uint16_t limit) {
-  if (!source || !HoldsPixels(*source) || !HoldsPixels(*this)) return;
+namespace {
+
+// The rectangle walk of the pastes: combine(destination pixel, source pixel) for every position
+// inside both bitmaps.
+template <typename Combine>
+void PasteWith(TBitmap& destination, const BitmapPtr& source, int32_t sx, int32_t sy, int32_t width, int32_t height,
+               int32_t dx, int32_t dy, Combine combine) {
+  if (!source || !HoldsPixels(*source) || !HoldsPixels(destination)) return;
   const TBitmap& src = *source;
   for (int64_t j = 0; j < height; ++j) {
     int64_t fromY = int64_t{sy} + j;
     int64_t toY = int64_t{dy} + j;
-    if (fromY < 0 || fromY >= src.fHeight || toY < 0 || toY >= fHeight) continue;
+    if (fromY < 0 || fromY >= src.fHeight || toY < 0 || toY >= destination.fHeight) continue;
     for (int64_t i = 0; i < width; ++i) {
       int64_t fromX = int64_t{sx} + i;
       int64_t toX = int64_t{dx} + i;
-      if (fromX < 0 || fromX >= src.fWidth || toX < 0 || toX >= fWidth) continue;
-      uint8_t value = src.fPixels[Index(src, fromX, fromY)];
-      if (value < limit) fPixels[Index(*this, toX, toY)] = value;
+      if (fromX < 0 || fromX >= src.fWidth || toX < 0 || toX >= destination.fWidth) continue;
+      combine(destination.fPixels[Index(destination, toX, toY)], src.fPixels[Index(src, fromX, fromY)]);
     }
   }
+}
+
+}  // namespace
+
+void TBitmap::Paste(const BitmapPtr& source, int32_t sx, int32_t sy, int32_t width, int32_t height,
+                    int32_t dx, int32_t dy, uint16_t limit) {
+  PasteWith(*this, source, sx, sy, width, height, dx, dy, [limit](uint8_t& to, uint8_t from) {
+    if (from < limit) to = from;
+  });
+}
+
+void PasteMasked(TBitmap& destination, const BitmapPtr& source, int32_t sx, int32_t sy, int32_t width,
+                 int32_t height, int32_t dx, int32_t dy, uint16_t limit) {
+  PasteWith(destination, source, sx, sy, width, height, dx, dy, [limit](uint8_t& to, uint8_t from) {
+    if (from < limit) {
+      to = from;
+    } else if (limit != 255) {
+      to = static_cast<uint8_t>(to | (from & (limit - 1)));
+    }
+  });
 }
 
 BitmapPtr TBitmap::XFlip() const {

@@ -74,6 +74,11 @@ class TMaskedBitmap : public TBitmap {
   std::vector<uint8_t> fMaskPixels;
 };
 
+// Paste for masked pixels: values below limit are opaque; from limit up (limit 255 aside) they are
+// transparent, their low bits merged into what lies below.
+void PasteMasked(TBitmap& destination, const BitmapPtr& source, int32_t sx, int32_t sy, int32_t width,
+                 int32_t height, int32_t dx, int32_t dy, uint16_t limit);
+
 // A bitmap of width x height sharing table (a new zeroed 256-entry table when table is empty), every
 // pixel set to fill.
 BitmapPtr CreateBitmap(int32_t width, int32_t height, const ColorTable& table, uint8_t fill);

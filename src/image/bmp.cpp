@@ -18,10 +18,11 @@ constexpr uint32_t COMPRESSION_BITFIELDS = 3;
 constexpr uint32_t INFO_HEADER_SIZE = 40;
 constexpr uint32_t CORE_HEADER_SIZE = 12;
 
-// RLE data can end rows or the whole image early, so its size bounds the picture only loosely: each
-// two-byte code covers at most 255 pixels or the rest of a row. Pictures up to this many pixels are
-// accepted whatever their data holds.
-constexpr int64_t RLE_FREE_PIXELS = int64_t{1} << 24;
+// RLE data can end rows or the whole image early, so its size bounds the picture only loosely: the
+// pixels it writes are at most 255 per two-byte code. Pictures up to RLE_FREE_PIXELS are accepted
+// whatever their data holds, larger ones only if the data could fill them.
+constexpr int64_t RLE_FREE_PIXELS = int64_t{1} << 22;
+constexpr int64_t RLE_PIXELS_PER_BYTE = 128;
 
 int64_t RowBytes(int64_t width, int depth) {
   return (width * depth + 7) / 8;
@@ -35,6 +36,23 @@ int64_t PlainDataSize(int64_t width, int64_t rows, int depth) {
   if (rows <= 0) return 0;
   int64_t rowBytes = RowBytes(width, depth);
   return (rows - 1) * PaddedRowBytes(rowBytes) + rowBytes;
+}
+
+struct Layout {
+  int64_t width = 0, rows = 0;
+  int depth = 0;
+  bool bottomUp = true;
+  uint32_t compression = COMPRESSION_NONE;
+};
+
+// A picture without width or without height stores nothing, however large its other size claims to be.
+bool HasPixels(const Layout& layout) {
+  return layout.width > 0 && layout.rows > 0;
+}
+
+std::vector<uint8_t> RowBuffer(const Layout& layout) {
+  return std::vector<uint8_t>(HasPixels(layout) ? static_cast<size_t>(RowBytes(layout.width, layout.depth))
+                                                : 0);
 }
 
 void ReadPaddedRow(TStream& in, std::vector<uint8_t>& row) {
@@ -63,21 +81,14 @@ ColorTable ReadColorTable(TStream& in, int64_t count, int entrySize) {
   return table;
 }
 
-struct Layout {
-  int64_t width = 0, rows = 0;
-  int depth = 0;
-  bool bottomUp = true;
-  uint32_t compression = COMPRESSION_NONE;
-};
-
 size_t RowStart(const Layout& layout, int64_t storedRow) {
   int64_t y = layout.bottomUp ? layout.rows - 1 - storedRow : storedRow;
   return static_cast<size_t>(y * layout.width);
 }
 
 void DecodePlainRows(TStream& in, const Layout& layout, TBitmap& bm) {
-  std::vector<uint8_t> row(static_cast<size_t>(RowBytes(layout.width, layout.depth)));
-  for (int64_t i = 0; i < layout.rows; ++i) {
+  std::vector<uint8_t> row = RowBuffer(layout);
+  for (int64_t i = 0; HasPixels(layout) && i < layout.rows; ++i) {
     ReadPaddedRow(in, row);
     size_t start = RowStart(layout, i);
     for (int64_t x = 0; x < layout.width; ++x)
@@ -132,8 +143,7 @@ bool PixelsFit(TStream& in, const Layout& layout) {
     if (PlainDataSize(layout.width, layout.rows, layout.depth) > RemainingBytes(in)) throw StreamReadError();
     return true;
   }
-  int64_t reach = (RemainingBytes(in) / 2 + 1) * std::max<int64_t>(layout.width, 255);
-  return layout.width * layout.rows <= std::max(RLE_FREE_PIXELS, reach);
+  return layout.width * layout.rows <= std::max(RLE_FREE_PIXELS, RLE_PIXELS_PER_BYTE * RemainingBytes(in));
 }
 
 }  // namespace
@@ -242,8 +252,8 @@ PixmapPtr TPixmapLoaderBMP2::LoadPixmap(const StreamPtr& source) {
 
   auto pixmap = std::make_shared<TPixmap>(width, static_cast<int32_t>(layout.rows),
                                           depth == 32 ? PixmapFormat::RGBA32 : PixmapFormat::RGB24);
-  std::vector<uint8_t> row(static_cast<size_t>(RowBytes(layout.width, depth)));
-  for (int64_t i = 0; i < layout.rows; ++i) {
+  std::vector<uint8_t> row = RowBuffer(layout);
+  for (int64_t i = 0; HasPixels(layout) && i < layout.rows; ++i) {
     ReadPaddedRow(in, row);
     int32_t y = static_cast<int32_t>(layout.bottomUp ? layout.rows - 1 - i : i);
     for (int32_t x = 0; x < width; ++x) {

@@ -7,6 +7,7 @@
 #include "app/view_zoom.hpp"
 #include "codecs/rle_stream.hpp"
 #include "level/level_names.hpp"
+#include "level/level_sprites.hpp"
 #include "level/vorticon_map.hpp"
 #include "platform/file_system.hpp"
 #include "streams/stream_open.hpp"
@@ -178,6 +179,7 @@ int LoadLevel(TViewerState& state, const std::string& requestedPath) {
     result = 1;
   } else {
     state.LinkList.reset();
+    if (state.GameReader) LoadLevelSprites(state);
   }
   SetZoom(state, state.ZoomFactor);
   return result;

@@ -78,10 +78,7 @@ class TLevelMenu {
   void WaitIdle() {
     s.Clock->Sleep(IDLE_SLEEP);
     if (!s.Input->Suspended()) return;
-    while (s.Input->Suspended() && !s.Input->CloseRequested()) {
-      s.Clock->Sleep(SUSPENDED_SLEEP);
-      s.Input->Poll();
-    }
+    while (s.Input->Suspended() && !s.Input->CloseRequested()) s.Clock->Sleep(SUSPENDED_SLEEP);
     s.Keyboard->FlushAllKeys();
     ForgetMouseAndWheel();
   }

@@ -35,7 +35,11 @@ std::string Normalise(const std::string& path) {
 class TDrawnRequester {
  public:
   TDrawnRequester(IGraphics& graphics, IInput& input, IClock& clock, const TRequesterQuery& query)
-      : fGraphics(graphics), fInput(input), fClock(clock), fQuery(query), fFilters(ParseFileFilter(query.filter)) {}
+      : fGraphics(graphics),
+        fInput(input),
+        fClock(clock),
+        fQuery(query),
+        fFilters(ParseFileFilter(query.filter)) {}
 
   std::string Run();
 
@@ -77,7 +81,8 @@ void TDrawnRequester::Start() {
     }
   }
   EnterFolder(folder);
-  auto match = std::find_if(fEntries.begin(), fEntries.end(), [&](const TEntry& e) { return e.name == name; });
+  auto match =
+      std::find_if(fEntries.begin(), fEntries.end(), [&](const TEntry& e) { return e.name == name; });
   if (!name.empty() && match != fEntries.end()) {
     fSelected = static_cast<int32_t>(match - fEntries.begin());
   } else if (fQuery.kind == RequesterKind::Save) {
@@ -96,7 +101,8 @@ void TDrawnRequester::EnterFolder(const std::string& folder) {
     FileKind kind = GetFileKind(JoinPath(fFolder, name));
     if (kind == FileKind::Folder) {
       fEntries.push_back({name, true, name + "/"});
-    } else if (kind == FileKind::File && fQuery.kind != RequesterKind::Folder && MatchesFileFilter(name, fFilters)) {
+    } else if (kind == FileKind::File && fQuery.kind != RequesterKind::Folder &&
+               MatchesFileFilter(name, fFilters)) {
       files.push_back({name, false, name});
     }
   }
@@ -115,7 +121,8 @@ std::optional<std::string> TDrawnRequester::Accept() {
       EnterFolder(target);
       return std::nullopt;
     }
-    if (fQuery.kind == RequesterKind::Save || (fQuery.kind == RequesterKind::Open && kind == FileKind::File)) {
+    if (fQuery.kind == RequesterKind::Save ||
+        (fQuery.kind == RequesterKind::Open && kind == FileKind::File)) {
       return target;
     }
     return std::nullopt;
@@ -140,7 +147,6 @@ void TDrawnRequester::MoveSelection(int32_t delta) {
 }
 
 std::optional<std::string> TDrawnRequester::HandleInput() {
-  if (fInput.KeyHit(vk::ESCAPE) || fInput.CloseRequested()) return std::string();
   for (int32_t c = fInput.GetChar(); c != 0; c = fInput.GetChar()) {
     if (c >= 32 && c != 127) {
       AppendUtf8(fName, c);
@@ -162,7 +168,10 @@ std::optional<std::string> TDrawnRequester::HandleInput() {
   if (fInput.KeyHit(vk::NEXT)) MoveSelection(page);
   if (fInput.KeyHit(vk::HOME)) MoveSelection(-static_cast<int32_t>(fEntries.size()));
   if (fInput.KeyHit(vk::END)) MoveSelection(static_cast<int32_t>(fEntries.size()));
-  if (fInput.KeyHit(vk::RETURN)) return Accept();
+  if (fInput.KeyHit(vk::RETURN)) {
+    if (std::optional<std::string> chosen = Accept()) return chosen;
+  }
+  if (fInput.KeyHit(vk::ESCAPE) || fInput.CloseRequested()) return std::string();
   return std::nullopt;
 }
 
@@ -227,7 +236,8 @@ std::string TDrawnRequester::Run() {
 
 }  // namespace
 
-std::string RunDrawnRequester(IGraphics& graphics, IInput& input, IClock& clock, const TRequesterQuery& query) {
+std::string RunDrawnRequester(IGraphics& graphics, IInput& input, IClock& clock,
+                              const TRequesterQuery& query) {
   if (graphics.Width() <= 0) return "";
   return TDrawnRequester(graphics, input, clock, query).Run();
 }

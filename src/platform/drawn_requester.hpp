@@ -21,6 +21,7 @@ struct TRequesterQuery {
 };
 
 // The chosen path, "" when cancelled. Draws into the open window and gives back its drawing state.
-std::string RunDrawnRequester(IGraphics& graphics, IInput& input, IClock& clock, const TRequesterQuery& query);
+std::string RunDrawnRequester(IGraphics& graphics, IInput& input, IClock& clock,
+                              const TRequesterQuery& query);
 
 }  // namespace zentrova

@@ -3,8 +3,12 @@
 namespace zentrova {
 
 namespace {
-bool ValidKey(int key) { return key >= 0 && key < TInputState::KEY_COUNT; }
-bool ValidButton(int button) { return button >= 1 && button < TInputState::BUTTON_COUNT; }
+bool ValidKey(int key) {
+  return key >= 0 && key < TInputState::KEY_COUNT;
+}
+bool ValidButton(int button) {
+  return button >= 1 && button < TInputState::BUTTON_COUNT;
+}
 }  // namespace
 
 bool TInputState::KeyHit(int key) {
@@ -14,7 +18,9 @@ bool TInputState::KeyHit(int key) {
   return hit;
 }
 
-bool TInputState::KeyDown(int key) { return ValidKey(key) && fKeyDown[key]; }
+bool TInputState::KeyDown(int key) {
+  return ValidKey(key) && fKeyDown[key];
+}
 
 void TInputState::FlushKeys() {
   fKeyHit.fill(false);
@@ -62,7 +68,9 @@ void TInputState::OnMouseButton(int button, bool down) {
   fButtonDown[button] = down;
 }
 
-void TInputState::OnWheel(int32_t steps) { fWheel += steps; }
+void TInputState::OnWheel(int32_t steps) {
+  fWheel += steps;
+}
 
 void TInputState::OnChar(int32_t codePoint) {
   if (codePoint > 0 && fChars.size() < MAX_PENDING_CHARS) fChars.push_back(codePoint);

@@ -13,7 +13,9 @@ int ContinuationCount(unsigned char c) {
   return -1;
 }
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // Length of the well-formed character at i, 0 when there is none.
 size_t CharacterLength(const std::string& text, size_t i) {

@@ -44,7 +44,9 @@ class TIncbinStreamFactory : public TStreamFactory {
 
 }  // namespace
 
-std::span<const TResource> EmbeddedResources() { return Table(); }
+std::span<const TResource> EmbeddedResources() {
+  return Table();
+}
 
 const TResource* FindResource(const std::string& name) {
   for (const TResource& resource : Table()) {

@@ -4,6 +4,7 @@
 
 #include "app/file_redirect.hpp"
 #include "platform/application.hpp"
+#include "support/level_builder.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
 
@@ -43,8 +44,7 @@ TEST(Startup, GamePathsAndWindowSizeFromTheConfiguration) {
 TEST(Startup, FirstLevelIsNumberedOnlyWhenItsNameIsALevelName) {
   testing::LogCapture log;
   testing::TempDir game;
-  std::vector<uint8_t> level{4, 0, 3, 0, 1, 0, 0, 0, 0, 0, 40, 0, 25, 0, 24, 0};
-  level.resize(32 + 24, 0);
+  std::vector<uint8_t> level = testing::TLevelFixture{.planeCount = 1}.PlainBytes();
   game.Write("LEVEL03.CK1", level);
   game.Write("MYLEVEL.CK1", level);
   for (auto [name, number] : std::vector<std::pair<std::string, int>>{{"LEVEL03.CK1", 3}, {"MYLEVEL.CK1", -1}}) {

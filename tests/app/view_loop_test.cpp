@@ -5,6 +5,7 @@
 
 #include "app/view_zoom.hpp"
 #include "support/headless_view.hpp"
+#include "support/level_builder.hpp"
 #include "support/log_capture.hpp"
 
 namespace zentrova {
@@ -166,6 +167,18 @@ TEST(ViewLoop, FramesAreDrawnOnlyWhenSomethingChanged) {
   EXPECT_FALSE(view.Pass());
 }
 
+TEST(ViewLoop, ComingBackFromTheBackgroundDrawsAFrame) {
+  testing::HeadlessView view;
+  view.Show(testing::MakeLevel(10, 10, [](int32_t, int32_t) { return uint16_t{0}; }));
+  view.Pass();
+  EXPECT_FALSE(view.Pass());
+  view.input.SuspendFor(3);
+  uint32_t before = view.clock.Milliseconds();
+  EXPECT_FALSE(view.Pass());
+  EXPECT_EQ(view.clock.Milliseconds() - before, 4 * 16u) << "it waits while the window is in the background";
+  EXPECT_TRUE(view.Pass());
+}
+
 TEST(ViewLoop, HeldKeyRepeatsAfter400Milliseconds) {
   testing::HeadlessView view;
   view.Show(testing::MakeLevel(40, 200, [](int32_t, int32_t) { return uint16_t{0}; }));
@@ -206,8 +219,7 @@ TEST(ViewLoop, LayerKeysAndEscape) {
 TEST(ViewLoop, LevelSteppingSkipsMissingLevelsAndStopsAfterOneRound) {
   testing::LogCapture log;
   testing::TempDir game;
-  std::vector<uint8_t> level{4, 0, 3, 0, 1, 0, 0, 0, 0, 0, 40, 0, 25, 0, 24, 0};
-  level.resize(32 + 24, 0);
+  std::vector<uint8_t> level = testing::TLevelFixture{.planeCount = 1}.PlainBytes();
   game.Write("LEVEL05.CK1", level);
   game.Write("LEVEL90.CK1", level);
   testing::HeadlessView view;
@@ -231,8 +243,7 @@ TEST(ViewLoop, LevelSteppingSkipsMissingLevelsAndStopsAfterOneRound) {
 TEST(ViewLoop, EnterOpensTheLevelMenuAndLoadsTheChoice) {
   testing::LogCapture log;
   testing::TempDir game;
-  std::vector<uint8_t> level{4, 0, 3, 0, 1, 0, 0, 0, 0, 0, 40, 0, 25, 0, 24, 0};
-  level.resize(32 + 24, 0);
+  std::vector<uint8_t> level = testing::TLevelFixture{.planeCount = 1}.PlainBytes();
   for (const char* name : {"LEVEL01.CK1", "LEVEL02.CK1", "LEVEL80.CK1"}) game.Write(name, level);
   testing::HeadlessView view;
   view.state.GameDir = game.Path() + "/";

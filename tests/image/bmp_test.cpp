@@ -166,6 +166,14 @@ TEST(Bmp, Refusals) {
     EXPECT_EQ(bm, nullptr) << c.name;
   }
   EXPECT_TRUE(recorder.notices.empty());  // only header sizes and position jumps are shown
+
+  // Zero rows hold nothing, whatever the width says (found by fuzzing: the row buffer took
+  // the width, and two billion empty rows were read one by one).
+  for (auto [width, height] : {std::pair{0x72000003, 0}, std::pair{0, 0x75000001}}) {
+    auto empty = Load({width, height, 8, 0, 0, 1, Colours(256), {}});
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->fPixels.empty());
+  }
   EXPECT_EQ(LoadBMP("/no/such/file.bmp"), nullptr);
 }
 
@@ -243,6 +251,11 @@ TEST(BmpPixmap, Refusals) {
     PixmapPtr pixmap;
     EXPECT_NO_THROW(pixmap = LoadPixmapBytes(c.file)) << c.name;
     EXPECT_EQ(pixmap, nullptr) << c.name;
+  }
+  for (auto [width, height] : {std::pair{0x72000003, 0}, std::pair{0, 0x75000001}}) {
+    auto empty = LoadPixmapBytes(BmpFile({width, height, 16, 0, 0, 1, {}, {}}));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->Pixels().empty());
   }
 }
 

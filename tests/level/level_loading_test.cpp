@@ -6,7 +6,7 @@
 #include "support/level_builder.hpp"
 #include "support/log_capture.hpp"
 #include "support/rle_encoder.hpp"
-#include "support/scripted_dialogs.hpp"
+#include "platform/headless/scripted_dialogs.hpp"
 
 namespace zentrova {
 namespace {
@@ -76,7 +76,7 @@ class LoadLevelTest : public ::testing::Test {
 
   testing::TempDir dir;
   testing::LogCapture log;
-  testing::ScriptedDialogs dialogs;
+  TScriptedDialogs dialogs;
   TViewerState state;
 };
 
@@ -92,7 +92,7 @@ TEST_F(LoadLevelTest, LoadsByNumberAndLogsTheVerdict) {
   EXPECT_TRUE(log.Contains("Attempting to detect compression type of \"LEVEL03.CK1\" ... RLEW compressed."));
   EXPECT_EQ(state.MaxScrollX, 64 - 40);
   EXPECT_EQ(state.MaxScrollY, 64 - 30);
-  EXPECT_TRUE(dialogs.asked.empty());
+  EXPECT_TRUE(dialogs.Records().empty());
 }
 
 TEST_F(LoadLevelTest, WeakVerdictAsksAndYesReadsAnyway) {
@@ -100,12 +100,13 @@ TEST_F(LoadLevelTest, WeakVerdictAsksAndYesReadsAnyway) {
   std::vector<uint8_t> bytes = level.PlainBytes();
   bytes.resize(bytes.size() + 6);
   std::string path = Put("ODD.CK1", bytes);
-  dialogs.answers = {Answer::No, Answer::Yes};
+  dialogs.QueueAnswer(Answer::No);
+  dialogs.QueueAnswer(Answer::Yes);
   EXPECT_EQ(LoadLevel(state, path), 1);
   EXPECT_EQ(state.CurrentMap, nullptr);
   EXPECT_EQ(LoadLevel(state, path), 0);
-  ASSERT_EQ(dialogs.asked.size(), 2u);
-  EXPECT_EQ(dialogs.asked[0],
+  ASSERT_EQ(dialogs.Records().size(), 2u);
+  EXPECT_EQ(dialogs.Records()[0].text,
             "The file ODD.CK1 does not appear to be a valid uncompressed level file.\nDo you want to try to open it "
             "anyway?");
   EXPECT_EQ(state.CurrentMap->Cell(1, 0, 0), 1000);
@@ -120,11 +121,11 @@ TEST_F(LoadLevelTest, UncertainVerdictTakesYesNoOrCancel) {
   };
   for (const Case& c : std::vector<Case>{{Answer::Cancel, 1, 0}, {Answer::Yes, 0, 3}, {Answer::No, 0, 4}}) {
     state.CurrentMap = nullptr;
-    dialogs.answers = {c.answer};
+    dialogs.QueueAnswer(c.answer);
     EXPECT_EQ(LoadLevel(state, path), c.result);
     EXPECT_EQ(state.CurrentMap ? state.CurrentMap->Width : 0, c.width);
   }
-  EXPECT_EQ(dialogs.asked[0].rfind("ERROR: Could not detect compression type for the following file:\n\nBOTH.CK1\n\n", 0),
+  EXPECT_EQ(dialogs.Records()[0].text.rfind("ERROR: Could not detect compression type for the following file:\n\nBOTH.CK1\n\n", 0),
             0u);
   EXPECT_TRUE(log.Contains("Attempting to detect compression type of \"BOTH.CK1\" ... uncertain"));
 }
@@ -148,7 +149,7 @@ TEST_F(LoadLevelTest, HeaderPromisingMoreThanTheFileHoldsGivesAPartialLevel) {
   level.height = 100;
   std::vector<uint8_t> bytes = level.PlainBytes();
   bytes.resize(1000);
-  dialogs.answers = {Answer::Yes};
+  dialogs.QueueAnswer(Answer::Yes);
   EXPECT_EQ(LoadLevel(state, Put("CUT.CK1", bytes)), 0);
   EXPECT_TRUE(log.Contains("Early END-OF-FILE (" + std::to_string(2 * 20000 - (1000 - 32)) + " bytes missing)"));
 }

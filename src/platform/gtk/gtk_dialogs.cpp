@@ -34,8 +34,8 @@ std::string RunChooser(GtkFileChooserAction action, const std::string& title, co
                        const std::string& initialPath) {
   bool save = action == GTK_FILE_CHOOSER_ACTION_SAVE;
   const char* accept = save ? "_Save" : action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER ? "_Select" : "_Open";
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), nullptr, action, "_Cancel", GTK_RESPONSE_CANCEL,
-                                                  accept, GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), nullptr, action, "_Cancel",
+                                                  GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr);
   auto* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, save);
   // The chooser has no parent among GTK windows; keep it from opening behind the SDL window.

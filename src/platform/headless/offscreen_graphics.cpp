@@ -2,7 +2,9 @@
 
 namespace zentrova {
 
-TOffscreenGraphics::~TOffscreenGraphics() { CloseSurface(); }
+TOffscreenGraphics::~TOffscreenGraphics() {
+  CloseSurface();
+}
 
 void TOffscreenGraphics::CloseSurface() {
   DetachRenderer();  // the renderer draws into the surface, so it goes first

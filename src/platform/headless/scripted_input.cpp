@@ -9,15 +9,32 @@ void TScriptedInput::Poll() {
     TEvent event = fEvents.front();
     fEvents.pop_front();
     switch (event.kind) {
-      case Kind::Press: OnKeyDown(event.a); break;
-      case Kind::Release: OnKeyUp(event.a); break;
-      case Kind::Mouse: OnMouseMove(event.a, event.b); break;
-      case Kind::ButtonDown: OnMouseButton(event.a, true); break;
-      case Kind::ButtonUp: OnMouseButton(event.a, false); break;
-      case Kind::Wheel: OnWheel(event.a); break;
-      case Kind::Char: OnChar(event.a); break;
-      case Kind::Close: OnCloseRequest(); break;
-      case Kind::EndPass: break;
+      case Kind::Press:
+        OnKeyDown(event.a);
+        break;
+      case Kind::Release:
+        OnKeyUp(event.a);
+        break;
+      case Kind::Mouse:
+        OnMouseMove(event.a, event.b);
+        break;
+      case Kind::ButtonDown:
+        OnMouseButton(event.a, true);
+        break;
+      case Kind::ButtonUp:
+        OnMouseButton(event.a, false);
+        break;
+      case Kind::Wheel:
+        OnWheel(event.a);
+        break;
+      case Kind::Char:
+        OnChar(event.a);
+        break;
+      case Kind::Close:
+        OnCloseRequest();
+        break;
+      case Kind::EndPass:
+        break;
     }
     if (event.kind == Kind::EndPass) break;
   }
@@ -30,28 +47,40 @@ bool TScriptedInput::Suspended() {
   return true;
 }
 
-void TScriptedInput::Press(int key) { fEvents.push_back({Kind::Press, key}); }
-void TScriptedInput::Release(int key) { fEvents.push_back({Kind::Release, key}); }
+void TScriptedInput::Press(int key) {
+  fEvents.push_back({Kind::Press, key});
+}
+void TScriptedInput::Release(int key) {
+  fEvents.push_back({Kind::Release, key});
+}
 
 void TScriptedInput::Tap(int key) {
   Press(key);
   Release(key);
 }
 
-void TScriptedInput::MoveMouse(int32_t x, int32_t y) { fEvents.push_back({Kind::Mouse, x, y}); }
+void TScriptedInput::MoveMouse(int32_t x, int32_t y) {
+  fEvents.push_back({Kind::Mouse, x, y});
+}
 
 void TScriptedInput::Click(int button) {
   fEvents.push_back({Kind::ButtonDown, button});
   fEvents.push_back({Kind::ButtonUp, button});
 }
 
-void TScriptedInput::Wheel(int32_t steps) { fEvents.push_back({Kind::Wheel, steps}); }
+void TScriptedInput::Wheel(int32_t steps) {
+  fEvents.push_back({Kind::Wheel, steps});
+}
 
 void TScriptedInput::Type(const std::string& utf8) {
   for (int32_t c : DecodeUtf8(utf8)) fEvents.push_back({Kind::Char, c});
 }
 
-void TScriptedInput::RequestClose() { fEvents.push_back({Kind::Close}); }
-void TScriptedInput::EndPass() { fEvents.push_back({Kind::EndPass}); }
+void TScriptedInput::RequestClose() {
+  fEvents.push_back({Kind::Close});
+}
+void TScriptedInput::EndPass() {
+  fEvents.push_back({Kind::EndPass});
+}
 
 }  // namespace zentrova

@@ -4,7 +4,11 @@
 
 namespace zentrova {
 
-uint32_t TSdlClock::Milliseconds() { return SDL_GetTicks(); }
-void TSdlClock::Sleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
+uint32_t TSdlClock::Milliseconds() {
+  return SDL_GetTicks();
+}
+void TSdlClock::Sleep(uint32_t milliseconds) {
+  SDL_Delay(milliseconds);
+}
 
 }  // namespace zentrova

@@ -29,12 +29,17 @@ int Ask(SDL_Window* parent, Uint32 kind, const std::string& text, const SDL_Mess
 
 }  // namespace
 
+SDL_Window* TSdlDialogs::ParentWindow() const {
+  auto* window = dynamic_cast<TSdlWindowGraphics*>(fGraphics);
+  return window ? window->Window() : nullptr;
+}
+
 void TSdlDialogs::MessageBox(const std::string& text, bool error) {
   static const SDL_MessageBoxButtonData ok[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"}};
   Uint32 kind = error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
   // With no display to show it on, the terminal is the last place the user may still look.
-  if (Ask(fWindow ? fWindow->Window() : nullptr, kind, text, ok, 1, 0) < 0) {
+  if (Ask(ParentWindow(), kind, text, ok, 1, 0) < 0) {
     std::fprintf(stderr, "%s\n", text.c_str());
   }
 }
@@ -45,7 +50,7 @@ bool TSdlDialogs::AskYesNo(const std::string& text, bool error) {
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, NO, "No"},
   };
   Uint32 kind = error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-  return Ask(fWindow ? fWindow->Window() : nullptr, kind, text, buttons, 2, NO) == YES;
+  return Ask(ParentWindow(), kind, text, buttons, 2, NO) == YES;
 }
 
 Answer TSdlDialogs::AskYesNoCancel(const std::string& text) {
@@ -54,7 +59,7 @@ Answer TSdlDialogs::AskYesNoCancel(const std::string& text) {
       {0, NO, "No"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, CANCEL, "Cancel"},
   };
-  int pressed = Ask(fWindow ? fWindow->Window() : nullptr, SDL_MESSAGEBOX_INFORMATION, text, buttons, 3, CANCEL);
+  int pressed = Ask(ParentWindow(), SDL_MESSAGEBOX_INFORMATION, text, buttons, 3, CANCEL);
   return pressed == YES ? Answer::Yes : pressed == NO ? Answer::No : Answer::Cancel;
 }
 
@@ -70,7 +75,8 @@ std::string TSdlDialogs::FolderRequester(const std::string& title, const std::st
 std::string TSdlDialogs::DrawnRequester(const TRequesterQuery& query) {
   TSdlClock systemClock;
   IClock& clock = fClock ? *fClock : systemClock;
-  if (fWindow && fInput && fWindow->Width() > 0) return RunDrawnRequester(*fWindow, *fInput, clock, query);
+  if (fGraphics && fInput && fGraphics->Width() > 0)
+    return RunDrawnRequester(*fGraphics, *fInput, clock, query);
   // Before the main window exists (the level file requester at start-up) the requester gets a
   // window of its own.
   TSdlWindowGraphics window(clock);

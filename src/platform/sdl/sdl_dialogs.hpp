@@ -12,9 +12,10 @@ namespace zentrova {
 
 class TSdlDialogs : public IDialogs {
  public:
-  // Any of them may be null; the window and input are borrowed for the program's lifetime.
-  TSdlDialogs(TSdlWindowGraphics* window, TSdlInput* input, IClock* clock)
-      : fWindow(window), fInput(input), fClock(clock) {}
+  // Any of them may be null; they are borrowed for the dialogs' lifetime. Message boxes belong to
+  // the window when graphics is a real SDL window; the drawn requester uses graphics and input.
+  TSdlDialogs(IGraphics* graphics, IInput* input, IClock* clock)
+      : fGraphics(graphics), fInput(input), fClock(clock) {}
 
   void MessageBox(const std::string& text, bool error) override;
   bool AskYesNo(const std::string& text, bool error) override;
@@ -27,8 +28,10 @@ class TSdlDialogs : public IDialogs {
   std::string DrawnRequester(const TRequesterQuery& query);
 
  private:
-  TSdlWindowGraphics* fWindow;
-  TSdlInput* fInput;
+  SDL_Window* ParentWindow() const;
+
+  IGraphics* fGraphics;
+  IInput* fInput;
   IClock* fClock;
 };
 

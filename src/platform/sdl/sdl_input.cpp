@@ -11,10 +11,14 @@ namespace {
 // 3 middle.
 int ViewerButton(Uint8 button) {
   switch (button) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 3;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 3;
+    default:
+      return 0;
   }
 }
 
@@ -57,13 +61,24 @@ void TSdlInput::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: OnCloseRequest(); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: fFocusLost = true; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: fFocusLost = false; break;
-        case SDL_WINDOWEVENT_MINIMIZED: fMinimised = true; break;
+        case SDL_WINDOWEVENT_CLOSE:
+          OnCloseRequest();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          fFocusLost = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          fFocusLost = false;
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          fMinimised = true;
+          break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN: fMinimised = false; break;
-        default: break;
+        case SDL_WINDOWEVENT_SHOWN:
+          fMinimised = false;
+          break;
+        default:
+          break;
       }
       SetSuspended(fFocusLost || fMinimised);
       break;

@@ -20,9 +20,13 @@ double Limit(double v) {
 }
 
 // The pixel edge nearest to v.
-int32_t Edge(double v) { return static_cast<int32_t>(std::floor(Limit(v) + 0.5)); }
+int32_t Edge(double v) {
+  return static_cast<int32_t>(std::floor(Limit(v) + 0.5));
+}
 // The pixel that contains the point v.
-int32_t PixelOf(double v) { return static_cast<int32_t>(std::floor(Limit(v))); }
+int32_t PixelOf(double v) {
+  return static_cast<int32_t>(std::floor(Limit(v)));
+}
 
 // Clips the segment to the rectangle [x0, x1] x [y0, y1] (Liang-Barsky). False when nothing is left;
 // otherwise t0/t1 are the kept part of the segment, as fractions of it.
@@ -104,19 +108,19 @@ void TSdlRenderer2D::DetachRenderer() {
 
 void TSdlRenderer2D::WaitForFrame() {
   if (!fTimerPacing) return;
+  fFrameFraction += fFramePeriod;
+  auto step = static_cast<uint32_t>(fFrameFraction);
+  fFrameFraction -= step;
+  fNextFrame += step;  // when this frame is due
   uint32_t now = fClock.Milliseconds();
   auto wait = static_cast<int32_t>(fNextFrame - now);  // wrap-safe
   if (wait > 0) {
     fClock.Sleep(static_cast<uint32_t>(wait));
   } else if (-wait > fFramePeriod) {
-    // Far behind (a dialog, a long export): start counting again instead of racing to catch up.
+    // Far behind (a dialog, a long export): count from now instead of racing to catch up.
     fNextFrame = now;
     fFrameFraction = 0;
   }
-  fFrameFraction += fFramePeriod;
-  auto step = static_cast<uint32_t>(fFrameFraction);
-  fFrameFraction -= step;
-  fNextFrame += step;
 }
 
 void TSdlRenderer2D::Present() {
@@ -270,7 +274,7 @@ SDL_Texture* TSdlRenderer2D::RenderTextTexture(const std::string& text, int32_t*
   // Text from game files is 8-bit; names from the system are UTF-8.
   SDL_Color white{255, 255, 255, 255};
   SDL_Surface* surface = IsValidUtf8(text) ? TTF_RenderUTF8_Blended(font, text.c_str(), white)
-                                      : TTF_RenderText_Blended(font, text.c_str(), white);
+                                           : TTF_RenderText_Blended(font, text.c_str(), white);
   if (!surface) return nullptr;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(fRenderer, surface);
   *width = surface->w;
@@ -297,7 +301,8 @@ int32_t TSdlRenderer2D::TextWidth(const std::string& text) {
   TTF_Font* font = Font();
   if (!font || text.empty()) return 0;
   int w = 0, h = 0;
-  int failed = IsValidUtf8(text) ? TTF_SizeUTF8(font, text.c_str(), &w, &h) : TTF_SizeText(font, text.c_str(), &w, &h);
+  int failed =
+      IsValidUtf8(text) ? TTF_SizeUTF8(font, text.c_str(), &w, &h) : TTF_SizeText(font, text.c_str(), &w, &h);
   return failed ? 0 : w;
 }
 

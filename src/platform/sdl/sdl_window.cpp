@@ -32,7 +32,8 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool vsync) {
   for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
     SDL_RendererInfo info;
     if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && std::strcmp(info.name, "opengl") == 0) {
-      if (SDL_Renderer* renderer = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED | sync)) return renderer;
+      if (SDL_Renderer* renderer = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED | sync))
+        return renderer;
     }
   }
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | sync);
@@ -62,8 +63,8 @@ bool TSdlWindowGraphics::OpenWindow(int32_t width, int32_t height, int32_t depth
   bool fullScreen = depth != 0;
   if (fullScreen && !FindFullScreenMode(width, height, depth, rate, &mode)) return false;
 
-  fWindow = SDL_CreateWindow(ApplicationTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                             height, SDL_WINDOW_HIDDEN);
+  fWindow = SDL_CreateWindow(ApplicationTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             width, height, SDL_WINDOW_HIDDEN);
   if (!fWindow) return false;
   if (fullScreen && (SDL_SetWindowDisplayMode(fWindow, &mode) != 0 ||
                      SDL_SetWindowFullscreen(fWindow, SDL_WINDOW_FULLSCREEN) != 0)) {

@@ -1,0 +1,56 @@
+// What the benchmark programs share: the shareware game's files, and a run that prints, after the
+// table, each measured time as a multiple of its baseline measured in the same run.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zentrova::bench {
+
+inline std::string GameFile(const std::string& name) {
+  const char* env = std::getenv("ZENTROVA_GAMEDATA");
+  return (env ? std::string(env) : std::string(ZENTROVA_SOURCE_DIR) + "/../shared/games/keen1") + "/" + name;
+}
+
+inline std::vector<uint8_t> ReadGameFile(const std::string& name) {
+  std::ifstream in(GameFile(name), std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Keeps each benchmark's time per iteration so the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (!run.error_occurred && run.iterations > 0) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+// Runs the registered benchmarks; for each (measured, baseline) pair that both ran, prints
+// "measured time / baseline time: ratio".
+inline int RunWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const auto& [measured, baseline] : pairs) {
+    if (reporter.times.count(measured) && reporter.times.count(baseline)) {
+      std::printf("%s time / %s time: %.2f\n", measured.c_str(), baseline.c_str(),
+                  reporter.times[measured] / reporter.times[baseline]);
+    }
+  }
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace zentrova::bench

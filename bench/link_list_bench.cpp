@@ -1,0 +1,63 @@
+// Building the link list of a 256 x 256 level with marker-pair and bit-pattern links, against a
+// single pass over its plane 1 in the same run: the list should cost a small multiple of one pass,
+// not one pass per source cell.
+#include <random>
+
+#include "app/viewer_state.hpp"
+#include "bench_support.hpp"
+#include "level/links.hpp"
+
+namespace {
+
+constexpr int32_t SIDE = 256;
+
+zentrova::MapPtr LinkedLevel() {
+  auto map = std::make_shared<zentrova::TVorticonMap>();
+  map->Width = SIDE;
+  map->Height = SIDE;
+  map->PlaneCount = 2;
+  map->Planes.assign(2, std::vector<uint16_t>(SIDE * SIDE, 0));
+  std::mt19937 random(42);
+  // Mostly sources; the targets lie near the end, so a per-source scan would cross most of the plane.
+  for (uint16_t& v : map->Planes[1]) v = static_cast<uint16_t>(random() % 3 == 0 ? 0xF00 | (random() & 0xF) : 0x21);
+  for (int key = 0; key < 16; ++key) map->Planes[1][SIDE * SIDE - 1 - key] = static_cast<uint16_t>(0xF00 | (key << 4));
+  for (int key = 0; key < 4; ++key) map->Planes[1][SIDE * SIDE - 17 - key] = static_cast<uint16_t>(0x20 | (key << 2));
+  return map;
+}
+
+void BuildList(benchmark::State& state, int32_t linkType) {
+  zentrova::TViewerState viewer;
+  viewer.CurrentMap = LinkedLevel();
+  viewer.LinkType = linkType;
+  for (auto _ : state) {
+    viewer.CurrentMap = std::make_shared<zentrova::TVorticonMap>(*viewer.CurrentMap);  // no index kept between runs
+    zentrova::BuildLinkList(viewer);
+    benchmark::DoNotOptimize(viewer.LinkList->size());
+  }
+}
+
+void BM_LinkListMarkerPairs(benchmark::State& state) { BuildList(state, 3); }
+BENCHMARK(BM_LinkListMarkerPairs);
+
+void BM_LinkListBitPatterns(benchmark::State& state) { BuildList(state, 4); }
+BENCHMARK(BM_LinkListBitPatterns);
+
+void BM_OnePassOverPlane1(benchmark::State& state) {
+  zentrova::MapPtr map = LinkedLevel();
+  for (auto _ : state) {
+    uint32_t sum = 0;
+    for (int32_t y = 0; y < SIDE; ++y) {
+      for (int32_t x = 0; x < SIDE; ++x) sum += map->Cell(1, x, y);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_OnePassOverPlane1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return zentrova::bench::RunWithRatios(
+      argc, argv,
+      {{"BM_LinkListMarkerPairs", "BM_OnePassOverPlane1"}, {"BM_LinkListBitPatterns", "BM_OnePassOverPlane1"}});
+}

@@ -1,0 +1,32 @@
+#include "cli/headless_run.hpp"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "cli/commands.hpp"
+#include "platform/file_system.hpp"
+
+namespace zentrova::cli {
+
+std::optional<int> THeadlessRun::Start(const std::string& levelFile,
+                                       std::optional<std::pair<int32_t, int32_t>> windowSize) {
+  if (session.Start(levelFile, windowSize)) return std::nullopt;
+  // A mode that cannot be set has shown its own message; every other end is a level not loaded.
+  bool modeFailed = GetFileKind(levelFile) == FileKind::File && graphics.Width() == 0;
+  return modeFailed ? EXIT_FAILED : Fail(LOAD_FAILED);
+}
+
+TProgressLine::TProgressLine() : fTerminal(isatty(STDERR_FILENO) != 0) {}
+
+TProgressLine::~TProgressLine() {
+  if (fShown) std::cerr << "\n";
+}
+
+void TProgressLine::Show(const std::string& text) {
+  if (!fTerminal) return;
+  std::cerr << "\r" << text << "\x1b[K" << std::flush;
+  fShown = true;
+}
+
+}  // namespace zentrova::cli

@@ -1,0 +1,46 @@
+// The viewer's start-up on the offscreen back end, as every subcommand but info runs it: the same
+// window steps, level road and graphics loading, so the log holds the same lines.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/viewer_main.hpp"
+#include "cli/console_dialogs.hpp"
+#include "platform/headless/manual_clock.hpp"
+#include "platform/headless/offscreen_graphics.hpp"
+#include "platform/headless/scripted_input.hpp"
+
+namespace zentrova::cli {
+
+class THeadlessRun {
+ public:
+  explicit THeadlessRun(std::optional<Answer> answer) : dialogs(answer) {}
+
+  // Nothing when the viewer could start; otherwise the exit status, its message already shown.
+  std::optional<int> Start(const std::string& levelFile,
+                           std::optional<std::pair<int32_t, int32_t>> windowSize = std::nullopt);
+  TViewerState& State() { return session.State(); }
+
+  TManualClock clock;
+  TScriptedInput input;
+  TOffscreenGraphics graphics{clock};
+  TConsoleDialogs dialogs;
+  TViewerPlatform platform{graphics, input, dialogs, clock};
+  TViewerSession session{platform};
+};
+
+// A progress line on standard error, rewritten in place, only when standard error is a terminal.
+class TProgressLine {
+ public:
+  TProgressLine();
+  ~TProgressLine();
+  void Show(const std::string& text);
+
+ private:
+  bool fTerminal;
+  bool fShown = false;
+};
+
+}  // namespace zentrova::cli

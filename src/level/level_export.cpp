@@ -1,0 +1,84 @@
+#include "level/level_export.hpp"
+
+#include "app/text_helpers.hpp"
+#include "image/png.hpp"
+#include "platform/file_system.hpp"
+
+namespace zentrova {
+
+namespace {
+
+constexpr int32_t BORDER = 32;
+constexpr uint8_t TRANSPARENT_INDEX = 16;
+constexpr uint16_t MASK_LIMIT = 16;
+
+BitmapPtr WithoutBorders(const BitmapPtr& bitmap, bool removeBorders) {
+  if (!removeBorders) return bitmap;
+  return bitmap->Crop(BORDER, BORDER, bitmap->fWidth - 2 * BORDER, bitmap->fHeight - 2 * BORDER);
+}
+
+void DrawDigits(TBitmap& digits, const BitmapPtr& glyphs, uint16_t value, int32_t x, int32_t y) {
+  const int32_t shifts[] = {12, 8, 4, 0};
+  for (int i = 0; i < 4; ++i) {
+    int32_t digit = (value >> shifts[i]) & 15;
+    digits.Paste(glyphs, 0, 8 * digit, 8, 8, x + 8 * (i % 2), y + 8 * (i / 2), 256);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> ExportLevelImages(const TViewerState& state, bool combined, bool removeBorders,
+                                           const std::string& folder) {
+  std::vector<std::string> failed;
+  if (!state.CurrentMap || !state.TileBitmap) return failed;
+  const TVorticonMap& map = *state.CurrentMap;
+  const int32_t T = state.TileSize;
+  const int32_t width = map.Width * T, height = map.Height * T;
+  std::string base = JoinPath(folder, "LEVEL" + FormatDecimal(state.LevelNumber, 2, true) + state.GameExt);
+  auto save = [&failed](const BitmapPtr& bitmap, const std::string& path) {
+    if (!SavePNG(bitmap, path, true)) failed.push_back(path);
+  };
+
+  BitmapPtr tiles = CreateBitmap(width, height, state.TileBitmap->fColorTable, 0);
+  for (int32_t y = 0; y < map.Height; ++y) {
+    for (int32_t x = 0; x < map.Width; ++x) {
+      tiles->Paste(state.TileBitmap, 0, map.Cell(0, x, y) * T, T, T, x * T, y * T, 256);
+    }
+  }
+
+  if (map.PlaneCount > 1 && state.HexDigitBitmap) {
+    BitmapPtr digits = CreateBitmap(width, height, state.HexDigitBitmap->fColorTable, TRANSPARENT_INDEX);
+    BitmapPtr sprites = CreateBitmap(width, height, state.HexDigitBitmap->fColorTable, TRANSPARENT_INDEX);
+    bool anyDigits = false, anySprites = false;
+    for (int32_t y = 0; y < map.Height; ++y) {
+      for (int32_t x = 0; x < map.Width; ++x) {
+        uint16_t v = map.Cell(1, x, y);
+        if (v == 0) continue;
+        const BitmapPtr* sprite =
+            v <= state.MaxSpriteValue && v < state.LevelSpriteBitmaps.size() && state.LevelSpriteBitmaps[v]
+                ? &state.LevelSpriteBitmaps[v]
+                : nullptr;
+        if (sprite) {
+          if (!anySprites) sprites->fColorTable = (*sprite)->fColorTable;
+          anySprites = true;
+          PasteMasked(*sprites, *sprite, 0, 0, (*sprite)->fWidth, (*sprite)->fHeight,
+                      x * T + state.ObjectSprites.SpriteXOffs[v], y * T + state.ObjectSprites.SpriteYOffs[v],
+                      MASK_LIMIT);
+        } else if (!combined) {
+          DrawDigits(*digits, state.HexDigitBitmap, v, x * T, y * T);
+          anyDigits = true;
+        }
+      }
+    }
+    if (!combined) {
+      if (anyDigits) save(WithoutBorders(digits, removeBorders), base + " Plane 1.png");
+      if (anySprites) save(WithoutBorders(sprites, removeBorders), base + " Plane 2.png");
+    } else if (anySprites) {
+      PasteMasked(*tiles, sprites, 0, 0, sprites->fWidth, sprites->fHeight, 0, 0, MASK_LIMIT);
+    }
+  }
+  save(WithoutBorders(tiles, removeBorders), base + (combined ? ".png" : " Plane 0.png"));
+  return failed;
+}
+
+}  // namespace zentrova

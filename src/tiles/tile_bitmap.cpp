@@ -1,0 +1,15 @@
+#include "tiles/tile_bitmap.hpp"
+
+#include "image/bitmap_loader.hpp"
+#include "platform/pixmap_loader.hpp"
+
+namespace zentrova {
+
+BitmapPtr LoadTileBitmap(const TStreamSource& source, const ColorTable& palette) {
+  RegisterImageLoaders();
+  if (BitmapPtr bitmap = LoadAnyBitmap(source)) return bitmap;
+  if (PixmapPtr pixmap = LoadPixmap(source)) return PixmapToMaskedBitmap(pixmap, palette ? *palette : std::vector<uint32_t>());
+  return nullptr;
+}
+
+}  // namespace zentrova

@@ -1,0 +1,67 @@
+#if defined(ZENTROVA_HAVE_GTK) && defined(ZENTROVA_HAVE_HEADLESS)
+
+#include "platform/gtk/gtk_dialogs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "platform/headless/manual_clock.hpp"
+#include "platform/headless/offscreen_graphics.hpp"
+#include "platform/headless/scripted_input.hpp"
+#include "support/temp_dir.hpp"
+
+namespace zentrova {
+namespace {
+
+TEST(GtkDialogs, FilterPatternsIgnoreCase) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"png", "*.[pP][nN][gG]"},
+      {"ck1", "*.[cC][kK]1"},
+      {"*", "*"},
+      {"a?", "*.[aA][?]"},
+  };
+  for (const auto& [extension, pattern] : cases) EXPECT_EQ(CaseInsensitivePattern(extension), pattern);
+}
+
+// Puts an environment variable back when the test ends.
+class ScopedUnsetEnv {
+ public:
+  explicit ScopedUnsetEnv(const char* name) : fName(name) {
+    if (const char* value = std::getenv(name)) fValue = value;
+    unsetenv(name);
+  }
+  ~ScopedUnsetEnv() {
+    if (fValue) setenv(fName, fValue->c_str(), 1);
+  }
+
+ private:
+  const char* fName;
+  std::optional<std::string> fValue;
+};
+
+TEST(GtkDialogs, WithoutADisplayTheRequesterIsDrawnInTheWindow) {
+  ScopedUnsetEnv display("DISPLAY");
+  ScopedUnsetEnv wayland("WAYLAND_DISPLAY");
+  if (TGtkDialogs::GtkAvailable()) GTEST_SKIP() << "GTK was already started on a display in this process";
+
+  testing::TempDir dir;
+  TManualClock clock;
+  TOffscreenGraphics graphics(clock);
+  ASSERT_TRUE(graphics.OpenWindow(320, 240, 0, 0));
+  TScriptedInput input;
+  input.SetCloseWhenDone(true);
+  input.Type("tiles.png");
+  input.EndPass();
+  input.Tap(vk::RETURN);
+  TGtkDialogs dialogs(&graphics, &input, &clock);
+  EXPECT_EQ(dialogs.FileRequester("Save Tileset Bitmap as ...", "PNG Images:png", true, dir.Path() + "/"),
+            dir.File("tiles.png"));
+  EXPECT_EQ(dialogs.FolderRequester("Where do you want to export the images?", dir.Path()), "");  // cancelled
+}
+
+}  // namespace
+}  // namespace zentrova
+
+#endif
