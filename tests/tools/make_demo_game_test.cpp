@@ -228,7 +228,7 @@ TEST_F(DemoGame, GraphicsExportWritesLoadablePictures) {
 }
 
 #ifdef ZENTROVA_CLI_PATH
-TEST_F(DemoGame, TheCommandLineViewerReadsItsCompression) {
+TEST_F(DemoGame, TheCommandLineViewerLoadsItWithoutComplaint) {
   struct Case {
     const char* level;
     const char* verdict;
@@ -243,6 +243,25 @@ TEST_F(DemoGame, TheCommandLineViewerReadsItsCompression) {
         std::string("Attempting to detect compression type of \"") + c.level + "\" ... " + c.verdict;
     EXPECT_NE(ReadText(dir + "log.txt").find(line), std::string::npos) << ReadText(dir + "log.txt");
   }
+#ifdef ZENTROVA_HAVE_HEADLESS
+  // A rendered frame takes the viewer's whole loading road: every tile, the attributes, each sprite.
+  testing::TempDir out;
+  fs::remove(dir + "log.txt");
+  testing::ProgramResult render =
+      testing::RunProgram(ZENTROVA_CLI_PATH, {"render", dir + "LEVEL01.CK1", out.File("frame.png")}, dir);
+  ASSERT_EQ(render.status, 0) << render.err;
+  EXPECT_TRUE(fs::exists(out.File("frame.png")));
+  const std::string logText = ReadText(dir + "log.txt");
+  std::vector<std::string> expected = {
+      "Tile graphics loaded. " + std::to_string(DEMO_TILE_COUNT) + " tiles total",
+      "Trying to load tile attributes ... OK"};
+  for (int v = 1; v <= DEMO_MAX_OBJECT; ++v) {
+    expected.push_back("Info value " + std::to_string(v) + " uses sprite number " + std::to_string(v - 1));
+  }
+  for (const std::string& want : expected) EXPECT_NE(logText.find(want + "\r\n"), std::string::npos) << want;
+  EXPECT_EQ(logText.find("ERROR:"), std::string::npos) << logText;
+  EXPECT_EQ(logText.find("WARNING:"), std::string::npos) << logText;
+#endif
   fs::remove(dir + "log.txt");
 }
 #endif
