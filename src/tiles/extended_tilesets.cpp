@@ -40,7 +40,7 @@ StreamPtr OpenListedFile(const std::string& path) {
 
 // Where the parts of a tileset file lie, as its header (or its size) says.
 struct TTilesetLayout {
-  int64_t tiles = 0;       // N, the size of the attribute and animation tables
+  int64_t tiles = 0;  // N, the size of the attribute and animation tables
   uint16_t animations = 4;
   uint16_t planeSize = 0;  // P
   int64_t attributeOffset = 0;
@@ -48,10 +48,13 @@ struct TTilesetLayout {
   int64_t tilesOffset = 0;
 };
 
-bool Inside(int64_t offset, int64_t length, int64_t size) { return offset >= 0 && offset + length <= size; }
+bool Inside(int64_t offset, int64_t length, int64_t size) {
+  return offset >= 0 && offset + length <= size;
+}
 
 // The headed form's five byte tables; behaviour bytes are signed.
-std::shared_ptr<TVorticonTileAttributes> ReadByteAttributes(const StreamPtr& in, const TTilesetLayout& layout) {
+std::shared_ptr<TVorticonTileAttributes> ReadByteAttributes(const StreamPtr& in,
+                                                            const TTilesetLayout& layout) {
   auto attributes = std::make_shared<TVorticonTileAttributes>();
   const auto n = static_cast<uint16_t>(layout.tiles);
   attributes->SlopeType = 1;
@@ -91,7 +94,8 @@ bool ReadHeaderlessAttributes(const StreamPtr& in, int64_t size, TTilesetLayout&
   layout.animationOffset = HEADERLESS_TILE_BYTES * n;
   layout.planeSize = static_cast<uint16_t>(TILE_PLANE_BYTES * n);
   if (!Inside(layout.animationOffset, 2 * layout.animations * n, size)) {
-    LogLine("ERROR: The animation table of " + std::to_string(n) + " tiles reaches past the end of the file!");
+    LogLine("ERROR: The animation table of " + std::to_string(n) +
+            " tiles reaches past the end of the file!");
     return false;
   }
   in->Seek(0);
@@ -122,7 +126,9 @@ bool ReadHeader(const StreamPtr& in, int64_t size, uint16_t tiles, TTilesetLayou
     LogLine("WARNING: Animations should be either 4 or 8! Setting it to 8.");
     layout.animations = 8;
   }
-  if (layout.planeSize != TILE_PLANE_BYTES * tiles) LogLine("WARNING: Tile plane size does NOT match number of tiles.");
+  if (layout.planeSize != TILE_PLANE_BYTES * tiles) {
+    LogLine("WARNING: Tile plane size does NOT match number of tiles.");
+  }
   if (endOffset != 0 && endOffset != int64_t{tilesOffset} + PLANES * layout.planeSize) {
     LogLine("WARNING: End offset does not match tiles offset and plane size.");
   }
@@ -230,13 +236,16 @@ TilesetPtr ReadTilesetFile(const std::string& name, const std::function<StreamPt
   return tileset;
 }
 
-std::string TwoDigits(int64_t i) { return (i < 10 ? "0" : "") + std::to_string(i); }
+std::string TwoDigits(int64_t i) {
+  return (i < 10 ? "0" : "") + std::to_string(i);
+}
 
 }  // namespace
 
 TilesetPtr TEnhancedVorticonsTileset::ReadTileset(const TStreamSource& source, const ColorTable& palette) {
-  return ReadTilesetFile(source.IsStream() ? std::string() : FilePart(source.Url()),
-                         [&source] { return OpenStream(source, OpenMode::Read); }, palette);
+  return ReadTilesetFile(
+      source.IsStream() ? std::string() : FilePart(source.Url()),
+      [&source] { return OpenStream(source, OpenMode::Read); }, palette);
 }
 
 TEnhancedVorticonTilesetManager::TEnhancedVorticonTilesetManager()
@@ -255,7 +264,8 @@ int TEnhancedVorticonTilesetManager::LoadHeader(const std::string& gameDir, cons
   const int64_t size = std::max<int64_t>(list->Size(), 0);
   int64_t count = size / LIST_ENTRY_SIZE;
   if (size % LIST_ENTRY_SIZE != 0) {
-    LogLine("WARNING: Final entry is " + std::to_string(size % LIST_ENTRY_SIZE) + " bytes instead of 16 bytes.");
+    LogLine("WARNING: Final entry is " + std::to_string(size % LIST_ENTRY_SIZE) +
+            " bytes instead of 16 bytes.");
     ++count;
   }
   LogLine("Number of entries: " + std::to_string(count));
@@ -273,8 +283,8 @@ int TEnhancedVorticonTilesetManager::LoadHeader(const std::string& gameDir, cons
     }
     const std::string tidy = TidyDosFileName(raw);
     if (tidy != raw) {
-      LogLine("\t" + TwoDigits(i) + ": \"" + tidy + "\"" + std::string(16 - std::min<size_t>(tidy.size(), 16), ' ') +
-              " (non-truncated: \"" + raw + "\")");
+      LogLine("\t" + TwoDigits(i) + ": \"" + tidy + "\"" +
+              std::string(16 - std::min<size_t>(tidy.size(), 16), ' ') + " (non-truncated: \"" + raw + "\")");
     } else {
       LogLine("\t" + TwoDigits(i) + ": \"" + raw + "\"");
     }
@@ -314,7 +324,8 @@ TilesetPtr TEnhancedVorticonTilesetManager::GetTileSet(int32_t n) {
   auto found = Tilesets.find(key);
   if (found != Tilesets.end()) return found->second;
   const std::string path = GameDir + name;
-  TilesetPtr tileset = ReadTilesetFile(FilePart(path), [&path] { return OpenListedFile(path); }, Palette);
+  TilesetPtr tileset = ReadTilesetFile(
+      FilePart(path), [&path] { return OpenListedFile(path); }, Palette);
   if (tileset) Tilesets[key] = tileset;
   return tileset;
 }
@@ -342,7 +353,7 @@ int TEnhancedVorticonTilesetManager::ExportAll(const std::string& directory) {
 int SelectLevelTileset(TViewerState& state) {
   if (!state.ExtendedTilesets) return 0;
   TilesetPtr tileset = state.ExtendedTilesets->GetTileSet(state.LevelNumber);
-  if (!tileset) {
+  if (!tileset || !tileset->TileBitmap) {
     LogLine("Couldn't load extended tileset for level " + std::to_string(state.LevelNumber));
     return 0;
   }

@@ -53,7 +53,7 @@ class TEnhancedVorticonTilesetManager {
   // Every distinct loadable tileset as directory/TILES_<name>.PNG, 13 tiles to a row.
   virtual int ExportAll(const std::string& directory);
 
-  std::vector<std::string> TilesetFiles;  // one name per list entry, "" for empty entries
+  std::vector<std::string> TilesetFiles;       // one name per list entry, "" for empty entries
   std::map<std::string, TilesetPtr> Tilesets;  // by upper-cased file name
   std::string GameDir;
   ColorTable Palette;  // 16 entries

@@ -9,8 +9,10 @@ namespace zentrova {
 BitmapPtr LoadTileBitmap(const TStreamSource& source, const ColorTable& palette) {
   RegisterImageLoaders();
   if (BitmapPtr bitmap = LoadAnyBitmap(source)) return bitmap;
-  if (PixmapPtr pixmap = LoadPixmap(source)) return PixmapToMaskedBitmap(pixmap, palette ? *palette : std::vector<uint32_t>());
-  if (TilesetPtr tileset = TEnhancedVorticonsTileset::ReadTileset(source, palette)) return tileset->TileBitmap;
+  if (PixmapPtr pixmap = LoadPixmap(source))
+    return PixmapToMaskedBitmap(pixmap, palette ? *palette : std::vector<uint32_t>());
+  if (TilesetPtr tileset = TEnhancedVorticonsTileset::ReadTileset(source, palette))
+    return tileset->TileBitmap;
   return nullptr;
 }
 

@@ -59,12 +59,15 @@ Bytes THeadedTileset::Attributes() const {
   return table;
 }
 
-std::vector<uint16_t> THeadedTileset::Anims() const { return anims.empty() ? CyclingAnims(Frames(), tiles) : anims; }
+std::vector<uint16_t> THeadedTileset::Anims() const {
+  return anims.empty() ? CyclingAnims(Frames(), tiles) : anims;
+}
 
 Bytes THeadedTileset::Build() const {
   const Bytes table = Attributes();
   const std::vector<uint16_t> frames = Anims();
-  const Bytes tileData = !planes.empty() ? planes : EncodeTilePlanes(pixels.empty() ? TilePattern(tiles) : pixels);
+  const Bytes tileData =
+      !planes.empty() ? planes : EncodeTilePlanes(pixels.empty() ? TilePattern(tiles) : pixels);
   const size_t attributeAt = HEADER_SIZE;
   const size_t animationAt = attributeAt + table.size();
   const size_t tilesAt = animationAt + 2 * frames.size();
@@ -79,7 +82,8 @@ Bytes THeadedTileset::Build() const {
   PutLong(file, 14, tilesOffset >= 0 ? tilesOffset : static_cast<int64_t>(tilesAt));
   PutLong(file, 18, endOffset >= 0 ? endOffset : static_cast<int64_t>(tilesAt + tileData.size()));
   std::copy(table.begin(), table.end(), file.begin() + static_cast<std::ptrdiff_t>(attributeAt));
-  for (size_t i = 0; i < frames.size(); ++i) PutWord(file, animationAt + 2 * i, static_cast<uint16_t>(frames[i] << 5));
+  for (size_t i = 0; i < frames.size(); ++i)
+    PutWord(file, animationAt + 2 * i, static_cast<uint16_t>(frames[i] << 5));
   std::copy(tileData.begin(), tileData.end(), file.begin() + static_cast<std::ptrdiff_t>(tilesAt));
   return file;
 }
@@ -95,7 +99,9 @@ std::vector<uint16_t> THeaderlessTileset::TileInfo() const {
   return words;
 }
 
-std::vector<uint16_t> THeaderlessTileset::Anims() const { return anims.empty() ? CyclingAnims(4, tiles) : anims; }
+std::vector<uint16_t> THeaderlessTileset::Anims() const {
+  return anims.empty() ? CyclingAnims(4, tiles) : anims;
+}
 
 Bytes THeaderlessTileset::Build() const {
   const size_t n = tiles;

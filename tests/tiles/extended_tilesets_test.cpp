@@ -82,14 +82,9 @@ TEST_F(TilesetFileTest, HeadedFile) {
   testing::THeadedTileset fixture;  // 2 tiles, 4 frames
   TilesetPtr tileset = Read(fixture.Build());
   ASSERT_NE(tileset, nullptr);
-  EXPECT_EQ(log.Lines(), (Lines{"Trying to open tileset file TILES1.CK1 ... OK",
-                                "  Number of tiles?: 2",
-                                "  Animations:       4",
-                                "  Tile Plane Size:  64",
-                                "  Attribute Offset: 22",
-                                "  Animation Offset: 32",
-                                "  Tiles Offset:     48",
-                                "  End Offset?:      304",
+  EXPECT_EQ(log.Lines(), (Lines{"Trying to open tileset file TILES1.CK1 ... OK", "  Number of tiles?: 2",
+                                "  Animations:       4", "  Tile Plane Size:  64", "  Attribute Offset: 22",
+                                "  Animation Offset: 32", "  Tiles Offset:     48", "  End Offset?:      304",
                                 "Tile images loaded! 2 tiles toal"}));
   EXPECT_EQ(tileset->TileCount, 2);
   ASSERT_NE(tileset->TileBitmap, nullptr);
@@ -135,7 +130,10 @@ TEST_F(TilesetFileTest, HeaderAnomaliesAreWarnedAboutAndRead) {
   const Case cases[] = {
       {"animations 6", six, {"WARNING: Animations should be either 4 or 8! Setting it to 8."}, 8},
       {"animations 8", eight, {}, 8},
-      {"tables for 3 tiles, images of 2", moreTables, {"WARNING: Tile plane size does NOT match number of tiles."}, 4},
+      {"tables for 3 tiles, images of 2",
+       moreTables,
+       {"WARNING: Tile plane size does NOT match number of tiles."},
+       4},
       {"wrong end offset", wrongEnd, {"WARNING: End offset does not match tiles offset and plane size."}, 4},
       {"end offset not given", noEnd, {}, 4},
   };
@@ -184,9 +182,9 @@ TEST_F(TilesetFileTest, OddPlaneSizeKeepsThePlanesApart) {
   testing::THeadedTileset fixture;
   fixture.tiles = 1;
   fixture.planes.assign(4 * 33, 0);
-  fixture.planes[32] = 0x80;       // plane 0, its last byte: row 16, pixel 0
-  fixture.planes[33] = 0xFF;       // plane 1, row 0, pixels 0..7
-  fixture.planes[3 * 33] = 0x01;   // plane 3, row 0, pixel 7
+  fixture.planes[32] = 0x80;      // plane 0, its last byte: row 16, pixel 0
+  fixture.planes[33] = 0xFF;      // plane 1, row 0, pixels 0..7
+  fixture.planes[3 * 33] = 0x01;  // plane 3, row 0, pixel 7
   TilesetPtr tileset = Read(fixture.Build());
   ASSERT_NE(tileset, nullptr);
   const TBitmap& bm = *tileset->TileBitmap;
@@ -214,36 +212,50 @@ TEST_F(TilesetFileTest, RejectedFiles) {
   };
   const Case cases[] = {
       {"empty", {}, {"Trying to open tileset file TILES1.CK1 ... ", "ERROR: file is too small"}},
-      {"18 bytes", Bytes(good.begin(), good.begin() + 18),
+      {"18 bytes",
+       Bytes(good.begin(), good.begin() + 18),
        {"Trying to open tileset file TILES1.CK1 ... ", "ERROR: file is too small"}},
-      {"header cut off at 21 bytes", Bytes(good.begin(), good.begin() + 21),
+      {"header cut off at 21 bytes",
+       Bytes(good.begin(), good.begin() + 21),
        {"Trying to open tileset file TILES1.CK1 ... OK", "ERROR: file is too small"}},
-      {"plane size 31", headed([](auto& f) { f.planeSize = 31; }),
+      {"plane size 31",
+       headed([](auto& f) { f.planeSize = 31; }),
        {"ERROR: Plane size is too small for a 16x16 pixel tile!"}},
       {"tiles offset 0", headed([](auto& f) { f.tilesOffset = 0; }), {"ERROR: Invalid tile offset!"}},
-      {"tiles offset negative", headed([](auto& f) {
+      {"tiles offset negative",
+       headed([](auto& f) {
          f.tilesOffset = 0xFFFFFFFF;
          f.endOffset = 0;
        }),
        {"  Tiles Offset:     -1", "  End Offset?:      0", "ERROR: Invalid tile offset!"}},
-      {"tiles offset at the end", headed([](auto& f) { f.tilesOffset = 304; }), {"ERROR: Invalid tile offset!"}},
-      {"planes past the end", headed([](auto& f) { f.tilesOffset = 49; }),
+      {"tiles offset at the end",
+       headed([](auto& f) { f.tilesOffset = 304; }),
+       {"ERROR: Invalid tile offset!"}},
+      {"planes past the end",
+       headed([](auto& f) { f.tilesOffset = 49; }),
        {"ERROR: Invalid plane size or tile offset!"}},
-      {"plane size 65535 in 304 bytes", headed([](auto& f) { f.planeSize = 65535; }),
+      {"plane size 65535 in 304 bytes",
+       headed([](auto& f) { f.planeSize = 65535; }),
        {"ERROR: Invalid plane size or tile offset!"}},
-      {"attribute tables past the end", headed([](auto& f) { f.attributeOffset = 300; }),
+      {"attribute tables past the end",
+       headed([](auto& f) { f.attributeOffset = 300; }),
        {"ERROR: Invalid attribute offset!"}},
-      {"attribute offset negative", headed([](auto& f) { f.attributeOffset = 0x80000000; }),
+      {"attribute offset negative",
+       headed([](auto& f) { f.attributeOffset = 0x80000000; }),
        {"ERROR: Invalid attribute offset!"}},
-      {"animation table past the end", headed([](auto& f) { f.animationOffset = 290; }),
+      {"animation table past the end",
+       headed([](auto& f) { f.animationOffset = 290; }),
        {"ERROR: Invalid animation offset!"}},
-      {"8 animation frames where 4 would fit", headed([](auto& f) {
-         f.animations = 8;           // 320 bytes in all
+      {"8 animation frames where 4 would fit",
+       headed([](auto& f) {
+         f.animations = 8;              // 320 bytes in all
          f.animationOffset = 320 - 16;  // room for 4 frames of 2 tiles
        }),
        {"ERROR: Invalid animation offset!"}},
-      {"headerless, 701 tiles", manyHeaderless,
-       {"  Number of tiles: 701", "ERROR: The animation table of 701 tiles reaches past the end of the file!"}},
+      {"headerless, 701 tiles",
+       manyHeaderless,
+       {"  Number of tiles: 701",
+        "ERROR: The animation table of 701 tiles reaches past the end of the file!"}},
       {"headerless, no tiles", Bytes(5601, 0), {"  Number of tiles: 0", "ERROR: Invalid tile offset!"}},
   };
   for (const Case& c : cases) {
@@ -313,13 +325,11 @@ TEST_F(TilesetManagerTest, ListWithAShortFinalEntry) {
   Bytes list = testing::TilesetList({"TILES1  .CK1", "T2.C"}, 4);
   ASSERT_EQ(list.size(), 20u);
   EXPECT_EQ(LoadList(list), 1);
-  EXPECT_EQ(log.Lines(), (Lines{"Trying to open tileset list file TILEHEAD.CK1 ... OK",
-                                "WARNING: Final entry is 4 bytes instead of 16 bytes.",
-                                "Number of entries: 2",
-                                "\t00: \"TILES1.CK1\"       (non-truncated: \"TILES1  .CK1\")",
-                                "\t01: \"T2.C\"",
-                                "WARNING: Tileset file T2.C does not exist!",
-                                "Tileset files present in game dir: 1"}));
+  EXPECT_EQ(log.Lines(),
+            (Lines{"Trying to open tileset list file TILEHEAD.CK1 ... OK",
+                   "WARNING: Final entry is 4 bytes instead of 16 bytes.", "Number of entries: 2",
+                   "\t00: \"TILES1.CK1\"       (non-truncated: \"TILES1  .CK1\")", "\t01: \"T2.C\"",
+                   "WARNING: Tileset file T2.C does not exist!", "Tileset files present in game dir: 1"}));
   EXPECT_EQ(manager.TilesetFiles, (Lines{"TILES1.CK1", "T2.C"}));
   EXPECT_EQ(manager.GameDir, GameDir());
 }
@@ -327,14 +337,13 @@ TEST_F(TilesetManagerTest, ListWithAShortFinalEntry) {
 TEST_F(TilesetManagerTest, EmptyEntriesAndFullLengthNames) {
   EXPECT_EQ(LoadList(testing::TilesetList({"", "A.LONGEXT", "ABCDEFGHIJKL.MNO", ""})), 0)
       << "no listed file exists";
-  EXPECT_EQ(log.Lines(), (Lines{"Trying to open tileset list file TILEHEAD.CK1 ... OK",
-                                "Number of entries: 4",
-                                "\t01: \"A.LON\"            (non-truncated: \"A.LONGEXT\")",
-                                "\t02: \"ABCDEFGHIJKL.MNO\"",
-                                "(The other entries are just empty strings.)",
-                                "WARNING: Tileset file A.LON does not exist!",
-                                "WARNING: Tileset file ABCDEFGHIJKL.MNO does not exist!",
-                                "Tileset files present in game dir: 0"}));
+  EXPECT_EQ(
+      log.Lines(),
+      (Lines{"Trying to open tileset list file TILEHEAD.CK1 ... OK", "Number of entries: 4",
+             "\t01: \"A.LON\"            (non-truncated: \"A.LONGEXT\")", "\t02: \"ABCDEFGHIJKL.MNO\"",
+             "(The other entries are just empty strings.)", "WARNING: Tileset file A.LON does not exist!",
+             "WARNING: Tileset file ABCDEFGHIJKL.MNO does not exist!",
+             "Tileset files present in game dir: 0"}));
   EXPECT_EQ(manager.TilesetFiles, (Lines{"", "A.LON", "ABCDEFGHIJKL.MNO", ""}));
 }
 
@@ -437,21 +446,23 @@ TEST_F(TilesetManagerTest, ExportWritesEachDistinctNameOnce) {
   std::filesystem::copy_file(files.File("one"), sub + "TILES1.CK1");
   std::filesystem::copy_file(files.File("many"), sub + "TILES2.CK1");
   std::filesystem::copy_file(files.File("one"), game.File("T3.CK1"));  // beside the game folder
-  game.Write("GAME/TILEHEAD.CK1", testing::TilesetList({"TILES1.CK1", "", "TILES1.CK1", "tiles1.ck1", "../T3.CK1",
-                                                        "MISSING.CK1", "TILES2.CK1"}));
+  game.Write("GAME/TILEHEAD.CK1", testing::TilesetList({"TILES1.CK1", "", "TILES1.CK1", "tiles1.ck1",
+                                                        "../T3.CK1", "MISSING.CK1", "TILES2.CK1"}));
   ASSERT_EQ(manager.LoadHeader(sub, ".CK1", "TILEHEAD"), 1);
   manager.SetPalette(*EGAPalette());
   std::vector<std::pair<std::string, bool>> told;
-  manager.OnFileExported = [&](const std::string& path, bool written) { told.emplace_back(FilePart(path), written); };
+  manager.OnFileExported = [&](const std::string& path, bool written) {
+    told.emplace_back(FilePart(path), written);
+  };
 
   EXPECT_EQ(manager.ExportAll(out.Path()), 0);
   // A list entry never chooses the folder: its separators are dropped.
-  EXPECT_EQ(ListDirectory(out.Path()),
-            (Lines{"TILES_..T3.CK1.PNG", "TILES_TILES1.CK1.PNG", "TILES_TILES2.CK1.PNG", "TILES_tiles1.ck1.PNG"}));
+  EXPECT_EQ(ListDirectory(out.Path()), (Lines{"TILES_..T3.CK1.PNG", "TILES_TILES1.CK1.PNG",
+                                              "TILES_TILES2.CK1.PNG", "TILES_tiles1.ck1.PNG"}));
   EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{"TILES_TILES1.CK1.PNG", true},
-                                                              {"TILES_tiles1.ck1.PNG", true},
-                                                              {"TILES_..T3.CK1.PNG", true},
-                                                              {"TILES_TILES2.CK1.PNG", true}}));
+                                                             {"TILES_tiles1.ck1.PNG", true},
+                                                             {"TILES_..T3.CK1.PNG", true},
+                                                             {"TILES_TILES2.CK1.PNG", true}}));
 
   BitmapPtr column = LoadPNG(out.File("TILES_TILES1.CK1.PNG"));
   ASSERT_NE(column, nullptr);
@@ -495,6 +506,17 @@ class SelectLevelTilesetTest : public ::testing::Test {
   std::shared_ptr<TEnhancedVorticonTilesetManager> manager;
 };
 
+// The state's tiles, image and attributes are those of the tileset.
+void ExpectSelected(const TViewerState& state, const TilesetPtr& tileset, int32_t tiles) {
+  ASSERT_NE(tileset, nullptr);
+  EXPECT_EQ(state.TileBitmap, tileset->TileBitmap);
+  EXPECT_EQ(state.TileCount, tiles);
+  ASSERT_NE(state.TileImage, nullptr);
+  EXPECT_EQ(state.TileImage, tileset->image);
+  EXPECT_EQ(state.TileImage->FrameCount(), tiles);
+  EXPECT_EQ(state.TileAttributes, tileset->tileinf);
+}
+
 TEST_F(SelectLevelTilesetTest, SwitchesTilesAndKeepsEachImage) {
   testing::HeadlessView view;
   TViewerState& state = view.state;
@@ -502,13 +524,7 @@ TEST_F(SelectLevelTilesetTest, SwitchesTilesAndKeepsEachImage) {
   state.LevelNumber = 0;
   SelectLevelTileset(state);
   TilesetPtr a = manager->GetTileSet(0);
-  ASSERT_NE(a, nullptr);
-  EXPECT_EQ(state.TileBitmap, a->TileBitmap);
-  EXPECT_EQ(state.TileCount, 2);
-  ASSERT_NE(state.TileImage, nullptr);
-  EXPECT_EQ(state.TileImage, a->image);
-  EXPECT_EQ(state.TileImage->FrameCount(), 2);
-  EXPECT_EQ(state.TileAttributes, a->tileinf);
+  ExpectSelected(state, a, 2);
   const ImagePtr imageOfA = state.TileImage;
 
   for (int32_t level : {0, 1}) {  // the same level again, and a level naming the same file
@@ -519,23 +535,19 @@ TEST_F(SelectLevelTilesetTest, SwitchesTilesAndKeepsEachImage) {
 
   state.LevelNumber = 2;
   SelectLevelTileset(state);
-  TilesetPtr b = manager->GetTileSet(2);
-  ASSERT_NE(b, nullptr);
-  EXPECT_EQ(state.TileBitmap, b->TileBitmap);
-  EXPECT_EQ(state.TileCount, 3);
-  EXPECT_EQ(state.TileImage->FrameCount(), 3);
-  EXPECT_EQ(state.TileAttributes, b->tileinf);
+  ExpectSelected(state, manager->GetTileSet(2), 3);
 
   state.LevelNumber = 0;
   SelectLevelTileset(state);
   EXPECT_EQ(state.TileImage, imageOfA) << "made once, then kept";
-  EXPECT_EQ(state.TileAttributes, a->tileinf);
+  ExpectSelected(state, a, 2);
 
   for (int32_t level : {3, -1}) {
     testing::LogCapture failed;
     state.LevelNumber = level;
     SelectLevelTileset(state);
-    EXPECT_TRUE(failed.Contains("Couldn't load extended tileset for level " + std::to_string(level))) << level;
+    EXPECT_TRUE(failed.Contains("Couldn't load extended tileset for level " + std::to_string(level)))
+        << level;
     EXPECT_EQ(state.TileImage, imageOfA) << "the current tiles stay";
     EXPECT_EQ(state.TileBitmap, a->TileBitmap);
   }

@@ -19,13 +19,16 @@ TEST(LoadTileBitmap, PicturesFirstThenTilesetFiles) {
   struct Case {
     const char* name;
     Bytes file;
-    Bytes pixels;           // empty: no bitmap
-    bool sharesPalette;     // a tileset's bitmap takes the palette given
+    Bytes pixels;        // empty: no bitmap
+    bool sharesPalette;  // a tileset's bitmap takes the palette given
     bool triedAsTileset;
   };
   const Case cases[] = {
-      {"indexed PNG", testing::IndexedPng({0, 1, 2, 3}, 2, 2, 8, {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF}),
-       {0, 1, 2, 3}, false, false},
+      {"indexed PNG",
+       testing::IndexedPng({0, 1, 2, 3}, 2, 2, 8, {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF}),
+       {0, 1, 2, 3},
+       false,
+       false},
       {"headed tileset", testing::THeadedTileset{}.Build(), testing::TilePattern(2), true, true},
       {"headerless tileset", testing::THeaderlessTileset{}.Build(), testing::TilePattern(3), true, true},
       {"neither", Bytes(10, 0x55), {}, false, true},
@@ -34,7 +37,8 @@ TEST(LoadTileBitmap, PicturesFirstThenTilesetFiles) {
     testing::LogCapture log;
     dir.Write("TILES.CK1", c.file);
     BitmapPtr bitmap = LoadTileBitmap(dir.File("TILES.CK1"), palette);
-    EXPECT_EQ(log.Text().find("Trying to open tileset file TILES.CK1 ... ") != std::string::npos, c.triedAsTileset)
+    EXPECT_EQ(log.Text().find("Trying to open tileset file TILES.CK1 ... ") != std::string::npos,
+              c.triedAsTileset)
         << c.name;
     if (c.pixels.empty()) {
       EXPECT_EQ(bitmap, nullptr) << c.name;
