@@ -136,10 +136,12 @@ void LoadTilesetCommand(TViewerState& state) {
     } else if (count < 1) {
       state.Dialogs->MessageBox("Couldn't load a Tileset from that image.", true);
     } else {
+      // Only whole tiles are kept, so the picture always becomes one column: the exports and the
+      // saved tileset look tiles up there and must find the ones the view shows.
+      int32_t width = tiles->fWidth / size * size, height = tiles->fHeight / size * size;
+      if (width != tiles->fWidth || height != tiles->fHeight) tiles = tiles->Crop(0, 0, width, height);
       tiles->RearrangeTiles(size, size, 1);
-      state.TileBitmap = tiles;
-      state.TileCount = count;
-      if (state.Graphics) state.TileImage = state.Graphics->CreateImage(*tiles->ToPixmap(false), size, size, count);
+      InstallTiles(state, tiles);
     }
   }
   FlushAllKeys(state);

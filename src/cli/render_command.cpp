@@ -11,11 +11,13 @@ namespace zentrova::cli {
 
 namespace {
 
+// Control is let go only at the start of the next pass: the loop asks whether it is held after the
+// whole pass's events are in, and a release within the same pass would hide it.
 void ScriptKey(TScriptedInput& input, const TKeyPress& press) {
   if (press.control) input.Press(vk::LCONTROL);
   input.Tap(press.key);
-  if (press.control) input.Release(vk::LCONTROL);
   input.EndPass();
+  if (press.control) input.Release(vk::LCONTROL);
 }
 
 }  // namespace

@@ -30,13 +30,17 @@ void DrawDigits(TBitmap& digits, const BitmapPtr& glyphs, uint16_t value, int32_
 std::vector<std::string> ExportLevelImages(const TViewerState& state, bool combined, bool removeBorders,
                                            const std::string& folder) {
   std::vector<std::string> failed;
-  if (!state.CurrentMap || !state.TileBitmap) return failed;
+  if (!state.CurrentMap) return failed;
+  std::string base = JoinPath(folder, "LEVEL" + FormatDecimal(state.LevelNumber, 2, true) + state.GameExt);
+  std::string tilesFile = base + (combined ? ".png" : " Plane 0.png");
+  // Without tiles there is no level picture to make: say so instead of writing nothing silently.
+  if (!state.TileBitmap) return {tilesFile};
   const TVorticonMap& map = *state.CurrentMap;
   const int32_t T = state.TileSize;
   const int32_t width = map.Width * T, height = map.Height * T;
-  std::string base = JoinPath(folder, "LEVEL" + FormatDecimal(state.LevelNumber, 2, true) + state.GameExt);
+  // A level no larger than its borders leaves a picture without pixels, which no PNG file can hold.
   auto save = [&failed](const BitmapPtr& bitmap, const std::string& path) {
-    if (!SavePNG(bitmap, path, true)) failed.push_back(path);
+    if (bitmap->PixelCount() == 0 || !SavePNG(bitmap, path, true)) failed.push_back(path);
   };
 
   BitmapPtr tiles = CreateBitmap(width, height, state.TileBitmap->fColorTable, 0);
@@ -77,7 +81,7 @@ std::vector<std::string> ExportLevelImages(const TViewerState& state, bool combi
       PasteMasked(*tiles, sprites, 0, 0, sprites->fWidth, sprites->fHeight, 0, 0, MASK_LIMIT);
     }
   }
-  save(WithoutBorders(tiles, removeBorders), base + (combined ? ".png" : " Plane 0.png"));
+  save(WithoutBorders(tiles, removeBorders), tilesFile);
   return failed;
 }
 

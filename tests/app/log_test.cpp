@@ -20,6 +20,7 @@ std::vector<std::string> Lines(const std::vector<uint8_t>& bytes) {
 }
 
 TEST(LogFile, HeaderParagraphsAndClosingLine) {
+  SetApplicationTitle(VIEWER_TITLE);
   testing::TempDir dir;
   {
     TLogFile log(dir.File("log.txt"));

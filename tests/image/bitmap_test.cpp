@@ -111,6 +111,36 @@ TEST(Bitmap, Paste) {
   EXPECT_EQ(dst->fPixels, std::vector<uint8_t>(4, 9));
 }
 
+TEST(Bitmap, PasteMaskedMergesTheLowBitsOfMaskedPixels) {
+  // Source row: opaque 3, masked 16 (colour 0) and 21 (colour 5), 255, opaque 15; onto 9s (binary 1001).
+  auto src = Make(5, 1, {3, 16, 21, 255, 15});
+  struct Case {
+    const char* name;
+    int32_t sx, dx, dy;
+    uint16_t limit;
+    std::vector<uint8_t> expected;
+  };
+  const Case cases[] = {
+      {"limit 16: masked pixels OR their low four bits", 0, 0, 0, 16, {3, 9, 13, 9, 9, 9}},
+      {"limit 16, the rest of the row", 3, 0, 1, 16, {9, 9, 9, 15, 15, 9}},
+      {"limit 8 keeps three bits", 1, 0, 0, 8, {9, 13, 15, 9, 9, 9}},
+      {"limit 255 skips only 255", 1, 0, 0, 255, {16, 21, 9, 9, 9, 9}},
+      {"limit 256 copies everything", 2, 0, 0, 256, {21, 255, 15, 9, 9, 9}},
+      {"left of the destination is clipped", 0, -2, 1, 16, {9, 9, 9, 13, 15, 15}},
+      {"right of the destination is clipped, not wrapped", 0, 2, 0, 16, {9, 9, 3, 9, 9, 9}},
+      {"below the destination writes nothing", 0, 0, 2, 16, {9, 9, 9, 9, 9, 9}},
+      {"left of the source is skipped", -1, 0, 0, 256, {9, 3, 16, 9, 9, 9}},
+  };
+  for (const Case& c : cases) {
+    auto dst = CreateBitmap(3, 2, nullptr, 9);
+    PasteMasked(*dst, src, c.sx, 0, 5, 1, c.dx, c.dy, c.limit);
+    EXPECT_EQ(dst->fPixels, c.expected) << c.name;
+  }
+  auto dst = CreateBitmap(2, 2, nullptr, 9);
+  PasteMasked(*dst, nullptr, 0, 0, 2, 2, 0, 0, 16);
+  EXPECT_EQ(dst->fPixels, std::vector<uint8_t>(4, 9));
+}
+
 TEST(Bitmap, FlipsWalkTheChain) {
   auto table = Table({0xFF000000});
   auto first = Make(3, 1, {1, 2, 3}, table);

@@ -22,6 +22,18 @@ MapPtr MakeLevel(int32_t width, int32_t height, uint16_t (*tile)(int32_t, int32_
   return map;
 }
 
+MapPtr MakeLevel(int32_t width, int32_t height, const std::vector<uint16_t>& tiles,
+                 std::vector<uint16_t> info) {
+  auto map = std::make_shared<TVorticonMap>();
+  map->Width = static_cast<uint16_t>(width);
+  map->Height = static_cast<uint16_t>(height);
+  map->PlaneCount = 2;
+  map->PlaneSize = static_cast<uint16_t>(width * height * 2);
+  info.resize(tiles.size(), 0);
+  map->Planes = {tiles, info};
+  return map;
+}
+
 HeadlessView::HeadlessView(int32_t width, int32_t height) {
   state.Config.Init();
   state.ScreenWidth = width;

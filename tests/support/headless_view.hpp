@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "app/view_loop.hpp"
 #include "app/viewer_main.hpp"
@@ -15,6 +16,9 @@ namespace zentrova::testing {
 // A level whose cells hold the values the functions give (plane 0 tiles, plane 1 info).
 MapPtr MakeLevel(int32_t width, int32_t height, uint16_t (*tile)(int32_t x, int32_t y),
                  uint16_t (*info)(int32_t x, int32_t y) = nullptr);
+// A level of these cells, row by row; cells that info does not reach hold 0.
+MapPtr MakeLevel(int32_t width, int32_t height, const std::vector<uint16_t>& tiles,
+                 std::vector<uint16_t> info = {});
 
 class HeadlessView {
  public:

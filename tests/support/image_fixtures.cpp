@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 namespace zentrova::testing {
@@ -150,6 +151,23 @@ std::vector<ChunkInfo> PngChunks(const Bytes& file) {
     pos += 12 + length;
   }
   return chunks;
+}
+
+std::pair<int64_t, int64_t> PngFileSize(const std::string& path) {
+  // The signature, then the header chunk: length, type, 13 bytes of data and the CRC.
+  Bytes head(8 + 12 + 13);
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size())))
+    return {-1, -1};
+  const Bytes signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (!std::equal(signature.begin(), signature.end(), head.begin())) return {-1, -1};
+  std::vector<ChunkInfo> chunks = PngChunks(head);
+  if (chunks.empty() || chunks[0].type != "IHDR" || chunks[0].data.size() != 13) return {-1, -1};
+  const Bytes& d = chunks[0].data;
+  auto big = [&d](size_t at) {
+    return int64_t{d[at]} << 24 | int64_t{d[at + 1]} << 16 | int64_t{d[at + 2]} << 8 | d[at + 3];
+  };
+  return {big(0), big(4)};
 }
 
 Bytes BmpFile(const BmpSpec& spec) {

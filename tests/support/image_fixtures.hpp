@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "streams/memory_stream.hpp"
@@ -61,6 +62,9 @@ struct ChunkInfo {
   bool crcOk;
 };
 std::vector<ChunkInfo> PngChunks(const Bytes& file);
+
+// Width and height from the header chunk of a PNG file; {-1, -1} when it is no PNG.
+std::pair<int64_t, int64_t> PngFileSize(const std::string& path);
 
 // A BMP: file header (pixel-data offset right after the palette unless given), the 40-byte header,
 // palette entries written as blue, green, red, reserved from 0xXXRRGGBB values (XX the reserved byte),

@@ -1,0 +1,205 @@
+// zentrova-cli export-level, export-graphics and save-tileset, run as a user runs them on the
+// shareware game.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+
+#include "platform/file_system.hpp"
+#include "support/image_fixtures.hpp"
+#include "support/run_program.hpp"
+#include "support/temp_dir.hpp"
+
+namespace zentrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+testing::ProgramResult Cli(const std::vector<std::string>& arguments, const std::string& workingDirectory) {
+  return testing::RunProgram(ZENTROVA_CLI_PATH, arguments, workingDirectory);
+}
+
+std::pair<int64_t, int64_t> PngSize(const std::string& path) {
+  return testing::PngFileSize(path);
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Files(const std::string& folder) {
+  return ListDirectory(folder);
+}
+
+class ExportOnTheGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game = testing::GameDataDir();
+    if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
+    // The sprites of the info plane come from the program's own configuration.
+    fs::copy_file(std::string(ZENTROVA_SOURCE_DIR) + "/Zentrova.ini", work.File("Zentrova.ini"));
+  }
+
+  std::string Level(int n) const {
+    return game + "/LEVEL" + (n < 10 ? "0" : "") + std::to_string(n) + ".CK1";
+  }
+
+  // The map size in cells, as the information box tells it.
+  std::pair<int64_t, int64_t> MapSize(const std::string& level) {
+    testing::ProgramResult info = Cli({"info", level}, work.Path());
+    std::smatch match;
+    if (!std::regex_search(info.out, match, std::regex("Map Size:\t(\\d+) x (\\d+)\n"))) return {-1, -1};
+    return {std::stoll(match[1]), std::stoll(match[2])};
+  }
+
+  std::string game;
+  testing::TempDir work;
+};
+
+TEST_F(ExportOnTheGame, ExportLevelAllCombinedWritesOnePictureOfEveryLevelIntoANewFolder) {
+  std::string folder = work.File("pictures/all");
+  // Options before and after the level.
+  testing::ProgramResult result =
+      Cli({"export-level", "--all", Level(1), "--combined", "--out", folder}, work.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> names = Files(folder);
+  ASSERT_EQ(names.size(), 19u);
+  for (const std::string& name : names) {
+    ASSERT_TRUE(std::regex_match(name, std::regex("LEVEL\\d\\d\\.CK1\\.png"))) << name;
+    std::pair<int64_t, int64_t> cells = MapSize(game + "/" + name.substr(0, 11));
+    ASSERT_GT(cells.first, 0) << name;
+    EXPECT_EQ(PngSize(folder + "/" + name), std::make_pair(16 * cells.first, 16 * cells.second)) << name;
+  }
+  EXPECT_TRUE(fs::exists(folder + "/LEVEL90.CK1.png")) << "the world map";
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& n) { return n.find("Plane") != n.npos; }),
+            0);
+}
+
+TEST_F(ExportOnTheGame, ExportLevelWritesThePlanesAndCutsTheBordersOnRequest) {
+  // Level 2 has info values without a sprite (Plane 1) besides its objects (Plane 2).
+  std::string whole = work.File("whole"), cut = work.File("cut");
+  ASSERT_EQ(Cli({"export-level", Level(2), "--out", whole}, work.Path()).status, 0);
+  ASSERT_EQ(Cli({"export-level", "--no-borders", Level(2), "--out", cut}, work.Path()).status, 0);
+  const std::vector<std::string> planes{"LEVEL02.CK1 Plane 0.png", "LEVEL02.CK1 Plane 1.png",
+                                        "LEVEL02.CK1 Plane 2.png"};
+  ASSERT_EQ(Files(whole), planes);
+  ASSERT_EQ(Files(cut), planes);
+  ASSERT_EQ(MapSize(Level(2)), std::make_pair(int64_t{24}, int64_t{30}));
+  for (const std::string& plane : planes) {
+    EXPECT_EQ(PngSize(whole + "/" + plane), std::make_pair(int64_t{24 * 16}, int64_t{30 * 16})) << plane;
+    EXPECT_EQ(PngSize(cut + "/" + plane), std::make_pair(int64_t{24 * 16 - 64}, int64_t{30 * 16 - 64}))
+        << plane;
+  }
+
+  // Without --out the working directory; every object of level 1 has a sprite, so no Plane 1.
+  ASSERT_EQ(Cli({"export-level", Level(1)}, work.Path()).status, 0);
+  EXPECT_TRUE(fs::exists(work.File("LEVEL01.CK1 Plane 0.png")));
+  EXPECT_FALSE(fs::exists(work.File("LEVEL01.CK1 Plane 1.png")));
+  EXPECT_TRUE(fs::exists(work.File("LEVEL01.CK1 Plane 2.png")));
+}
+
+TEST_F(ExportOnTheGame, ExportGraphicsWritesFontTilesPicturesAndSprites) {
+  std::string folder = work.File("graphics");
+  testing::ProgramResult result = Cli({"export-graphics", "--out", folder, Level(1)}, work.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(PngSize(folder + "/FONT.PNG"), std::make_pair(int64_t{128}, int64_t{128}));
+  EXPECT_EQ(PngSize(folder + "/TILES.PNG"), std::make_pair(int64_t{208}, int64_t{752}));
+  std::vector<int> pictures, sprites;
+  for (const std::string& name : Files(folder)) {
+    std::smatch match;
+    if (!std::regex_match(name, match, std::regex("(PIC|SPR)(\\d{4})_.*\\.PNG"))) continue;
+    EXPECT_GT(PngSize(folder + "/" + name).first, 0) << name;
+    (match[1] == "PIC" ? pictures : sprites).push_back(std::stoi(match[2]));
+  }
+  ASSERT_EQ(pictures.size(), 18u);
+  ASSERT_EQ(sprites.size(), 119u);
+  for (int i = 0; i < 18; ++i) EXPECT_EQ(pictures[i], i);
+  for (int i = 0; i < 119; ++i) EXPECT_EQ(sprites[i], i);
+  EXPECT_EQ(Files(folder).size(), 2u + 18u + 119u);
+}
+
+TEST_F(ExportOnTheGame, SaveTilesetWritesThirteenTilesToARow) {
+  testing::ProgramResult result = Cli({"save-tileset", Level(1), work.File("tiles.png")}, work.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(PngSize(work.File("tiles.png")), std::make_pair(int64_t{208}, int64_t{752}));
+}
+
+TEST_F(ExportOnTheGame, AFolderThatCannotBeWrittenEndsWithStatusOneNamingTheFile) {
+  std::string locked = work.File("locked");
+  fs::create_directory(locked);
+  chmod(locked.c_str(), 0555);
+  if (access(locked.c_str(), W_OK) == 0) {
+    // Root writes into read-only folders; nobody can create files in a process folder of /proc.
+    chmod(locked.c_str(), 0755);
+    locked = "/proc/1";
+    if (access("/proc/1", F_OK) != 0) GTEST_SKIP() << "no folder that this user cannot write";
+  }
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string named;
+  };
+  const Case cases[] = {
+      {{"export-level", Level(2), "--out", locked}, locked + "/LEVEL02.CK1 Plane 1.png"},
+      {{"export-level", Level(1), "--all", "--combined", "--out", locked}, locked + "/LEVEL90.CK1.png"},
+      {{"export-graphics", Level(1), "--out", locked}, locked + "/FONT.PNG"},
+      {{"save-tileset", Level(1), locked + "/tiles.png"}, locked + "/tiles.png"},
+      {{"export-level", Level(1), "--out", locked + "/inner"}, locked + "/inner"},
+  };
+  for (const Case& c : cases) {
+    testing::ProgramResult result = Cli(c.arguments, work.Path());
+    EXPECT_EQ(result.status, 1) << c.arguments[0];
+    EXPECT_NE(result.err.find(c.named), std::string::npos) << c.arguments[0] << ": " << result.err;
+  }
+  if (locked != "/proc/1") {
+    chmod(locked.c_str(), 0755);
+    EXPECT_TRUE(fs::is_empty(locked));
+  }
+}
+
+TEST(ExportCommands, UsageErrorsEndWithStatusTwo) {
+  testing::TempDir work;
+  work.Write("LEVEL01.CK1", std::string("never read"));
+  const std::string level = work.File("LEVEL01.CK1");
+  const std::vector<std::vector<std::string>> wrong{
+      {"export-graphics", level},              // no --out
+      {"export-graphics", level, "--out"},     // --out without its folder
+      {"export-level", level, "--out", ""},    // an empty folder name
+      {"export-level"},                        // no level
+      {"export-level", level, "extra"},        // one argument too many
+      {"export-level", level, "--zoom", "2"},  // an option of render
+      {"export-level", level, "--borders"},    // no such option
+      {"save-tileset", level},                 // no picture named
+      {"save-tileset", level, "a.png", "b.png"},
+      {"save-tileset", level, "a.png", "--combined"},
+      {"export-graphics", level, "--out", "x", "--answer", "always"},
+  };
+  for (const std::vector<std::string>& arguments : wrong) {
+    testing::ProgramResult result = Cli(arguments, work.Path());
+    std::string line;
+    for (const std::string& a : arguments) line += a + " ";
+    EXPECT_EQ(result.status, 2) << line;
+    EXPECT_NE(result.err.find("Usage:"), std::string::npos) << line;
+  }
+  EXPECT_FALSE(fs::exists(work.File("x"))) << "nothing is created on wrong usage";
+  EXPECT_FALSE(fs::exists(work.File("log.txt")));
+}
+
+TEST(ExportCommands, ALevelThatCannotBeLoadedEndsWithStatusOne) {
+  testing::TempDir work;
+  work.Write("LEVEL01.CK1", std::vector<uint8_t>(10, 0xFF));
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"export-level", work.File("LEVEL01.CK1")},
+           {"export-graphics", work.File("LEVEL01.CK1"), "--out", work.File("g")},
+           {"save-tileset", work.File("LEVEL01.CK1"), work.File("t.png")},
+           {"save-tileset", work.File("MISSING.CK1"), work.File("t.png")}}) {
+    testing::ProgramResult result = Cli(arguments, work.Path());
+    EXPECT_EQ(result.status, 1) << arguments[0];
+    EXPECT_NE(result.err.find("Couldn't load that level!"), std::string::npos)
+        << arguments[0] << ": " << result.err;
+  }
+  EXPECT_FALSE(fs::exists(work.File("t.png")));
+}
+
+}  // namespace
+}  // namespace zentrova

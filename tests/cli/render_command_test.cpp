@@ -1,0 +1,77 @@
+// zentrova-cli render: one frame of the real view loop on the offscreen back end, into a PNG.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/file_system.hpp"
+#include "support/image_fixtures.hpp"
+#include "support/run_program.hpp"
+#include "support/temp_dir.hpp"
+
+namespace zentrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+testing::ProgramResult Cli(const std::vector<std::string>& arguments, const std::string& workingDirectory) {
+  return testing::RunProgram(ZENTROVA_CLI_PATH, arguments, workingDirectory);
+}
+
+size_t CountFiles(const std::string& folder, const std::string& ending) {
+  std::vector<std::string> names = ListDirectory(folder);
+  return std::count_if(names.begin(), names.end(),
+                       [&ending](const std::string& n) { return n.ends_with(ending); });
+}
+
+class RenderOnTheGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game = testing::GameDataDir();
+    if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
+    level = game + "/LEVEL01.CK1";
+  }
+  std::string game, level;
+  testing::TempDir work;
+};
+
+TEST_F(RenderOnTheGame, RenderWritesAFrameOfTheWindowSize) {
+  testing::ProgramResult result = Cli({"render", level, work.File("view.png")}, work.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(testing::PngFileSize(work.File("view.png")), std::make_pair(int64_t{640}, int64_t{480}))
+      << "the window size without a configuration";
+  ASSERT_EQ(
+      Cli({"render", "--size", "320x200", level, work.File("small.png"), "--zoom", "2"}, work.Path()).status,
+      0);
+  EXPECT_EQ(testing::PngFileSize(work.File("small.png")), std::make_pair(int64_t{320}, int64_t{200}));
+}
+
+TEST_F(RenderOnTheGame, ControlHeldWithAKeyStartsItsControlCommand) {
+  // F2 exports the shown level; Control+F2 every level.
+  ASSERT_EQ(Cli({"render", level, work.File("one.png"), "--keys", "F2"}, work.Path()).status, 0);
+  EXPECT_EQ(CountFiles(work.Path(), " Plane 0.png"), 1u);
+  testing::TempDir all;
+  ASSERT_EQ(Cli({"render", level, all.File("all.png"), "--keys", "Ctrl+F2,Right"}, all.Path()).status, 0);
+  EXPECT_EQ(CountFiles(all.Path(), " Plane 0.png"), 19u);
+}
+
+TEST(RenderCommand, UsageErrorsEndWithStatusTwo) {
+  testing::TempDir work;
+  work.Write("LEVEL01.CK1", std::string("never read"));
+  const std::string level = work.File("LEVEL01.CK1");
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"render", level},
+           {"render", level, "out.png", "--keys", "F2,NoSuchKey"},
+           {"render", level, "out.png", "--size", "640"},
+           {"render", level, "out.png", "--size", "0x480"},
+           {"render", level, "out.png", "--zoom", "0.01"},
+           {"render", level, "out.png", "--scroll", "3"},
+           {"render", level, "out.png", "--all"},
+       }) {
+    EXPECT_EQ(Cli(arguments, work.Path()).status, 2) << arguments.back();
+  }
+  EXPECT_FALSE(fs::exists(work.File("out.png")));
+}
+
+}  // namespace
+}  // namespace zentrova
