@@ -70,30 +70,36 @@ int TSlordaxGraphicsReader::ReadHeader(const TStreamSource& source) {
 }
 
 int TSlordaxGraphicsReader::ReadHeaderLayout(const TStreamSource& source, bool vorticon) {
+  return ReadHeaderWith(source, [vorticon](TStream& in, TSlordaxGraphicsReader& h) {
+    h.LatchPlaneSize = in.ReadInt();
+    h.SpritePlaneSize = in.ReadInt();
+    h.PicEntryStart = in.ReadInt();
+    h.SpriteEntryStart = in.ReadInt();
+    h.NumFont = static_cast<uint16_t>(in.ReadShort());
+    h.FontOff = in.ReadInt();
+    in.SkipBytes(6);
+    h.NumTiles = static_cast<uint16_t>(in.ReadShort());
+    h.TilesOff = in.ReadInt();
+    if (vorticon && h.NumTiles == 0) {
+      h.NumTiles = static_cast<uint16_t>(in.ReadShort());
+      h.TilesOff = in.ReadInt();
+    }
+    h.NumPics = static_cast<uint16_t>(in.ReadShort());
+    h.PicsOff = in.ReadInt();
+    h.NumSprites = static_cast<uint16_t>(in.ReadShort());
+    h.SpritesOff = in.ReadInt();
+    h.Compression = static_cast<uint16_t>(in.ReadShort());
+  });
+}
+
+int TSlordaxGraphicsReader::ReadHeaderWith(const TStreamSource& source, const HeaderFieldReader& readFields) {
   StreamPtr opened = OpenStream(source, OpenMode::Read);
   if (!opened) return 0;
   StreamPtr in = LittleEndianStream(opened);
   try {
     // The fixed fields go in only as a whole, so a cut-off header leaves the reader as it was.
     TSlordaxGraphicsReader h;
-    h.LatchPlaneSize = in->ReadInt();
-    h.SpritePlaneSize = in->ReadInt();
-    h.PicEntryStart = in->ReadInt();
-    h.SpriteEntryStart = in->ReadInt();
-    h.NumFont = static_cast<uint16_t>(in->ReadShort());
-    h.FontOff = in->ReadInt();
-    in->SkipBytes(6);
-    h.NumTiles = static_cast<uint16_t>(in->ReadShort());
-    h.TilesOff = in->ReadInt();
-    if (vorticon && h.NumTiles == 0) {
-      h.NumTiles = static_cast<uint16_t>(in->ReadShort());
-      h.TilesOff = in->ReadInt();
-    }
-    h.NumPics = static_cast<uint16_t>(in->ReadShort());
-    h.PicsOff = in->ReadInt();
-    h.NumSprites = static_cast<uint16_t>(in->ReadShort());
-    h.SpritesOff = in->ReadInt();
-    h.Compression = static_cast<uint16_t>(in->ReadShort());
+    readFields(*in, h);
 
     const int64_t size = in->Size();
     h.NumPics = CountThere(h.NumPics, RecordsThere(size, h.PicEntryStart, PIC_RECORD, PIC_RECORD), "picture");

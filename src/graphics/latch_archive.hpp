@@ -58,7 +58,7 @@ class TSlordaxGraphicsReader : public TGraphicsReader {
 
   // What ExportAll writes, in order: each image with its file name and transparency flag.
   using ExportSink = std::function<void(const BitmapPtr& image, const std::string& path, bool transparent)>;
-  void ForEachExport(const std::string& dir, const ExportSink& sink);
+  virtual void ForEachExport(const std::string& dir, const ExportSink& sink);
 
   int32_t LatchPlaneSize = 0;
   int32_t SpritePlaneSize = 0;
@@ -84,6 +84,11 @@ class TSlordaxGraphicsReader : public TGraphicsReader {
   std::string ClassName() const override { return "TSlordaxGraphicsReader"; }
   // The Vorticon header moves everything from the picture count on when its first tile count is 0.
   int ReadHeaderLayout(const TStreamSource& source, bool vorticon);
+  // Reads the fixed fields of one header layout from the start of in into header.
+  using HeaderFieldReader = std::function<void(TStream& in, TSlordaxGraphicsReader& header)>;
+  // Opens the header, reads its fixed fields with readFields, then the picture and sprite tables
+  // (counts cut to what the file holds). The reader takes them only when the fields were complete.
+  int ReadHeaderWith(const TStreamSource& source, const HeaderFieldReader& readFields);
 
  private:
   // The planes from an open latch or sprite file, plain or compressed as Compression says.

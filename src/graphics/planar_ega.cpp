@@ -9,6 +9,14 @@ TPlanarLayout SequentialPlanes(int64_t planeSize, bool mask) {
   return layout;
 }
 
+TPlanarLayout TilePlanes(int64_t edge) {
+  const int64_t planeSize = edge * edge / 8;
+  TPlanarLayout layout = SequentialPlanes(planeSize, false);
+  layout.blockRows = edge;
+  layout.blockStride = 4 * planeSize;
+  return layout;
+}
+
 void DecodePlanar(std::span<const uint8_t> data, int64_t offset, const TPlanarLayout& layout,
                   TBitmap& bitmap) {
   if (bitmap.fWidth <= 0 || bitmap.fHeight <= 0 || bitmap.fPixels.size() < bitmap.PixelCount()) return;
@@ -20,7 +28,9 @@ void DecodePlanar(std::span<const uint8_t> data, int64_t offset, const TPlanarLa
     // Offsets come from files: keep every sum in 64 bits and test each byte against the data.
     const int64_t plane = offset + layout.planeStride * static_cast<int64_t>(p);
     for (int64_t y = 0; y < bitmap.fHeight; ++y) {
-      const int64_t row = plane + rowStride * y;
+      const int64_t row = layout.blockRows > 0
+                              ? plane + layout.blockStride * (y / layout.blockRows) + rowStride * (y % layout.blockRows)
+                              : plane + rowStride * y;
       if (row + widthBytes <= 0 || row >= size) continue;
       uint8_t* out = bitmap.fPixels.data() + y * bitmap.fWidth;
       for (int64_t x = 0; x < widthBytes; ++x, out += 8) {

@@ -70,5 +70,25 @@ TEST(PlanarEGA, SequentialPlanesAndBitsOredIntoThePixels) {
   EXPECT_EQ(bitmap->fPixels, (Bytes{0x28, 0x28, 0x28, 0x28, 0x20, 0x20, 0x20, 0x20}));
 }
 
+TEST(PlanarEGA, ColumnOfTilesEachWithItsOwnPlanes) {
+  TPlanarLayout tiles = TilePlanes(8);
+  EXPECT_EQ(tiles.planeBits, (std::vector<uint8_t>{0, 1, 2, 3}));
+  EXPECT_EQ(tiles.planeStride, 8);
+  // Two 8 x 8 tiles of 32 bytes: planes of 8 bytes, one byte a row.
+  Bytes data(64, 0);
+  data[1] = 0xFF;            // tile 0, plane 0, row 1
+  data[3 * 8 + 7] = 0x01;    // tile 0, plane 3, row 7, last pixel
+  data[32 + 2 * 8] = 0x80;   // tile 1, plane 2, row 0, first pixel
+  data[32 + 8 + 7] = 0x81;   // tile 1, plane 1, row 7
+  BitmapPtr bitmap = CreateBitmap(8, 16, nullptr, 0);
+  DecodePlanar(data, 0, tiles, *bitmap);
+  auto row = [&](int y) { return Bytes(bitmap->fPixels.begin() + 8 * y, bitmap->fPixels.begin() + 8 * y + 8); };
+  EXPECT_EQ(row(1), Bytes(8, 1));
+  EXPECT_EQ(row(7), (Bytes{0, 0, 0, 0, 0, 0, 0, 8}));
+  EXPECT_EQ(row(8), (Bytes{4, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(row(15), (Bytes{2, 0, 0, 0, 0, 0, 0, 2}));
+  EXPECT_EQ(std::count(bitmap->fPixels.begin(), bitmap->fPixels.end(), 0), 128 - 8 - 1 - 1 - 2);
+}
+
 }  // namespace
 }  // namespace zentrova
