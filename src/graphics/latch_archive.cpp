@@ -71,12 +71,7 @@ int TSlordaxGraphicsReader::ReadHeader(const TStreamSource& source) {
 
 int TSlordaxGraphicsReader::ReadHeaderLayout(const TStreamSource& source, bool vorticon) {
   return ReadHeaderWith(source, [vorticon](TStream& in, TSlordaxGraphicsReader& h) {
-    h.LatchPlaneSize = in.ReadInt();
-    h.SpritePlaneSize = in.ReadInt();
-    h.PicEntryStart = in.ReadInt();
-    h.SpriteEntryStart = in.ReadInt();
-    h.NumFont = static_cast<uint16_t>(in.ReadShort());
-    h.FontOff = in.ReadInt();
+    ReadLeadingFields(in, h);
     in.SkipBytes(6);
     h.NumTiles = static_cast<uint16_t>(in.ReadShort());
     h.TilesOff = in.ReadInt();
@@ -84,12 +79,25 @@ int TSlordaxGraphicsReader::ReadHeaderLayout(const TStreamSource& source, bool v
       h.NumTiles = static_cast<uint16_t>(in.ReadShort());
       h.TilesOff = in.ReadInt();
     }
-    h.NumPics = static_cast<uint16_t>(in.ReadShort());
-    h.PicsOff = in.ReadInt();
-    h.NumSprites = static_cast<uint16_t>(in.ReadShort());
-    h.SpritesOff = in.ReadInt();
+    ReadImageCounts(in, h);
     h.Compression = static_cast<uint16_t>(in.ReadShort());
   });
+}
+
+void TSlordaxGraphicsReader::ReadLeadingFields(TStream& in, TSlordaxGraphicsReader& h) {
+  h.LatchPlaneSize = in.ReadInt();
+  h.SpritePlaneSize = in.ReadInt();
+  h.PicEntryStart = in.ReadInt();
+  h.SpriteEntryStart = in.ReadInt();
+  h.NumFont = static_cast<uint16_t>(in.ReadShort());
+  h.FontOff = in.ReadInt();
+}
+
+void TSlordaxGraphicsReader::ReadImageCounts(TStream& in, TSlordaxGraphicsReader& h) {
+  h.NumPics = static_cast<uint16_t>(in.ReadShort());
+  h.PicsOff = in.ReadInt();
+  h.NumSprites = static_cast<uint16_t>(in.ReadShort());
+  h.SpritesOff = in.ReadInt();
 }
 
 int TSlordaxGraphicsReader::ReadHeaderWith(const TStreamSource& source, const HeaderFieldReader& readFields) {

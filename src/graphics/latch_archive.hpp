@@ -89,6 +89,10 @@ class TSlordaxGraphicsReader : public TGraphicsReader {
   // Opens the header, reads its fixed fields with readFields, then the picture and sprite tables
   // (counts cut to what the file holds). The reader takes them only when the fields were complete.
   int ReadHeaderWith(const TStreamSource& source, const HeaderFieldReader& readFields);
+  // The fields every layout starts with: the two plane sizes, the two table positions and the font.
+  static void ReadLeadingFields(TStream& in, TSlordaxGraphicsReader& header);
+  // Picture count and offset, sprite count and offset, at the stream's position.
+  static void ReadImageCounts(TStream& in, TSlordaxGraphicsReader& header);
 
  private:
   // The planes from an open latch or sprite file, plain or compressed as Compression says.

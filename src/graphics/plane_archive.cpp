@@ -61,26 +61,15 @@ int64_t ReadUpTo(TStream& stream, uint8_t* to, int64_t count) {
 
 int TRoverGraphicsReader::ReadHeader(const TStreamSource& source) {
   return ReadHeaderWith(source, [this](TStream& in, TSlordaxGraphicsReader& h) {
-    h.LatchPlaneSize = in.ReadInt();
-    h.SpritePlaneSize = in.ReadInt();
-    h.PicEntryStart = in.ReadInt();
-    h.SpriteEntryStart = in.ReadInt();
-    h.NumFont = static_cast<uint16_t>(in.ReadShort());
-    h.FontOff = in.ReadInt();
+    ReadLeadingFields(in, h);
     in.SkipBytes(12);
-    h.NumPics = static_cast<uint16_t>(in.ReadShort());
-    h.PicsOff = in.ReadInt();
-    h.NumSprites = static_cast<uint16_t>(in.ReadShort());
-    h.SpritesOff = in.ReadInt();
+    ReadImageCounts(in, h);
     // The counts belong where they match the sizes of the two tables; otherwise 6 bytes further on.
     const auto picExpected = static_cast<uint16_t>((int64_t{h.SpriteEntryStart} - h.PicEntryStart) / 16);
     const auto spriteExpected = static_cast<uint16_t>((in.Size() - h.SpriteEntryStart) / 128);
     if (h.NumPics != picExpected || h.NumSprites != spriteExpected) {
       in.Seek(40);
-      h.NumPics = static_cast<uint16_t>(in.ReadShort());
-      h.PicsOff = in.ReadInt();
-      h.NumSprites = static_cast<uint16_t>(in.ReadShort());
-      h.SpritesOff = in.ReadInt();
+      ReadImageCounts(in, h);
     }
     // Tiles come from their own files; the latch planes are never compressed here.
     h.NumTiles = NumTiles;

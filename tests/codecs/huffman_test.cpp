@@ -4,6 +4,7 @@
 
 #include "streams/memory_stream.hpp"
 #include "support/huffman_encoder.hpp"
+#include "support/image_fixtures.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zentrova {
@@ -11,9 +12,7 @@ namespace {
 
 using testing::Bytes;
 
-std::shared_ptr<TMemoryStream> BytesStream(Bytes bytes) {
-  return std::make_shared<TMemoryStream>(std::make_shared<Bytes>(std::move(bytes)));
-}
+using testing::BytesStream;
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes all;

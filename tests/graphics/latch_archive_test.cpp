@@ -6,6 +6,9 @@
 #include "image/png.hpp"
 #include "platform/file_system.hpp"
 #include "streams/memory_stream.hpp"
+#include "support/archive_exports.hpp"
+#include "support/byte_fixtures.hpp"
+#include "support/image_fixtures.hpp"
 #include "support/log_capture.hpp"
 #include "support/lzw_encoder.hpp"
 #include "support/temp_dir.hpp"
@@ -15,25 +18,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::shared_ptr<TMemoryStream> BytesStream(Bytes bytes) {
-  return std::make_shared<TMemoryStream>(std::make_shared<Bytes>(std::move(bytes)));
-}
-
-void Put16(Bytes& b, size_t at, uint32_t v) {
-  if (b.size() < at + 2) b.resize(at + 2);
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void Put32(Bytes& b, size_t at, uint32_t v) {
-  Put16(b, at, v & 0xFFFF);
-  Put16(b, at + 2, v >> 16);
-}
-
-void PutText(Bytes& b, size_t at, const std::string& text) {
-  if (b.size() < at + text.size()) b.resize(at + text.size());
-  std::copy(text.begin(), text.end(), b.begin() + static_cast<ptrdiff_t>(at));
-}
+using testing::BytesStream;
+using testing::Put16;
+using testing::Put32;
+using testing::PutText;
 
 // The fixed part of an EGAHEAD in the plain layout; the tables are added by the tests.
 struct Head {
@@ -313,19 +301,8 @@ TEST(LatchArchive, StripInvalidCharacters) {
     EXPECT_EQ(TSlordaxGraphicsReader::StripInvalidCharacters(text), stripped);
 }
 
-struct Exported {
-  std::string path;
-  int32_t width, height;
-  bool transparent;
-};
-
-std::vector<Exported> ExportList(TSlordaxGraphicsReader& reader) {
-  std::vector<Exported> list;
-  reader.ForEachExport("out", [&](const BitmapPtr& bm, const std::string& path, bool transparent) {
-    list.push_back({path, bm->fWidth, bm->fHeight, transparent});
-  });
-  return list;
-}
+using testing::Exported;
+using testing::ExportList;
 
 TEST(LatchArchive, ExportNamesAndLayout) {
   TSlordaxGraphicsReader reader;

@@ -9,7 +9,10 @@
 #include "graphics/palettes.hpp"
 #include "image/png.hpp"
 #include "streams/memory_stream.hpp"
+#include "support/archive_exports.hpp"
+#include "support/byte_fixtures.hpp"
 #include "support/huffman_encoder.hpp"
+#include "support/image_fixtures.hpp"
 #include "support/log_capture.hpp"
 #include "support/rle_encoder.hpp"
 #include "support/temp_dir.hpp"
@@ -19,25 +22,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::shared_ptr<TMemoryStream> BytesStream(Bytes bytes) {
-  return std::make_shared<TMemoryStream>(std::make_shared<Bytes>(std::move(bytes)));
-}
-
-void Put16(Bytes& b, size_t at, uint32_t v) {
-  if (b.size() < at + 2) b.resize(at + 2);
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void Put32(Bytes& b, size_t at, uint32_t v) {
-  Put16(b, at, v & 0xFFFF);
-  Put16(b, at + 2, v >> 16);
-}
-
-void PutText(Bytes& b, size_t at, const std::string& text) {
-  if (b.size() < at + text.size()) b.resize(at + text.size());
-  std::copy(text.begin(), text.end(), b.begin() + static_cast<ptrdiff_t>(at));
-}
+using testing::BytesStream;
+using testing::Put16;
+using testing::Put32;
+using testing::PutText;
 
 // An EGAHEAD of this family with its counts in the first place (34 and 40) and the tables right
 // after the 46 fixed bytes, so that the counts agree with the tables' sizes.
@@ -453,19 +441,8 @@ TEST(PlaneArchive, Dave2HuffStreams) {
   EXPECT_TRUE(log.Lines()[1].starts_with("WARNING: Sprite file d//S_FRANK.DD2 ends after ")) << log.Text();
 }
 
-struct Exported {
-  std::string path;
-  int32_t width, height;
-  bool transparent;
-};
-
-std::vector<Exported> ExportList(TSlordaxGraphicsReader& reader) {
-  std::vector<Exported> list;
-  reader.ForEachExport("out", [&](const BitmapPtr& bm, const std::string& path, bool transparent) {
-    list.push_back({path, bm->fWidth, bm->fHeight, transparent});
-  });
-  return list;
-}
+using testing::Exported;
+using testing::ExportList;
 
 TEST(PlaneArchive, ExportLists) {
   TRoverGraphicsReader rover;
