@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::vector<uint8_t> decoded = Decode(rest, tree, count);
       tree->GenerateCodewords();
       if (tree->IsOk() && !tree->isdummy) {
-        std::vector<uint8_t> again = Decode(Encode(decoded, *tree), tree, static_cast<int32_t>(decoded.size()));
+        std::vector<uint8_t> again =
+            Decode(Encode(decoded, *tree), tree, static_cast<int32_t>(decoded.size()));
         if (again != decoded) __builtin_trap();
       }
     } else {

@@ -124,12 +124,15 @@ void THuffCode::InitWrite() {
   length = 0;
 }
 
-void THuffCode::InitRead() { pos = length; }
+void THuffCode::InitRead() {
+  pos = length;
+}
 
 uint8_t THuffCode::GetBit() {
   if (pos <= 0) return 0;
   --pos;
-  return static_cast<uint8_t>((static_cast<uint32_t>(buffer[static_cast<size_t>(pos / 32)]) >> (pos % 32)) & 1);
+  const auto word = static_cast<uint32_t>(buffer[static_cast<size_t>(pos / 32)]);
+  return static_cast<uint8_t>((word >> (pos % 32)) & 1);
 }
 
 void THuffCode::PutBit(uint8_t bit) {
@@ -140,7 +143,9 @@ void THuffCode::PutBit(uint8_t bit) {
   length = ++pos;
 }
 
-bool THuffCode::ReadDone() { return pos == 0; }
+bool THuffCode::ReadDone() {
+  return pos == 0;
+}
 
 const THuffNode* THuffTree::Child(uint16_t value) const {
   size_t index = value & 0xFF;
@@ -239,7 +244,8 @@ int HuffDecompress(const TStreamSource& input, const TStreamSource& output, Huff
   return 0;
 }
 
-int32_t CheckHuffChunk(const TStreamSource& input, int32_t compressed, const HuffTreePtr& tree, int32_t expanded) {
+int32_t CheckHuffChunk(const TStreamSource& input, int32_t compressed, const HuffTreePtr& tree,
+                       int32_t expanded) {
   StreamPtr opened = OpenStream(input, OpenMode::Read);
   if (!opened) return 0;
   StreamPtr in = LittleEndianStream(opened);

@@ -83,7 +83,8 @@ int HuffDecompress(const TStreamSource& input, const TStreamSource& output, Huff
 // tree. 0 at once for an input that cannot be opened or has fewer than 4 bytes left. expanded -1:
 // read from the input, its 4 bytes counting against compressed. The input is left after what was
 // consumed.
-int32_t CheckHuffChunk(const TStreamSource& input, int32_t compressed, const HuffTreePtr& tree, int32_t expanded);
+int32_t CheckHuffChunk(const TStreamSource& input, int32_t compressed, const HuffTreePtr& tree,
+                       int32_t expanded);
 
 // A "HUFF" file (signature, expanded size, dictionary, data) decoded into output; any other
 // signature writes nothing. Always 0; a file cut short inside its size or dictionary raises

@@ -28,9 +28,9 @@ void DecodePlanar(std::span<const uint8_t> data, int64_t offset, const TPlanarLa
     // Offsets come from files: keep every sum in 64 bits and test each byte against the data.
     const int64_t plane = offset + layout.planeStride * static_cast<int64_t>(p);
     for (int64_t y = 0; y < bitmap.fHeight; ++y) {
-      const int64_t row = layout.blockRows > 0
-                              ? plane + layout.blockStride * (y / layout.blockRows) + rowStride * (y % layout.blockRows)
-                              : plane + rowStride * y;
+      const int64_t block = layout.blockRows > 0 ? y / layout.blockRows : 0;
+      const int64_t line = layout.blockRows > 0 ? y % layout.blockRows : y;
+      const int64_t row = plane + layout.blockStride * block + rowStride * line;
       if (row + widthBytes <= 0 || row >= size) continue;
       uint8_t* out = bitmap.fPixels.data() + y * bitmap.fWidth;
       for (int64_t x = 0; x < widthBytes; ++x, out += 8) {

@@ -19,7 +19,8 @@ constexpr int SPRITE_PLANES = 5;
 
 // Whole tiles of tileBytes from the source's position on, at most MAX_TILES of them; false when the
 // source cannot be opened.
-bool ReadTileFile(const TStreamSource& source, int64_t tileBytes, std::vector<uint8_t>& data, uint16_t& count) {
+bool ReadTileFile(const TStreamSource& source, int64_t tileBytes, std::vector<uint8_t>& data,
+                  uint16_t& count) {
   StreamPtr in = OpenStream(source, OpenMode::Read);
   if (!in) return false;
   TScopedClose close(in);
@@ -30,14 +31,16 @@ bool ReadTileFile(const TStreamSource& source, int64_t tileBytes, std::vector<ui
             " tiles; the rest is left out.");
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(std::min(there, limit)));
-  bytes.resize(static_cast<size_t>(std::max<int64_t>(in->Read(bytes.data(), static_cast<int64_t>(bytes.size())), 0)));
+  bytes.resize(
+      static_cast<size_t>(std::max<int64_t>(in->Read(bytes.data(), static_cast<int64_t>(bytes.size())), 0)));
   data = std::move(bytes);
   count = static_cast<uint16_t>(static_cast<int64_t>(data.size()) / tileBytes);
   return true;
 }
 
 // A column of count square tiles, tile t in rows edge * t to edge * t + edge - 1.
-BitmapPtr TileColumn(const std::vector<uint8_t>& data, uint16_t count, int32_t edge, const ColorTable& palette) {
+BitmapPtr TileColumn(const std::vector<uint8_t>& data, uint16_t count, int32_t edge,
+                     const ColorTable& palette) {
   BitmapPtr bitmap = CreateBitmap(edge, int32_t{count} * edge, palette, 0);
   DecodePlanar(data, 0, TilePlanes(edge), *bitmap);
   return bitmap;
@@ -97,11 +100,17 @@ int TRoverGraphicsReader::ReadTile32s(const TStreamSource& source) {
   return 0;
 }
 
-BitmapPtr TRoverGraphicsReader::GetTileBM() { return TileColumn(TileData, NumTiles, 16, palette); }
+BitmapPtr TRoverGraphicsReader::GetTileBM() {
+  return TileColumn(TileData, NumTiles, 16, palette);
+}
 
-BitmapPtr TRoverGraphicsReader::GetTile32BM() { return TileColumn(Tile32Data, NumTile32s, 32, palette); }
+BitmapPtr TRoverGraphicsReader::GetTile32BM() {
+  return TileColumn(Tile32Data, NumTile32s, 32, palette);
+}
 
-std::vector<std::string> TRoverGraphicsReader::SpriteFileNames() const { return {"/S_PLAY", "/S_DEMO"}; }
+std::vector<std::string> TRoverGraphicsReader::SpriteFileNames() const {
+  return {"/S_PLAY", "/S_DEMO"};
+}
 
 StreamPtr TRoverGraphicsReader::DecodeSpriteFile(const StreamPtr& file) {
   return OpenRLEBStream(file, SPRITE_RLE_FLAG);
@@ -134,7 +143,7 @@ int TRoverGraphicsReader::ReadSpriteFiles(const std::string& dir, const std::str
 }
 
 int TRoverGraphicsReader::ReadSpriteData(const std::vector<StreamPtr>& streams,
-                                          const std::vector<std::string>& names) {
+                                         const std::vector<std::string>& names) {
   auto name = [&](size_t i) { return i < names.size() ? names[i] : std::to_string(i + 1); };
   std::vector<int64_t> planeSizes(streams.size(), 0);
   for (size_t i = 0; i < streams.size(); ++i) {
@@ -177,8 +186,8 @@ int TRoverGraphicsReader::ReadSpriteData(const std::vector<StreamPtr>& streams,
   base = 0;
   for (size_t i = 0; i < streams.size() && j < SpriteEntries.size(); ++i) {
     do {
-      SpriteEntries[j].Offset = static_cast<int32_t>(static_cast<uint32_t>(SpriteEntries[j].Offset) +
-                                                     static_cast<uint32_t>(base));
+      SpriteEntries[j].Offset =
+          static_cast<int32_t>(static_cast<uint32_t>(SpriteEntries[j].Offset) + static_cast<uint32_t>(base));
       ++j;
     } while (j < SpriteEntries.size() && SpriteEntries[j].Offset != 0);
     base += planeSizes[i];

@@ -30,7 +30,8 @@ class TRoverGraphicsReader : public TVorticonGraphicsReader {
   // Joins the five planes of the decoded sprite files (null entries: files that are missing) and
   // moves the sprite offsets into the joined planes. A file that ends before its planes is logged
   // under its entry of names (its number when there is none); the missing bytes read as 0.
-  virtual int ReadSpriteData(const std::vector<StreamPtr>& streams, const std::vector<std::string>& names = {});
+  virtual int ReadSpriteData(const std::vector<StreamPtr>& streams,
+                             const std::vector<std::string>& names = {});
   virtual int ReadSpriteFiles(const std::string& dir, const std::string& ext);
   // The whole file as whole tiles; NumTiles (NumTile32s) their number.
   virtual int ReadTiles(const TStreamSource& source);

@@ -60,8 +60,8 @@ const Bytes kText = [] {
 }();
 
 TEST(Huffman, ReverseBits8) {
-  const std::pair<uint32_t, uint8_t> cases[] = {
-      {0x00, 0x00}, {0x01, 0x80}, {0x02, 0x40}, {0x12, 0x48}, {0xF0, 0x0F}, {0xFF, 0xFF}, {0x1FE, 0x7F}};
+  const std::pair<uint32_t, uint8_t> cases[] = {{0x00, 0x00}, {0x01, 0x80}, {0x02, 0x40}, {0x12, 0x48},
+                                                {0xF0, 0x0F}, {0xFF, 0xFF}, {0x1FE, 0x7F}};
   for (auto [v, reversed] : cases) EXPECT_EQ(ReverseBits8(v), reversed) << v;
 }
 
@@ -149,7 +149,8 @@ TEST(Huffman, RoundTripWithABuiltCode) {
   }
 
   // Size and dictionary in front of the data, as a "HUFF" file has them after its signature.
-  Bytes framed = Concat({Int32(static_cast<int32_t>(kText.size())), testing::DictionaryBytes(code.nodes), packed});
+  Bytes framed =
+      Concat({Int32(static_cast<int32_t>(kText.size())), testing::DictionaryBytes(code.nodes), packed});
   EXPECT_EQ(Decompress(framed, nullptr, -1), kText);
   EXPECT_EQ(Decompress(Concat({testing::DictionaryBytes(code.nodes), packed}), nullptr, 5),
             Bytes(kText.begin(), kText.begin() + 5));
@@ -158,7 +159,8 @@ TEST(Huffman, RoundTripWithABuiltCode) {
 
 TEST(Huffman, ShortInputsOfAllOrErrorReads) {
   Bytes dictionary = testing::DictionaryBytes(testing::IdentityNodes());
-  EXPECT_THROW(ReadHuffDictionary(BytesStream(Bytes(dictionary.begin(), dictionary.end() - 1))), StreamReadError);
+  EXPECT_THROW(ReadHuffDictionary(BytesStream(Bytes(dictionary.begin(), dictionary.end() - 1))),
+               StreamReadError);
   EXPECT_THROW(Decompress(Concat({Int32(10)}), nullptr, -1), StreamReadError) << "no dictionary";
   // The identity copy wants all its bytes.
   EXPECT_THROW(Decompress(Bytes(5, 1), TreeOf(testing::IdentityNodes()), 6), StreamReadError);

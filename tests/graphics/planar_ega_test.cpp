@@ -76,13 +76,15 @@ TEST(PlanarEGA, ColumnOfTilesEachWithItsOwnPlanes) {
   EXPECT_EQ(tiles.planeStride, 8);
   // Two 8 x 8 tiles of 32 bytes: planes of 8 bytes, one byte a row.
   Bytes data(64, 0);
-  data[1] = 0xFF;            // tile 0, plane 0, row 1
-  data[3 * 8 + 7] = 0x01;    // tile 0, plane 3, row 7, last pixel
-  data[32 + 2 * 8] = 0x80;   // tile 1, plane 2, row 0, first pixel
-  data[32 + 8 + 7] = 0x81;   // tile 1, plane 1, row 7
+  data[1] = 0xFF;           // tile 0, plane 0, row 1
+  data[3 * 8 + 7] = 0x01;   // tile 0, plane 3, row 7, last pixel
+  data[32 + 2 * 8] = 0x80;  // tile 1, plane 2, row 0, first pixel
+  data[32 + 8 + 7] = 0x81;  // tile 1, plane 1, row 7
   BitmapPtr bitmap = CreateBitmap(8, 16, nullptr, 0);
   DecodePlanar(data, 0, tiles, *bitmap);
-  auto row = [&](int y) { return Bytes(bitmap->fPixels.begin() + 8 * y, bitmap->fPixels.begin() + 8 * y + 8); };
+  auto row = [&](int y) {
+    return Bytes(bitmap->fPixels.begin() + 8 * y, bitmap->fPixels.begin() + 8 * y + 8);
+  };
   EXPECT_EQ(row(1), Bytes(8, 1));
   EXPECT_EQ(row(7), (Bytes{0, 0, 0, 0, 0, 0, 0, 8}));
   EXPECT_EQ(row(8), (Bytes{4, 0, 0, 0, 0, 0, 0, 0}));

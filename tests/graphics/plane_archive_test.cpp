@@ -109,7 +109,8 @@ Bytes ReferenceTiles(const Bytes& data, int e) {
     for (int p = 0; p < 4; ++p)
       for (size_t k = 0; k < plane; ++k, ++at)
         for (int b = 0; b < 8; ++b)
-          if (data[at] & (0x80 >> b)) pixels[t * static_cast<size_t>(e * e) + 8 * k + static_cast<size_t>(b)] |= 1 << p;
+          if (data[at] & (0x80 >> b))
+            pixels[t * static_cast<size_t>(e * e) + 8 * k + static_cast<size_t>(b)] |= 1 << p;
   return pixels;
 }
 
@@ -173,7 +174,8 @@ TEST(PlaneArchive, HeaderCountsInEitherPlace) {
   reader.ReadHeader(BytesStream(build(9, 9, 9)));
   EXPECT_EQ(reader.NumPics, 9);  // 9 pictures of 16 bytes fit before the end of the file
   EXPECT_EQ(reader.NumSprites, 2);
-  EXPECT_EQ(log.Lines(), std::vector<std::string>{"WARNING: Graphics header holds only 2 of 9 sprite entries."});
+  EXPECT_EQ(log.Lines(),
+            std::vector<std::string>{"WARNING: Graphics header holds only 2 of 9 sprite entries."});
 }
 
 TEST(PlaneArchive, CutOffHeaderChangesNothing) {
@@ -191,7 +193,8 @@ TEST(PlaneArchive, CutOffHeaderChangesNothing) {
     reader.LatchPlaneSize = 9;
     reader.ReadHeader(BytesStream(Bytes(header.begin(), header.begin() + static_cast<ptrdiff_t>(c.length))));
     EXPECT_EQ(reader.LatchPlaneSize, 9) << c.name;
-    EXPECT_EQ(log.Lines(), std::vector<std::string>{"ERROR: Graphics header ends before its fields are complete."})
+    EXPECT_EQ(log.Lines(),
+              std::vector<std::string>{"ERROR: Graphics header ends before its fields are complete."})
         << c.name;
   }
 }
@@ -243,8 +246,8 @@ TEST(PlaneArchive, TileCountStopsAtSixteenBits) {
   reader.ReadTiles(BytesStream(Bytes(65536 * 128 + 5, 0x11)));
   EXPECT_EQ(reader.NumTiles, 65535);
   EXPECT_EQ(reader.TileData.size(), 65535u * 128);
-  EXPECT_EQ(log.Lines(),
-            std::vector<std::string>{"WARNING: Tile file holds more than 65535 tiles; the rest is left out."});
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{
+                             "WARNING: Tile file holds more than 65535 tiles; the rest is left out."});
 }
 
 TEST(PlaneArchive, SpritePlanesJoinedAndOffsetsMoved) {
@@ -254,7 +257,8 @@ TEST(PlaneArchive, SpritePlanesJoinedAndOffsetsMoved) {
   const int32_t offsets[] = {0, 40, 0, 80};  // the third sprite starts the second file
   for (int i = 0; i < 4; ++i) reader.SpriteEntries[static_cast<size_t>(i)].Offset = offsets[i];
   auto first = BytesStream(SpritePlanes(300, [](int p, int) { return static_cast<uint8_t>(p); }));
-  auto second = BytesStream(SpritePlanes(200, [](int p, int k) { return static_cast<uint8_t>(10 + p + (k == 199)); }));
+  auto second =
+      BytesStream(SpritePlanes(200, [](int p, int k) { return static_cast<uint8_t>(10 + p + (k == 199)); }));
   testing::LogCapture log;
   reader.ReadSpriteData({first, second});
   EXPECT_EQ(reader.SpritePlaneSize, 500);
@@ -299,8 +303,9 @@ TEST(PlaneArchive, SpriteFilesMissingShortOrLong) {
   std::vector<int32_t> moved;
   for (const TSpriteEntry& s : reader.SpriteEntries) moved.push_back(s.Offset);
   EXPECT_EQ(moved, (std::vector<int32_t>{0, 2, 4, 4})) << "groups: {0, 1}, {2} missing, {3}";
-  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"WARNING: Sprite file S_FOUR holds no sprite planes.",
-                                                    "WARNING: Sprite file S_THREE ends after 23 of its 50 plane bytes."}));
+  EXPECT_EQ(log.Lines(),
+            (std::vector<std::string>{"WARNING: Sprite file S_FOUR holds no sprite planes.",
+                                      "WARNING: Sprite file S_THREE ends after 23 of its 50 plane bytes."}));
 }
 
 TEST(PlaneArchive, RoverGameThroughItsFiles) {
@@ -317,7 +322,9 @@ TEST(PlaneArchive, RoverGameThroughItsFiles) {
     if (p == 0) return k == 0 ? 0x80 : 0x00;
     return p == 4 ? (k == 0 ? 0x7F : 0xFF) : 0x00;
   });
-  Bytes demo = SpritePlanes(3, [](int p, int k) -> uint8_t { return p == 3 && k == 0 ? 0xFF : p == 1 ? 0xFE : 0; });
+  Bytes demo = SpritePlanes(3, [](int p, int k) -> uint8_t {
+    return p == 3 && k == 0 ? 0xFF : p == 1 ? 0xFE : 0;
+  });
   GameFiles game;
   game.files["game//EGAHEAD.ROV"] = head.Build();
   game.files["game//EGAPLANE.ROV"] = latch;
@@ -328,8 +335,9 @@ TEST(PlaneArchive, RoverGameThroughItsFiles) {
   testing::LogCapture log;
   TRoverGraphicsReader reader;
   reader.ReadAll("game/", ".ROV");
-  EXPECT_EQ(game.asked, (std::vector<std::string>{"game//EGAHEAD.ROV", "game//EGAPLANE.ROV", "game//EGATILES.ROV",
-                                                  "game//EGABTILE.ROV", "game//S_PLAY.ROV", "game//S_DEMO.ROV"}));
+  EXPECT_EQ(game.asked,
+            (std::vector<std::string>{"game//EGAHEAD.ROV", "game//EGAPLANE.ROV", "game//EGATILES.ROV",
+                                      "game//EGABTILE.ROV", "game//S_PLAY.ROV", "game//S_DEMO.ROV"}));
   EXPECT_TRUE(log.Lines().empty()) << log.Text();
   EXPECT_EQ(reader.NumTiles, 2);
   EXPECT_EQ(reader.NumTile32s, 1);
@@ -364,10 +372,11 @@ TEST(PlaneArchive, RoverSpriteFileCutShort) {
   reader.ReadSpriteFiles("g/", ".ROV");
   EXPECT_EQ(reader.SpritePlaneSize, 4);
   ASSERT_EQ(reader.SpriteData.size(), 20u);
-  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"WARNING: Sprite file g//S_DEMO.ROV holds no sprite planes.",
-                                                    "WARNING: Sprite file g//S_PLAY.ROV ends after 17 of its 20 plane bytes."}));
-  EXPECT_EQ(reader.SpriteData, (Bytes{0x40, 0x41, 0x42, 0x43, 0x40, 0x41, 0x42, 0x43, 0x40, 0x41, 0x42, 0x43, 0x40,
-                                      0x41, 0x42, 0x43, 0x40, 0, 0, 0}));
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                             "WARNING: Sprite file g//S_DEMO.ROV holds no sprite planes.",
+                             "WARNING: Sprite file g//S_PLAY.ROV ends after 17 of its 20 plane bytes."}));
+  EXPECT_EQ(reader.SpriteData, (Bytes{0x40, 0x41, 0x42, 0x43, 0x40, 0x41, 0x42, 0x43, 0x40, 0x41,
+                                      0x42, 0x43, 0x40, 0x41, 0x42, 0x43, 0x40, 0,    0,    0}));
 }
 
 TEST(PlaneArchive, NinjaAndDave2SpriteFiles) {
@@ -378,9 +387,13 @@ TEST(PlaneArchive, NinjaAndDave2SpriteFiles) {
     std::vector<std::string> files;
   };
   const Case cases[] = {
-      {"ninja", std::make_shared<TNinjaGraphicsReader>(), ".NIN",
+      {"ninja",
+       std::make_shared<TNinjaGraphicsReader>(),
+       ".NIN",
        {"S_NINJA", "S_THUG", "S_ARCHER", "S_BATS", "S_DOGS", "S_SKEL", "S_DEMON", "S_DRAGON"}},
-      {"dave 2", std::make_shared<TDave2GraphicsReader>(), ".DD2",
+      {"dave 2",
+       std::make_shared<TDave2GraphicsReader>(),
+       ".DD2",
        {"S_DAVE", "S_CHUNK1", "S_CHUNK2", "S_FRANK", "S_MASTER"}},
   };
   for (const Case& c : cases) {
@@ -389,7 +402,9 @@ TEST(PlaneArchive, NinjaAndDave2SpriteFiles) {
     // The first and the last file are there, with plane sizes 3 and 5.
     Bytes first = SpritePlanes(3, [](int p, int) { return static_cast<uint8_t>(p + 1); });
     Bytes last = SpritePlanes(5, [](int p, int) { return static_cast<uint8_t>(p + 0x31); });
-    auto encode = [&](const Bytes& b) { return huffman ? testing::HuffFile(b) : testing::EncodeRLEB(b, 0xFE); };
+    auto encode = [&](const Bytes& b) {
+      return huffman ? testing::HuffFile(b) : testing::EncodeRLEB(b, 0xFE);
+    };
     game.files["d//" + c.files.front() + c.ext] = encode(first);
     game.files["d//" + c.files.back() + c.ext] = encode(last);
     testing::LogCapture log;
@@ -399,8 +414,9 @@ TEST(PlaneArchive, NinjaAndDave2SpriteFiles) {
     EXPECT_EQ(game.asked, expected) << c.name;
     EXPECT_EQ(c.reader->SpritePlaneSize, 8) << c.name;
     EXPECT_EQ(c.reader->SpriteData,
-              (Bytes{1, 1, 1, 0x31, 0x31, 0x31, 0x31, 0x31, 2, 2, 2, 0x32, 0x32, 0x32, 0x32, 0x32, 3, 3, 3, 0x33, 0x33,
-                     0x33, 0x33, 0x33, 4, 4, 4, 0x34, 0x34, 0x34, 0x34, 0x34, 5, 5, 5, 0x35, 0x35, 0x35, 0x35, 0x35}))
+              (Bytes{1,    1,    1,    0x31, 0x31, 0x31, 0x31, 0x31, 2,    2,    2,    0x32, 0x32, 0x32,
+                     0x32, 0x32, 3,    3,    3,    0x33, 0x33, 0x33, 0x33, 0x33, 4,    4,    4,    0x34,
+                     0x34, 0x34, 0x34, 0x34, 5,    5,    5,    0x35, 0x35, 0x35, 0x35, 0x35}))
         << c.name;
     EXPECT_TRUE(log.Lines().empty()) << c.name << log.Text();
   }
@@ -467,7 +483,9 @@ TEST(PlaneArchive, ExportLists) {
 
   // Dave 2 without sprite entries: the raw planes, 8 pixels wide and one row per plane byte.
   TDave2GraphicsReader dave;
-  dave.ReadSpriteData({BytesStream(SpritePlanes(3, [](int p, int) { return p == 4 ? 0xFF : p == 0 ? 0x80 : 0; }))});
+  dave.ReadSpriteData({BytesStream(SpritePlanes(3, [](int p, int) {
+    return p == 4 ? 0xFF : p == 0 ? 0x80 : 0;
+  }))});
   list = ExportList(dave);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].path, "out/SPRITEDATA.PNG");

@@ -73,9 +73,11 @@ Bytes EncodeHuffman(const Bytes& data, const HuffmanCode& code) {
   return packed;
 }
 
-Bytes HuffFile(const Bytes& data, const HuffmanCode& code, int32_t expandedSize, const std::string& signature) {
+Bytes HuffFile(const Bytes& data, const HuffmanCode& code, int32_t expandedSize,
+               const std::string& signature) {
   Bytes file(signature.begin(), signature.end());
-  for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(static_cast<uint32_t>(expandedSize) >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    file.push_back(static_cast<uint8_t>(static_cast<uint32_t>(expandedSize) >> (8 * i)));
   Bytes dictionary = DictionaryBytes(code.nodes);
   file.insert(file.end(), dictionary.begin(), dictionary.end());
   Bytes packed = EncodeHuffman(data, code);

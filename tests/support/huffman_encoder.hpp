@@ -14,8 +14,8 @@ namespace zentrova::testing {
 using Bytes = std::vector<uint8_t>;
 
 struct HuffmanCode {
-  std::vector<THuffNode> nodes;           // 255 nodes, node 254 the root
-  std::vector<std::vector<bool>> codes;   // per byte value, root bit first
+  std::vector<THuffNode> nodes;          // 255 nodes, node 254 the root
+  std::vector<std::vector<bool>> codes;  // per byte value, root bit first
 };
 
 // Every byte value gets a code (values missing from sample count as rarest), so the tree is complete.
