@@ -155,23 +155,39 @@ const THuffNode* THuffTree::Child(uint16_t value) const {
 void THuffTree::GenerateCodewords() {
   isdummy = 1;
   codewords.assign(256, nullptr);
+  // The nodes holding each child value, in node order, so that the scans below need not visit
+  // every node (values above the root's never match a walk).
+  std::array<std::vector<int>, ROOT_VALUE + 1> holders;
+  for (int j = 0; j < NODE_COUNT; ++j) {
+    const THuffNode* node = Nodes[static_cast<size_t>(j)].get();
+    if (!node) continue;
+    if (node->Bit0 <= ROOT_VALUE) holders[node->Bit0].push_back(j);
+    if (node->Bit1 <= ROOT_VALUE && node->Bit1 != node->Bit0) holders[node->Bit1].push_back(j);
+  }
   for (uint32_t i = 0; i < 256; ++i) {
     auto code = std::make_shared<THuffCode>();
     code->InitWrite();
-    // Leaf to root: each pass over the nodes follows every parent it meets in order.
+    // Leaf to root, in passes over the nodes: a pass follows the first parent at or after where it
+    // stands, then goes on from the node after it; a new pass starts at node 0.
     uint32_t v = i;
+    int from = 0;
     while (v != ROOT_VALUE) {
-      bool moved = false;
-      for (int j = 0; j < NODE_COUNT && v != ROOT_VALUE; ++j) {
-        const THuffNode* node = Nodes[static_cast<size_t>(j)].get();
-        if (!node || (node->Bit0 != v && node->Bit1 != v)) continue;
-        code->PutBit(node->Bit0 == v ? 0 : 1);
-        v = 256 + static_cast<uint32_t>(j);
-        moved = true;
+      const std::vector<int>& list = holders[v];
+      auto next = std::lower_bound(list.begin(), list.end(), from);
+      if (next == list.end()) {
+        if (from != 0) {
+          from = 0;
+          continue;
+        }
+        code->InitWrite();  // no parent at all: this byte has no code
+        break;
       }
-      // No parent at all, or a path longer than there are nodes (a cycle): this byte has no code.
-      if (!moved || code->length > NODE_COUNT) {
-        code->InitWrite();
+      const int j = *next;
+      code->PutBit(Nodes[static_cast<size_t>(j)]->Bit0 == v ? 0 : 1);
+      v = 256 + static_cast<uint32_t>(j);
+      from = j + 1;
+      if (code->length > NODE_COUNT) {
+        code->InitWrite();  // longer than there are nodes: a cycle
         break;
       }
     }

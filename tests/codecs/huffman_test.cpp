@@ -137,15 +137,29 @@ TEST(Huffman, RoundTripWithABuiltCode) {
   EXPECT_EQ(tree->isdummy, 0);
   EXPECT_EQ(Decompress(packed, tree, static_cast<int32_t>(kText.size())), kText);
 
-  // The codewords derived from the tree are the encoder's codes, handed out root first.
-  tree->GenerateCodewords();
-  EXPECT_EQ(tree->isdummy, 0);
-  for (int b = 0; b < 256; ++b) {
-    THuffCode& word = *tree->codewords[static_cast<size_t>(b)];
-    word.InitRead();
-    std::vector<bool> bits;
-    while (!word.ReadDone()) bits.push_back(word.GetBit() != 0);
-    EXPECT_EQ(bits, code.codes[static_cast<size_t>(b)]) << b;
+  // The codewords derived from the tree are the encoder's codes, handed out root first: also when
+  // the nodes are numbered the other way round, so that every parent stands before its child.
+  std::vector<THuffNode> reversed(THuffTree::NODE_COUNT);
+  auto renumber = [](uint16_t v) {
+    return v < 256 || v == 510 ? v : static_cast<uint16_t>(256 + 253 - (v - 256));
+  };
+  for (int j = 0; j < THuffTree::NODE_COUNT; ++j) {
+    const THuffNode& node = code.nodes[static_cast<size_t>(j)];
+    reversed[j == THuffTree::ROOT_NODE ? j : 253 - j] = {renumber(node.Bit0), renumber(node.Bit1)};
+  }
+  HuffTreePtr backwards = TreeOf(reversed);
+  EXPECT_EQ(backwards->IsOk(), 1);
+  EXPECT_EQ(Decompress(packed, backwards, static_cast<int32_t>(kText.size())), kText);
+  for (const HuffTreePtr& t : {tree, backwards}) {
+    t->GenerateCodewords();
+    EXPECT_EQ(t->isdummy, 0);
+    for (int b = 0; b < 256; ++b) {
+      THuffCode& word = *t->codewords[static_cast<size_t>(b)];
+      word.InitRead();
+      std::vector<bool> bits;
+      while (!word.ReadDone()) bits.push_back(word.GetBit() != 0);
+      EXPECT_EQ(bits, code.codes[static_cast<size_t>(b)]) << b;
+    }
   }
 
   // Size and dictionary in front of the data, as a "HUFF" file has them after its signature.
