@@ -20,9 +20,9 @@ bool FewerLeftThan(TStream& stream, int64_t count) {
   return stream.Pos() >= 0 && RemainingBytes(stream) < count;
 }
 
-// Hands out a stream's bytes one at a time, read in blocks of at most limit bytes in all. Finish puts
-// the stream back right after the last byte handed out (a stream that cannot seek is never read
-// ahead).
+// Hands out a stream's bytes one at a time, reading them in blocks but no more than limit bytes in
+// all. Finish puts the stream back right after the last byte handed out (a stream that cannot tell
+// its position is never read ahead).
 class TByteReader {
  public:
   TByteReader(TStream& in, int64_t limit) : fIn(in), fStart(in.Pos()), fLeft(limit) {}

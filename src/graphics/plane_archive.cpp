@@ -18,16 +18,16 @@ constexpr uint8_t SPRITE_RLE_FLAG = 254;
 constexpr int SPRITE_PLANES = 5;
 
 // Whole tiles of tileBytes from the source's position on, at most MAX_TILES of them; false when the
-// source cannot be opened.
-bool ReadTileFile(const TStreamSource& source, int64_t tileBytes, std::vector<uint8_t>& data,
-                  uint16_t& count) {
+// source cannot be opened. what names the file in the log.
+bool ReadTileFile(const TStreamSource& source, int64_t tileBytes, const std::string& what,
+                  std::vector<uint8_t>& data, uint16_t& count) {
   StreamPtr in = OpenStream(source, OpenMode::Read);
   if (!in) return false;
   TScopedClose close(in);
   const int64_t there = RemainingBytes(*in);
   const int64_t limit = TRoverGraphicsReader::MAX_TILES * tileBytes;
   if (there > limit + tileBytes - 1) {
-    LogLine("WARNING: Tile file holds more than " + std::to_string(TRoverGraphicsReader::MAX_TILES) +
+    LogLine("WARNING: " + what + " holds more than " + std::to_string(TRoverGraphicsReader::MAX_TILES) +
             " tiles; the rest is left out.");
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(std::min(there, limit)));
@@ -91,12 +91,12 @@ int TRoverGraphicsReader::ReadAll(const std::string& dir, const std::string& ext
 }
 
 int TRoverGraphicsReader::ReadTiles(const TStreamSource& source) {
-  ReadTileFile(source, TILE_BYTES, TileData, NumTiles);
+  ReadTileFile(source, TILE_BYTES, "EGATILES", TileData, NumTiles);
   return 0;
 }
 
 int TRoverGraphicsReader::ReadTile32s(const TStreamSource& source) {
-  ReadTileFile(source, TILE32_BYTES, Tile32Data, NumTile32s);
+  ReadTileFile(source, TILE32_BYTES, "EGABTILE", Tile32Data, NumTile32s);
   return 0;
 }
 

@@ -246,8 +246,8 @@ TEST(PlaneArchive, TileCountStopsAtSixteenBits) {
   reader.ReadTiles(BytesStream(Bytes(65536 * 128 + 5, 0x11)));
   EXPECT_EQ(reader.NumTiles, 65535);
   EXPECT_EQ(reader.TileData.size(), 65535u * 128);
-  EXPECT_EQ(log.Lines(), std::vector<std::string>{
-                             "WARNING: Tile file holds more than 65535 tiles; the rest is left out."});
+  EXPECT_EQ(log.Lines(),
+            std::vector<std::string>{"WARNING: EGATILES holds more than 65535 tiles; the rest is left out."});
 }
 
 TEST(PlaneArchive, SpritePlanesJoinedAndOffsetsMoved) {
