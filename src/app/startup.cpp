@@ -19,7 +19,9 @@ std::string LevelFileFromArguments(const std::vector<std::string>& arguments) {
 void PrepareViewerState(TViewerState& state, const std::string& levelFile) {
   SetApplicationTitle(VIEWER_TITLE);
   state.LevelFile = levelFile;
-  state.GameDir = DirectoryPart(levelFile) + "/";
+  // A bare file name lies in the working directory, not in the root folder.
+  std::string folder = DirectoryPart(levelFile);
+  state.GameDir = (folder.empty() && !levelFile.empty() && levelFile[0] != '/' ? "." : folder) + "/";
   state.GameExt = "." + UpperCase(ExtensionPart(levelFile));
   state.Config.LoadIniFile(CONFIG_FILE, true);
   state.ScreenWidth = state.Config.GetInt("VIEWER", "width", 640);

@@ -20,6 +20,7 @@
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "streams/stream.hpp"
+#include "tiles/extended_tilesets.hpp"
 #include "tiles/tile_attributes.hpp"
 
 namespace zentrova {
@@ -41,6 +42,9 @@ struct TViewerState {
   std::shared_ptr<TVorticonTileAttributes> TileAttributes;
   BitmapPtr HexDigitBitmap;
   ImagePtr HexDigitImage;
+  // None when the game has no usable extended tilesets.
+  std::shared_ptr<TEnhancedVorticonTilesetManager> ExtendedTilesets;
+  TilesetPtr SelectedTileset;  // the extended tileset selected last
   TObjectSpriteInfo ObjectSprites;
   std::string LoadedSpriteSection;  // the sprite section loaded last
   std::vector<BitmapPtr> LevelSpriteBitmaps;  // by info value; empty entries have no sprite

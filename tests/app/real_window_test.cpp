@@ -27,9 +27,13 @@ TEST(RealWindow, KeysDriveTheViewerAndEscapeEndsIt) {
   if (!OnPath("xvfb-run") || !OnPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
   testing::TempDir work;
   // Page Down steps to level 2; Enter opens the menu, Down and Enter pick level 3.
+  // Page Down steps to level 2; Enter opens the menu, Down and Enter pick level 3. A busy machine may
+  // be slow to open the menu (which drops the keys typed before it), so that step is tried again.
   work.Write("drive.sh", std::string(R"(
 viewer="$1"; level="$2"
 "$viewer" "$level" & pid=$!
+logged() { grep -q "$1" log.txt 2>/dev/null; }
+wait_for() { for i in $(seq 50); do logged "$1" && return 0; sleep 0.1; done; return 1; }
 for i in $(seq 100); do
   window=$(xdotool search --name '^ZENTROVA Level Viewer v1.6 - .CK1$' 2>/dev/null | head -n 1)
   [ -n "$window" ] && break
@@ -39,9 +43,13 @@ done
 xdotool getwindowname "$window" > title.txt
 xdotool getwindowgeometry "$window" > geometry.txt
 xdotool windowfocus "$window" 2>/dev/null
-sleep 0.3
+wait_for 'Sprite graphics loading done'
 for key in Right Right Down F6 F7 F5 plus minus F9 Next; do xdotool key "$key"; sleep 0.1; done
-xdotool key Return; sleep 0.3; xdotool key Down; sleep 0.2; xdotool key Return; sleep 0.3
+wait_for 'LEVEL02.CK1'
+for try in 1 2 3; do
+  xdotool key Return; sleep 1; xdotool key Down; sleep 0.3; xdotool key Return
+  wait_for 'LEVEL03.CK1' && break
+done
 xdotool key Escape
 wait $pid
 echo $? > status.txt

@@ -30,6 +30,8 @@ TEST(Startup, GamePathsAndWindowSizeFromTheConfiguration) {
   };
   for (const Case& c : std::vector<Case>{{"c:/games/level03.ck1", "c:/games/", ".CK1"},
                                          {"/keen/LEVEL01", "/keen/", "."},
+                                         {"LEVEL01.CK1", "./", ".CK1"},
+                                         {"/LEVEL01.CK1", "/", ".CK1"},
                                          {"/keen/a.b/level.Ck2", "/keen/a.b/", ".CK2"}}) {
     TViewerState state;
     PrepareViewerState(state, c.file);

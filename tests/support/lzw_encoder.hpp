@@ -1,29 +1,12 @@
-// Builders for LZW fixtures: a most-significant-bit-first code writer for hand-made code streams,
-// and a complete encoder whose width rule mirrors the decoder's (the width grows one entry early).
+// The program's LZW encoder under the names the fixtures use.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <vector>
+#include "codecs/lzw_encoder.hpp"
 
 namespace zentrova::testing {
 
-class MsbBitWriter {
- public:
-  void Write(int width, uint32_t code);
-  // The bits so far, the last byte padded with zero bits.
-  std::vector<uint8_t> Bytes() const;
-
- private:
-  std::vector<uint8_t> fBytes;
-  int fUsed = 0;  // bits used in the last byte, 0 = none
-};
-
-// The six header bytes: expanded size (signed 32-bit) and maximum code length (16-bit).
-std::vector<uint8_t> LZWHeader(int32_t expandedSize, uint16_t maxBits);
-
-// Header plus code stream for data. With clearWhenFull, a clear code restarts the dictionary once it
-// is full; otherwise the encoder goes on with the full dictionary.
-std::vector<uint8_t> EncodeLZW(const std::vector<uint8_t>& data, int maxBits = 12, bool clearWhenFull = true);
+using zentrova::EncodeLZW;
+using zentrova::LZWHeader;
+using zentrova::MsbBitWriter;
 
 }  // namespace zentrova::testing

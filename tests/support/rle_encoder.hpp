@@ -1,18 +1,19 @@
-// Flag run-length encoders for test fixtures (compressed level and sprite files): the 4-byte
-// little-endian decoded size, then units where runs of three or more equal units, and every unit
-// equal to the flag, become the triple flag, count, value.
+// The program's flag run-length encoders under the names the fixtures use, and a variant for files
+// that promise more or less than they hold.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "codecs/rle_encoder.hpp"
+
 namespace zentrova::testing {
 
-// Words are written low byte first; the count is 2 bytes per word.
-std::vector<uint8_t> EncodeRLEW(const std::vector<uint16_t>& words, uint16_t flag = 0xFEFE);
-// The same with a count that need not match the data (for files that promise more or less).
+using zentrova::EncodeRLEB;
+using zentrova::EncodeRLEW;
+
+// EncodeRLEW with a count that need not match the data.
 std::vector<uint8_t> EncodeRLEWWithCount(const std::vector<uint16_t>& words, int32_t count,
                                          uint16_t flag = 0xFEFE);
-std::vector<uint8_t> EncodeRLEB(const std::vector<uint8_t>& bytes, uint8_t flag = 0xFE);
 
 }  // namespace zentrova::testing

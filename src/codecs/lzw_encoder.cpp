@@ -1,9 +1,11 @@
-#include "support/lzw_encoder.hpp"
+#include "codecs/lzw_encoder.hpp"
 
+#include <limits>
 #include <map>
+#include <stdexcept>
 #include <utility>
 
-namespace zentrova::testing {
+namespace zentrova {
 
 void MsbBitWriter::Write(int width, uint32_t code) {
   for (int bit = width - 1; bit >= 0; --bit) {
@@ -58,6 +60,12 @@ class WidthMirror {
 }  // namespace
 
 std::vector<uint8_t> EncodeLZW(const std::vector<uint8_t>& data, int maxBits, bool clearWhenFull) {
+  // The decoder refuses every other width, and the header holds the size as a signed 32-bit number.
+  if (maxBits < 12 || maxBits > 14)
+    throw std::invalid_argument("LZW maximum code length must be 12, 13 or 14");
+  if (data.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    throw std::invalid_argument("LZW data larger than its header can announce");
+  }
   MsbBitWriter bits;
   WidthMirror mirror(maxBits);
   const uint32_t limit = 1u << maxBits;  // entries 258 .. limit - 1
@@ -96,4 +104,4 @@ std::vector<uint8_t> EncodeLZW(const std::vector<uint8_t>& data, int maxBits, bo
   return out;
 }
 
-}  // namespace zentrova::testing
+}  // namespace zentrova
