@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (command == "export-graphics" && (!options.outDir || options.outDir->empty())) __builtin_trap();
   if (options.size && (options.size->first < 1 || options.size->second < 1)) __builtin_trap();
   if (options.zoom && !(*options.zoom >= 0.0625 && *options.zoom <= 64)) __builtin_trap();
-  if (command != "render" && (options.size || options.zoom || options.scroll || options.mouse || !options.keys.empty())) {
+  if (command != "render" &&
+      (options.size || options.zoom || options.scroll || options.mouse || !options.keys.empty())) {
     __builtin_trap();
   }
   return 0;

@@ -28,7 +28,9 @@ constexpr const char* CONFIG =
 
 class TOneSprite : public TGraphicsReader {
  public:
-  BitmapPtr GetSpriteBM(uint16_t index) override { return index == 0 ? CreateBitmap(2, 3, palette, 1) : nullptr; }
+  BitmapPtr GetSpriteBM(uint16_t index) override {
+    return index == 0 ? CreateBitmap(2, 3, palette, 1) : nullptr;
+  }
 };
 
 // The input, served as the game folder "fuzz::/" holding it as its only file, so that the loader
@@ -97,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state.LinkTargets = TLinkTargetIndex();
     BuildLinkList(state);
     for (const TLinkEntry& link : *state.LinkList) {
-      if (!state.CurrentMap->Inside(link.x1, link.y1) || !state.CurrentMap->Inside(link.x2, link.y2)) __builtin_trap();
+      if (!state.CurrentMap->Inside(link.x1, link.y1) || !state.CurrentMap->Inside(link.x2, link.y2))
+        __builtin_trap();
     }
   }
   return 0;

@@ -25,8 +25,8 @@ class TSparseSprites : public TGraphicsReader {
 
 void CheckInfo(const TObjectSpriteInfo& info) {
   size_t slots = info.MaxObject < 0 ? 0 : static_cast<size_t>(info.MaxObject) + 1;
-  if (info.Entries.size() != slots || info.SpriteNumbers.size() != slots || info.SpriteXOffs.size() != slots ||
-      info.SpriteYOffs.size() != slots) {
+  if (info.Entries.size() != slots || info.SpriteNumbers.size() != slots ||
+      info.SpriteXOffs.size() != slots || info.SpriteYOffs.size() != slots) {
     __builtin_trap();
   }
   for (size_t i = 0; i < slots; ++i) {
@@ -46,9 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TViewerState state;
   state.Config.Init();
-  state.Config.LoadIniFile(std::make_shared<TMemoryStream>(std::make_shared<std::vector<uint8_t>>(data, data + size)),
-                           true);
-  for (const std::string& section : state.Config.GetSections()) CheckInfo(ReadObjectSpriteInfo(&state.Config, section));
+  state.Config.LoadIniFile(
+      std::make_shared<TMemoryStream>(std::make_shared<std::vector<uint8_t>>(data, data + size)), true);
+  for (const std::string& section : state.Config.GetSections())
+    CheckInfo(ReadObjectSpriteInfo(&state.Config, section));
 
   state.GameExt = ".CK1";
   state.GameReader = std::make_shared<TSparseSprites>();
