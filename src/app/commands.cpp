@@ -110,12 +110,18 @@ std::vector<std::string> ExportGameGraphics(TViewerState& state, const std::stri
   std::vector<std::string> failed;
   if (!state.GameReader) return failed;
   int32_t done = 0;
-  state.GameReader->OnFileExported = [&](const std::string& path, bool written) {
+  auto told = [&](const std::string& path, bool written) {
     if (!written) failed.push_back(path);
     if (progress) progress(++done);
   };
+  state.GameReader->OnFileExported = told;
   state.GameReader->ExportAll(folder);
   state.GameReader->OnFileExported = nullptr;
+  if (state.ExtendedTilesets) {
+    state.ExtendedTilesets->OnFileExported = told;
+    state.ExtendedTilesets->ExportAll(folder);
+    state.ExtendedTilesets->OnFileExported = nullptr;
+  }
   return failed;
 }
 

@@ -7,6 +7,7 @@
 #include "level/level_sprites.hpp"
 #include "platform/file_system.hpp"
 #include "resources/resources.hpp"
+#include "tiles/extended_tilesets.hpp"
 
 namespace zentrova {
 
@@ -60,14 +61,21 @@ std::shared_ptr<TVorticonTileAttributes> ReadGameTileAttributes(TViewerState& st
 }
 
 void LoadTileAttributes(TViewerState& state) {
-  // Extended tilesets are not read yet, so every game takes its attributes from TILEINFO.
-  LogLine("No valid \"Trelmax\" (V2) tilesets present.");
-  LogText("Trying to load tile attributes ... ");
-  if (auto attributes = ReadGameTileAttributes(state)) {
-    LogLine("OK");
-    state.TileAttributes = attributes;
+  state.ExtendedTilesets = std::make_shared<TEnhancedVorticonTilesetManager>();
+  if (state.ExtendedTilesets->LoadHeader(state.GameDir, state.GameExt, "TILEHEAD")) {
+    LogLine("Using \"Trelmax\" (V2) tilesets.");
+    state.ExtendedTilesets->SetPalette(*state.GamePalette);
+    SelectLevelTileset(state);
   } else {
-    LogLine("ERROR");
+    LogLine("No valid \"Trelmax\" (V2) tilesets present.");
+    state.ExtendedTilesets = nullptr;
+    LogText("Trying to load tile attributes ... ");
+    if (auto attributes = ReadGameTileAttributes(state)) {
+      LogLine("OK");
+      state.TileAttributes = attributes;
+    } else {
+      LogLine("ERROR");
+    }
   }
   LogLine("");
 }

@@ -181,8 +181,9 @@ void TViewLoop::DrawSprites() {
       uint16_t v = map.Cell(1, x, y);
       if (!HasSpriteImage(s, v)) continue;
       s.Screen->VirtualDrawImage(s.LevelSpriteImages[v].get(),
-                                 static_cast<float>((x - s.ScrollX) * s.TileSize + s.ObjectSprites.SpriteXOffs[v]),
-                                 static_cast<float>((y - s.ScrollY) * s.TileSize + s.ObjectSprites.SpriteYOffs[v]), 0);
+                                 static_cast<float>(int64_t{x - s.ScrollX} * s.TileSize + s.ObjectSprites.SpriteXOffs[v]),
+                                 static_cast<float>(int64_t{y - s.ScrollY} * s.TileSize + s.ObjectSprites.SpriteYOffs[v]),
+                                 0);
     }
   }
 }

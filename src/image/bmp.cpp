@@ -1,6 +1,7 @@
 #include "image/bmp.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/notify.hpp"
 #include "streams/endian_stream.hpp"
@@ -31,11 +32,16 @@ int64_t PaddedRowBytes(int64_t rowBytes) {
   return (rowBytes + 3) / 4 * 4;
 }
 
-// The last row's padding may be missing from the file.
+// The last row's padding may be missing from the file. Sizes beyond 64 bits (32-bit pixels, both
+// sizes near 2^31) come out as the largest value, which no file holds.
 int64_t PlainDataSize(int64_t width, int64_t rows, int depth) {
   if (rows <= 0) return 0;
   int64_t rowBytes = RowBytes(width, depth);
-  return (rows - 1) * PaddedRowBytes(rowBytes) + rowBytes;
+  int64_t padded = PaddedRowBytes(rowBytes);
+  if (padded > 0 && rows - 1 > (std::numeric_limits<int64_t>::max() - rowBytes) / padded) {
+    return std::numeric_limits<int64_t>::max();
+  }
+  return (rows - 1) * padded + rowBytes;
 }
 
 struct Layout {
@@ -245,7 +251,7 @@ PixmapPtr TPixmapLoaderBMP2::LoadPixmap(const StreamPtr& source) {
     stored = depth == 1 ? 2 : (colorsUsed != 0 ? colorsUsed : int64_t{1} << depth);
     kept = std::min<int64_t>(stored, int64_t{1} << depth);
   }
-  if (stored * 4 + PlainDataSize(layout.width, layout.rows, depth) > RemainingBytes(in)) return nullptr;
+  if (PlainDataSize(layout.width, layout.rows, depth) > RemainingBytes(in) - stored * 4) return nullptr;
   std::vector<uint32_t> palette(256, 0);
   for (int64_t i = 0; i < kept; ++i) palette[static_cast<size_t>(i)] = ReadU32(in);
   in.SkipBytes((stored - kept) * 4);

@@ -1,5 +1,8 @@
 #include "level/level_export.hpp"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "app/text_helpers.hpp"
 #include "image/png.hpp"
 #include "platform/file_system.hpp"
@@ -11,6 +14,12 @@ namespace {
 constexpr int32_t BORDER = 32;
 constexpr uint8_t TRANSPARENT_INDEX = 16;
 constexpr uint16_t MASK_LIMIT = 16;
+
+// A cell position moved by a sprite offset from the configuration, which may be any 32-bit number:
+// far outside the picture stays far outside instead of wrapping around.
+int32_t OffsetPosition(int32_t position, int32_t offset) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{position} + offset, INT32_MIN, INT32_MAX));
+}
 
 BitmapPtr WithoutBorders(const BitmapPtr& bitmap, bool removeBorders) {
   if (!removeBorders) return bitmap;
@@ -66,7 +75,8 @@ std::vector<std::string> ExportLevelImages(const TViewerState& state, bool combi
           if (!anySprites) sprites->fColorTable = (*sprite)->fColorTable;
           anySprites = true;
           PasteMasked(*sprites, *sprite, 0, 0, (*sprite)->fWidth, (*sprite)->fHeight,
-                      x * T + state.ObjectSprites.SpriteXOffs[v], y * T + state.ObjectSprites.SpriteYOffs[v],
+                      OffsetPosition(x * T, state.ObjectSprites.SpriteXOffs[v]),
+                      OffsetPosition(y * T, state.ObjectSprites.SpriteYOffs[v]),
                       MASK_LIMIT);
         } else if (!combined) {
           DrawDigits(*digits, state.HexDigitBitmap, v, x * T, y * T);

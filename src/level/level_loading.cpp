@@ -11,6 +11,7 @@
 #include "level/vorticon_map.hpp"
 #include "platform/file_system.hpp"
 #include "streams/stream_open.hpp"
+#include "tiles/extended_tilesets.hpp"
 
 namespace zentrova {
 
@@ -182,6 +183,7 @@ int LoadLevel(TViewerState& state, const std::string& requestedPath) {
     if (state.GameReader) LoadLevelSprites(state);
   }
   SetZoom(state, state.ZoomFactor);
+  if (result == 0 && state.ExtendedTilesets) SelectLevelTileset(state);
   return result;
 }
 

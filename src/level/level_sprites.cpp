@@ -65,7 +65,8 @@ int LoadLevelSprites(TViewerState& state) {
   state.LoadedSpriteSection = section;
   state.ObjectSprites = ReadObjectSpriteInfo(&state.Config, section);
   state.MaxSpriteValue = state.ObjectSprites.MaxObject;
-  size_t slots = static_cast<size_t>(state.MaxSpriteValue + 1);
+  // Any max_object below 0 describes no values (not only -1, whose + 1 gives no slots by itself).
+  size_t slots = state.MaxSpriteValue < 0 ? 0 : static_cast<size_t>(state.MaxSpriteValue) + 1;
   state.LevelSpriteBitmaps.assign(slots, nullptr);
   state.LevelSpriteImages.assign(slots, nullptr);
   for (int32_t i = 0; i <= state.MaxSpriteValue; ++i) {

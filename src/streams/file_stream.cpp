@@ -1,5 +1,7 @@
 #include "streams/file_stream.hpp"
 
+#include <algorithm>
+
 #include "platform/file_system.hpp"
 
 namespace zentrova {
@@ -23,20 +25,19 @@ std::shared_ptr<TFileStream> TFileStream::Open(const std::string& path, OpenMode
   return std::shared_ptr<TFileStream>(new TFileStream(file));
 }
 
+TFileStream::TFileStream(std::FILE* file) : fFile(file) {
+  std::fseek(fFile, 0, SEEK_END);
+  fSize = std::ftell(fFile);
+  std::fseek(fFile, 0, SEEK_SET);
+}
+
 TFileStream::~TFileStream() { Close(); }
 
 bool TFileStream::Eof() { return !fFile || Pos() >= Size(); }
 
 int64_t TFileStream::Pos() { return fFile ? static_cast<int64_t>(std::ftell(fFile)) : -1; }
 
-int64_t TFileStream::Size() {
-  if (!fFile) return 0;
-  long here = std::ftell(fFile);
-  std::fseek(fFile, 0, SEEK_END);
-  long size = std::ftell(fFile);
-  std::fseek(fFile, here, SEEK_SET);
-  return size;
-}
+int64_t TFileStream::Size() { return fFile ? fSize : 0; }
 
 int64_t TFileStream::Seek(int64_t pos) {
   if (!fFile) return -1;
@@ -60,7 +61,9 @@ int64_t TFileStream::Read(void* buffer, int64_t count) {
 
 int64_t TFileStream::Write(const void* buffer, int64_t count) {
   if (!fFile || count <= 0) return 0;
-  return static_cast<int64_t>(std::fwrite(buffer, 1, static_cast<size_t>(count), fFile));
+  int64_t written = static_cast<int64_t>(std::fwrite(buffer, 1, static_cast<size_t>(count), fFile));
+  fSize = std::max(fSize, Pos());
+  return written;
 }
 
 }  // namespace zentrova

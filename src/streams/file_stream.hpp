@@ -26,8 +26,11 @@ class TFileStream : public TStream {
   int64_t Write(const void* buffer, int64_t count) override;
 
  private:
-  explicit TFileStream(std::FILE* file) : fFile(file) {}
+  explicit TFileStream(std::FILE* file);
   std::FILE* fFile;
+  // Known once at opening and kept up by Write: asking the file means two seeks, which throw away its
+  // read buffer, and the readers ask before every word.
+  int64_t fSize = 0;
 };
 
 }  // namespace zentrova

@@ -11,11 +11,13 @@
 #include "graphics/palettes.hpp"
 #include "image/png.hpp"
 #include "level/level_export.hpp"
+#include "level/level_loading.hpp"
 #include "platform/file_system.hpp"
 #include "support/headless_view.hpp"
 #include "support/level_builder.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
+#include "support/tileset_builder.hpp"
 
 namespace zentrova {
 namespace {
@@ -67,6 +69,7 @@ std::vector<std::string> LoadingLines(int32_t tiles, const std::vector<std::stri
   std::vector<std::string> lines{"Trying to load game palette from palette.png ... ERROR",
                                  "",
                                  "Trying to load tile graphics ...",
+                                 "Trying to open tileset list file TILEHEAD.CK1 ... ERROR",
                                  "No valid \"Trelmax\" (V2) tilesets present.",
                                  "Trying to load tile attributes ... OK",
                                  "",
@@ -114,6 +117,33 @@ TEST(GameGraphics, LogsEveryStepInOrder) {
   EXPECT_EQ(state.HexDigitImage->FrameWidth(), 8);
   EXPECT_EQ(state.HexDigitImage->FrameHeight(), 8);
   EXPECT_TRUE(setup.view.dialogs.Records().empty());
+}
+
+TEST(GameGraphics, ExtendedTilesetsReplaceTilesAndAttributesPerLevel) {
+  TGameSetup setup(".CK1");
+  TViewerState& state = setup.state;
+  setup.game.Write("EGAHEAD.CK1", TilesOnlyHead(3));
+  setup.game.Write("TILEINFO.CK1", TileInfo(3));
+  setup.game.Write("TILEHEAD.CK1", testing::TilesetList({"", "ONE.TLS", "TWO.TLS"}));
+  testing::THeadedTileset one, two;
+  one.tiles = 2;
+  two.tiles = 5;
+  setup.game.Write("ONE.TLS", one.Build());
+  setup.game.Write("TWO.TLS", two.Build());
+  setup.game.Write("LEVEL02.CK1", testing::TLevelFixture().PlainBytes());
+  testing::LogCapture log;
+  LoadGameGraphics(state);
+  EXPECT_TRUE(log.Contains("Using \"Trelmax\" (V2) tilesets."));
+  EXPECT_FALSE(log.Contains("Trying to load tile attributes ... OK")) << "the tileset brings its own";
+  ASSERT_NE(state.ExtendedTilesets, nullptr);
+  EXPECT_EQ(state.TileCount, 2) << "level 1 shows ONE.TLS";
+  ASSERT_NE(state.TileAttributes, nullptr);
+  EXPECT_EQ(state.TileAttributes->GetBehavior(1), -2);
+  state.LevelNumber = 2;
+  ASSERT_EQ(LoadLevel(state, ""), 0);
+  EXPECT_EQ(state.TileCount, 5) << "level 2 shows TWO.TLS";
+  EXPECT_EQ(state.TileImage->FrameCount(), 5);
+  EXPECT_EQ(state.TileAttributes->GetBehavior(4), -5);
 }
 
 TEST(GameGraphics, InstallTilesCutsWholeTilesAndKeepsTheImageWithoutABitmap) {
@@ -247,7 +277,7 @@ TEST(GameGraphics, AnAliasedExtensionIsReadAsItsAliasFromFilesWithItsOwnExtensio
   testing::LogCapture log;
   LoadGameGraphics(state);
   EXPECT_NE(dynamic_cast<TVorticonGraphicsReader*>(state.GameReader.get()), nullptr);
-  EXPECT_EQ(opened, (std::vector<std::string>{"EGAHEAD.XYZ", "EGALATCH.XYZ", "EGASPRIT.XYZ"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"EGAHEAD.XYZ", "EGALATCH.XYZ", "EGASPRIT.XYZ", "TILEHEAD.XYZ"}));
   EXPECT_EQ(state.TileCount, 3);
   ASSERT_NE(state.TileAttributes, nullptr);
   EXPECT_EQ(state.TileAttributes->numtiles, 3);

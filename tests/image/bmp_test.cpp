@@ -245,6 +245,10 @@ TEST(BmpPixmap, Refusals) {
       {"124-byte header", BmpFile(v5)},
       {"depth 2", BmpFile({4, 1, 2, 0, 0, 1, Colours(4), {0, 0, 0, 0}})},
       {"100000 x 100000 in a tiny file", BmpFile({100000, 100000, 24, 0, 0, 1, {}, {1, 2, 3, 0}})},
+      // Rows of 2^33 bytes, 2^31 of them: a data size past 64 bits must not wrap to a small one.
+      {"32-bit, 2^31 - 1 square", BmpFile({0x7FFFFFFF, 0x7FFFFFFF, 32, 0, 0, 1, {}, {1, 2, 3, 0}})},
+      {"32-bit, 2^31 - 1 square, top first",
+       BmpFile({0x7FFFFFFF, -0x7FFFFFFF, 32, 0, 0, 1, {}, {1, 2, 3, 0}})},
       {"rows missing", BmpFile({4, 4, 24, 0, 0, 1, {}, {1, 2, 3, 0}})},
   };
   for (const Case& c : cases) {

@@ -212,6 +212,19 @@ TEST_F(LevelSprites, LevelsSharingASectionKeepItsImages) {
   EXPECT_FALSE(HasSpriteImage(state, 0));
 }
 
+TEST_F(LevelSprites, NegativeMaxObjectDescribesNoValues) {
+  for (const char* value : {"-2", "-2147483648", "$FFFFFFF0"}) {
+    state.LoadedSpriteSection.clear();
+    state.Config = Ini(std::string("[SPRITES.CK1]\nmax_object = ") + value + "\nobject1.sprite = 5\n");
+    EXPECT_EQ(Load(1), std::vector<std::string>{"Sprite section for level 1 is SPRITES.CK1"}) << value;
+    EXPECT_LT(state.MaxSpriteValue, -1) << value;
+    EXPECT_TRUE(state.LevelSpriteBitmaps.empty()) << value;
+    EXPECT_TRUE(state.LevelSpriteImages.empty()) << value;
+    EXPECT_FALSE(HasSpriteImage(state, 1)) << value;
+  }
+  EXPECT_TRUE(reader->asked.empty());
+}
+
 TEST_F(LevelSprites, AnAliasedExtensionUsesTheSectionsOfItsAlias) {
   state.GameExt = ".XYZ";
   state.Config =

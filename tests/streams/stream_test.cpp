@@ -63,6 +63,27 @@ TEST(StreamOpen, FileNamesDifferingOnlyInCaseAreFound) {
   EXPECT_EQ(OpenStream(dir.File("EGAHEAD.CK1")), nullptr) << "two candidates: ambiguous";
 }
 
+TEST(FileStream, SizeFollowsWrites) {
+  testing::TempDir dir;
+  auto stream = OpenStream(dir.File("f.bin"), OpenMode::Write);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->Size(), 0);
+  stream->WriteText("abc");
+  EXPECT_EQ(stream->Size(), 3);
+  stream->Seek(1);
+  stream->WriteText("xyzuv");
+  EXPECT_EQ(stream->Size(), 6);
+  stream->Seek(0);
+  stream->WriteText("q");
+  EXPECT_EQ(stream->Size(), 6);
+  stream->Close();
+  auto reading = OpenStream(dir.File("f.bin"));
+  EXPECT_EQ(reading->Size(), 6);
+  uint8_t bytes[6];
+  EXPECT_EQ(reading->Read(bytes, 6), 6);
+  EXPECT_TRUE(reading->Eof());
+}
+
 TEST(BitStream, HandsOutLowBitsFirstAndFetchesTheNextWordEarly) {
   auto source = BytesStream({0x01, 0x80, 0x55, 0x00, 0xAA});
   auto bits = CreateBitstream(source);

@@ -1,0 +1,48 @@
+// Any bytes as a zentrova-cli command line (arguments split at zero bytes): the parser must answer
+// with options or a message, and options it accepts must fit the command they are for.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/cli_options.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<std::string> args{"zentrova-cli"};
+  std::string current;
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      args.push_back(current);
+      current.clear();
+    } else {
+      current.push_back(static_cast<char>(data[i]));
+    }
+  }
+  args.push_back(current);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  zentrova::cli::TCliOptions options;
+  std::optional<std::string> error =
+      zentrova::cli::ParseCommandLine(static_cast<int>(args.size()), argv.data(), options);
+  if (error) {
+    if (error->empty()) __builtin_trap();
+    return 0;
+  }
+  if (options.help || options.version) return 0;
+  const std::string& command = options.command;
+  size_t positional = command == "save-tileset" || command == "render" ? 2 : 1;
+  if (command != "info" && command != "export-level" && command != "export-graphics" && positional == 1) {
+    __builtin_trap();
+  }
+  if (options.positional.size() != positional) __builtin_trap();
+  if (command == "export-graphics" && (!options.outDir || options.outDir->empty())) __builtin_trap();
+  if (options.size && (options.size->first < 1 || options.size->second < 1)) __builtin_trap();
+  if (options.zoom && !(*options.zoom >= 0.0625 && *options.zoom <= 64)) __builtin_trap();
+  if (command != "render" &&
+      (options.size || options.zoom || options.scroll || options.mouse || !options.keys.empty())) {
+    __builtin_trap();
+  }
+  return 0;
+}
