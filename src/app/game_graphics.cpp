@@ -2,7 +2,10 @@
 
 #include "app/game_files.hpp"
 #include "app/log.hpp"
+#include "app/view_zoom.hpp"
 #include "graphics/latch_archive.hpp"
+#include "graphics/palettes.hpp"
+#include "graphics/plane_archive.hpp"
 #include "image/bitmap_loader.hpp"
 #include "level/level_sprites.hpp"
 #include "platform/file_system.hpp"
@@ -15,7 +18,8 @@ namespace {
 
 constexpr size_t PALETTE_COLOURS = 16;
 
-void LoadGamePalette(TViewerState& state) {
+// True when palette.png gave the palette.
+bool LoadGamePalette(TViewerState& state) {
   std::string path = state.GameDir + "palette.png";
   LogText("Trying to load game palette from " + FilePart(path) + " ... ");
   if (BitmapPtr picture = LoadAnyBitmap(path)) {
@@ -24,22 +28,45 @@ void LoadGamePalette(TViewerState& state) {
     const std::vector<uint32_t>& table = *picture->fColorTable;
     std::copy_n(table.begin(), std::min(table.size(), PALETTE_COLOURS), palette->begin());
     state.GamePalette = palette;
-  } else {
-    LogLine("ERROR");
+    LogLine("");
+    return true;
   }
+  LogLine("ERROR");
   LogLine("");
+  return false;
 }
 
-std::shared_ptr<TSlordaxGraphicsReader> CreateLatchReader(const std::string& kind) {
+// The reader of the kinds whose tiles come from GetTileBM once ReadAll has run; none for the others.
+std::shared_ptr<TSlordaxGraphicsReader> CreateTileReader(const TViewerState& state, const std::string& kind) {
   if (kind == ".SLO") return std::make_shared<TSlordaxGraphicsReader>();
   if (kind == ".CK1" || kind == ".CK2" || kind == ".CK3") return std::make_shared<TVorticonGraphicsReader>();
+  if (kind == ".NIN") return std::make_shared<TNinjaGraphicsReader>();
+  // This name is fixed, whatever the extension.
+  if (kind == ".DD2" && GetFileKind(state.GameDir + "EGATILES.DD2") == FileKind::File) {
+    return std::make_shared<TDave2GraphicsReader>();
+  }
   return nullptr;
+}
+
+// The Rover game: its own palette unless palette.png gave one, and 32 x 32 tiles.
+void LoadRoverGraphics(TViewerState& state, bool paletteLoaded) {
+  auto reader = std::make_shared<TRoverGraphicsReader>();
+  state.GameReader = reader;
+  if (!paletteLoaded) state.GamePalette = RoverPalette();
+  reader->SetPalette(*state.GamePalette);
+  reader->ReadAll(state.GameDir, state.GameExt);
+  if (BitmapPtr tiles = reader->GetTile32BM()) {
+    state.TileSize = 32;
+    InstallTiles(state, tiles);
+    SetZoom(state, state.ZoomFactor);
+  }
 }
 
 bool IsVorticonsKind(const std::string& kind) { return kind == ".CK1" || kind == ".CK2" || kind == ".CK3"; }
 
-bool IsOtherFamilyKind(const std::string& kind) {
-  return kind == ".NIN" || kind == ".DD2" || kind == ".ROV" || kind == ".HOV";
+// Games whose archives are not read yet: the PICS archive of Dave 2 and the chunked one of .HOV.
+bool IsUnreadKind(const TViewerState& state, const std::string& kind) {
+  return kind == ".HOV" || (kind == ".DD2" && GetFileKind(state.GameDir + "EGAPICS" + state.GameExt) == FileKind::File);
 }
 
 // The game's own TILEINFO file: one 12-byte record per tile, so the file's size decides how many
@@ -104,19 +131,21 @@ void LoadHexDigits(TViewerState& state) {
 
 void LoadGameGraphics(TViewerState& state) {
   RegisterImageLoaders();
-  LoadGamePalette(state);
+  bool paletteLoaded = LoadGamePalette(state);
   LoadHexDigits(state);
   LogLine("Trying to load tile graphics ...");
   std::string kind = UpperCase(Trim(state.Config.GetString("ALIAS", state.GameExt, state.GameExt)));
-  if (auto reader = CreateLatchReader(kind)) {
+  if (auto reader = CreateTileReader(state, kind)) {
     state.GameReader = reader;
     reader->SetPalette(*state.GamePalette);
     reader->ReadAll(state.GameDir, state.GameExt);
     InstallTiles(state, reader->GetTileBM());
     if (IsVorticonsKind(kind)) LoadTileAttributes(state);
-  } else if (IsOtherFamilyKind(kind)) {
+  } else if (kind == ".ROV") {
+    LoadRoverGraphics(state, paletteLoaded);
+  } else if (IsUnreadKind(state, kind)) {
     LogLine("ERROR: The graphics of " + kind + " games are not read yet; the level is shown without them.");
-  } else {
+  } else if (kind != ".DD2") {
     state.Dialogs->MessageBox("Unsupported game extension: \"" + state.GameExt +
                                   "\"\n\nIf you are trying to view modded levels for a\nsupported game, please add an "
                                   "ALIAS for it.\n\nSee readme.txt for details.",

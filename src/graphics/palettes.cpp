@@ -23,6 +23,12 @@ ColorTable EGAPalette() {
       0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF});
 }
 
+ColorTable RoverPalette() {
+  return std::make_shared<std::vector<uint32_t>>(std::vector<uint32_t>{
+      0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFFF5555, 0xFF55FFFF, 0xFF55FF55, 0xFFAA5500,
+      0xFFAA0000, 0xFF00AAAA, 0xFF5555FF, 0xFF0000AA, 0xFFFFFFFF, 0xFFFFFF55, 0xFFFF5555, 0xFFFFFFFF});
+}
+
 ColorTable CGAPalette() {
   return std::make_shared<std::vector<uint32_t>>(
       std::vector<uint32_t>{0xFF000000, 0xFF55FFFF, 0xFFFF55FF, 0xFFFFFFFF});

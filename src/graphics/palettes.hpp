@@ -13,6 +13,8 @@ namespace zentrova {
 ColorTable EGAPalette();
 ColorTable CGAPalette();
 ColorTable GreyPalette();
+// The Rover game's colours, used when its folder has no palette.png.
+ColorTable RoverPalette();
 
 // n x 2^maskBits entries (the count truncated to 8 bits): the palette made opaque, then for each
 // further mask value the palette halfway towards mix, fully transparent.

@@ -9,6 +9,7 @@
 #include "app/startup.hpp"
 #include "graphics/latch_archive.hpp"
 #include "graphics/palettes.hpp"
+#include "graphics/plane_archive.hpp"
 #include "image/png.hpp"
 #include "level/level_export.hpp"
 #include "level/level_loading.hpp"
@@ -258,6 +259,58 @@ TEST(GameGraphics, TheKindDecidesTheReaderAndWhetherTileInfoIsRead) {
     EXPECT_EQ(s.TileAttributes != nullptr, c.vorticons) << name;
     EXPECT_TRUE(log.Contains("Tile graphics loaded. 2 tiles total")) << name;
     EXPECT_TRUE(setup.view.dialogs.Records().empty()) << name;
+  }
+}
+
+std::string PlaneReaderName(const TGraphicsReader* reader) {
+  if (dynamic_cast<const TDave2GraphicsReader*>(reader)) return "TDave2GraphicsReader";
+  if (dynamic_cast<const TNinjaGraphicsReader*>(reader)) return "TNinjaGraphicsReader";
+  if (dynamic_cast<const TRoverGraphicsReader*>(reader)) return "TRoverGraphicsReader";
+  return reader ? "another reader" : "";
+}
+
+TEST(GameGraphics, PlaneArchiveGamesGetTheirReaders) {
+  struct Case {
+    std::string ext;
+    std::vector<std::pair<std::string, Bytes>> files;
+    std::string reader;  // "" for none
+    int32_t tiles, tileSize;
+    bool notReadYet;
+  };
+  const Bytes threeTiles(3 * 128, 0), twoBigTiles(2 * 512, 0);
+  for (const Case& c : std::vector<Case>{
+           {".NIN", {{"EGATILES.NIN", threeTiles}}, "TNinjaGraphicsReader", 3, 16, false},
+           {".DD2", {{"EGATILES.DD2", threeTiles}}, "TDave2GraphicsReader", 3, 16, false},
+           {".DD2", {}, "", 0, 16, false},
+           {".DD2", {{"EGAPICS.DD2", Bytes(10, 0)}}, "", 0, 16, true},
+           {".ROV", {{"EGABTILE.ROV", twoBigTiles}}, "TRoverGraphicsReader", 2, 32, false},
+           {".HOV", {{"EGAHEAD.HOV", Bytes(10, 0)}}, "", 0, 16, true},
+       }) {
+    TGameSetup setup(c.ext);
+    TViewerState& s = setup.state;
+    s.CurrentMap = testing::MakeLevel(64, 64, [](int32_t, int32_t) { return uint16_t{0}; });
+    for (const auto& [name, bytes] : c.files) setup.game.Write(name, bytes);
+    testing::LogCapture log;
+    LoadGameGraphics(s);
+    std::string name = c.ext + (c.files.empty() ? "" : " with " + c.files[0].first);
+    EXPECT_EQ(PlaneReaderName(s.GameReader.get()), c.reader) << name;
+    EXPECT_EQ(s.TileCount, c.tiles) << name;
+    EXPECT_EQ(s.TileSize, c.tileSize) << name;
+    EXPECT_EQ(log.Contains("ERROR: The graphics of " + c.ext + " games are not read yet; the level is shown without them."),
+              c.notReadYet)
+        << name;
+    EXPECT_TRUE(setup.view.dialogs.Records().empty()) << name << ": no unsupported-extension message";
+    if (c.tileSize == 32) EXPECT_EQ(s.MaxScrollX, 64 - 640 / 32) << "the view limits follow the tile size";
+  }
+}
+
+TEST(GameGraphics, TheRoverGameHasItsOwnPaletteUnlessPalettePngGivesOne) {
+  for (bool withPicture : {false, true}) {
+    TGameSetup setup(".ROV");
+    if (withPicture) setup.game.Write("palette.png", PalettePng(16));
+    LoadGameGraphics(setup.state);
+    uint32_t colour4 = (*setup.state.GamePalette)[4];
+    EXPECT_EQ(colour4, withPicture ? 0xFF000000u | 5 * 0x0A0B0Cu : 0xFFFF5555u);
   }
 }
 
