@@ -11,7 +11,7 @@ namespace zentrova {
 namespace {
 
 using testing::BmpFile;
-using testing::BmpSpec;
+using testing::BmpLayout;
 using testing::Bytes;
 using testing::BytesStream;
 

@@ -9,7 +9,7 @@ namespace zentrova {
 namespace {
 
 using testing::BmpFile;
-using testing::BmpSpec;
+using testing::BmpLayout;
 using testing::Bytes;
 using testing::BytesStream;
 
@@ -34,14 +34,14 @@ std::vector<uint32_t> Colours(int n) {
   return palette;
 }
 
-BitmapPtr Load(const BmpSpec& spec) {
-  return LoadBMP(BytesStream(BmpFile(spec)));
+BitmapPtr Load(const BmpLayout& layout) {
+  return LoadBMP(BytesStream(BmpFile(layout)));
 }
 
 TEST(Bmp, PlainRows) {
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     Bytes expected;  // top row first
   };
   const Case cases[] = {
@@ -59,15 +59,15 @@ TEST(Bmp, PlainRows) {
        {3, 2, 1, 1, 2, 3}},
   };
   for (const Case& c : cases) {
-    auto bm = Load(c.spec);
+    auto bm = Load(c.layout);
     ASSERT_NE(bm, nullptr) << c.name;
-    EXPECT_EQ(bm->fWidth, c.spec.width) << c.name;
+    EXPECT_EQ(bm->fWidth, c.layout.width) << c.name;
     EXPECT_EQ(bm->fPixels, c.expected) << c.name;
   }
   // Colours used sets the table length; every entry is opaque and the reserved byte is dropped.
-  BmpSpec spec{3, 2, 8, 0, 16, 1, Colours(16), {1, 2, 3, 0, 4, 5, 15, 0}};
-  spec.palette[5] = 0xAB123456;  // 0xAB in the reserved byte
-  auto bm = Load(spec);
+  BmpLayout layout{3, 2, 8, 0, 16, 1, Colours(16), {1, 2, 3, 0, 4, 5, 15, 0}};
+  layout.palette[5] = 0xAB123456;  // 0xAB in the reserved byte
+  auto bm = Load(layout);
   ASSERT_EQ(bm->fColorTable->size(), 16u);
   EXPECT_EQ((*bm->fColorTable)[5], 0xFF123456u);
   EXPECT_EQ((*bm->fColorTable)[15], 0xFF000000u | (15u * 0x030201u));
@@ -134,9 +134,9 @@ TEST(Bmp, PositionJumpIsReported) {
 TEST(Bmp, HeaderSizes) {
   for (uint32_t size : {108u, 124u, 64u}) {
     NoticeRecorder recorder;
-    BmpSpec spec{1, 1, 8, 0, 0, 1, Colours(256), {0, 0, 0, 0}};
-    spec.headerSize = size;
-    EXPECT_EQ(Load(spec), nullptr) << size;
+    BmpLayout layout{1, 1, 8, 0, 0, 1, Colours(256), {0, 0, 0, 0}};
+    layout.headerSize = size;
+    EXPECT_EQ(Load(layout), nullptr) << size;
     ASSERT_EQ(recorder.notices.size(), 1u) << size;
     EXPECT_EQ(recorder.notices[0].first, "BMP ERROR: Wrong header size!");
     EXPECT_FALSE(recorder.notices[0].second);
@@ -147,7 +147,7 @@ TEST(Bmp, Refusals) {
   NoticeRecorder recorder;
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
   };
   const Case cases[] = {
       {"24-bit", {1, 1, 24, 0, 0, 1, {}, {1, 2, 3, 0}}},
@@ -162,7 +162,7 @@ TEST(Bmp, Refusals) {
   };
   for (const Case& c : cases) {
     BitmapPtr bm;
-    EXPECT_NO_THROW(bm = Load(c.spec)) << c.name;
+    EXPECT_NO_THROW(bm = Load(c.layout)) << c.name;
     EXPECT_EQ(bm, nullptr) << c.name;
   }
   EXPECT_TRUE(recorder.notices.empty());  // only header sizes and position jumps are shown
@@ -201,7 +201,7 @@ TEST(BmpPixmap, EveryDepth) {
   std::vector<uint32_t> palette{0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     std::vector<uint32_t> expected;  // ARGB, top row first
   };
   const Case cases[] = {
@@ -219,9 +219,9 @@ TEST(BmpPixmap, EveryDepth) {
       {"24-bit top first", {1, -2, 24, 0, 0, 1, {}, {1, 1, 1, 0, 2, 2, 2, 0}}, {0xFF010101, 0xFF020202}},
   };
   for (const Case& c : cases) {
-    auto pixmap = LoadPixmapBytes(BmpFile(c.spec));
+    auto pixmap = LoadPixmapBytes(BmpFile(c.layout));
     ASSERT_NE(pixmap, nullptr) << c.name;
-    EXPECT_EQ(pixmap->Format(), c.spec.depth == 32 ? PixmapFormat::RGBA32 : PixmapFormat::RGB24) << c.name;
+    EXPECT_EQ(pixmap->Format(), c.layout.depth == 32 ? PixmapFormat::RGBA32 : PixmapFormat::RGB24) << c.name;
     EXPECT_EQ(pixmap->Pixels(), c.expected) << c.name;
   }
   // 4 bits with 20 colours used: the entries beyond 16 are skipped before the pixels.
@@ -236,7 +236,7 @@ TEST(BmpPixmap, Refusals) {
     const char* name;
     Bytes file;
   };
-  BmpSpec v5{1, 1, 24, 0, 0, 1, {}, {1, 2, 3, 0}};
+  BmpLayout v5{1, 1, 24, 0, 0, 1, {}, {1, 2, 3, 0}};
   v5.headerSize = 124;
   const Case cases[] = {
       {"not a BMP", {0x89, 'P', 'N', 'G', 0, 0}},

@@ -15,7 +15,7 @@ namespace {
 using testing::BuildPackedExe;
 using testing::BuildPlainExe;
 using testing::PackedExeSpec;
-using testing::TPackedExeSpec;
+using testing::TPackedExeContents;
 using testing::TPackedStreamWriter;
 
 std::shared_ptr<TMemoryStream> BytesStream(std::vector<uint8_t> bytes) {
@@ -138,9 +138,9 @@ TEST(ExeHeader, AcceptsOnlyTheTwoIds) {
 
 TEST(UnpackExe, RestoresImageRelocationsAndHeader) {
   TPackedStreamWriter w = SmallStream();
-  TPackedExeSpec spec;
-  spec.packed = w.Bytes();
-  spec.relocations = {
+  TPackedExeContents contents;
+  contents.packed = w.Bytes();
+  contents.relocations = {
       0x01,              // +1: (1, 0)
       0x20,              // +0x20: offset 0x21 normalises to (1, 2)
       0x00, 0x34, 0x12,  // escaped +0x1234: (5, 0x125)
@@ -148,11 +148,11 @@ TEST(UnpackExe, RestoresImageRelocationsAndHeader) {
       0x02,              // (7, 0x1124)
       0x00, 0x01, 0x00,  // end
   };
-  spec.ip = 0x1234;
-  spec.cs = 0x0002;
-  spec.sp = 0x0400;
-  spec.ss = 0x0010;
-  Unpacked u = Unpack(BuildPackedExe(spec));
+  contents.ip = 0x1234;
+  contents.cs = 0x0002;
+  contents.sp = 0x0400;
+  contents.ss = 0x0010;
+  Unpacked u = Unpack(BuildPackedExe(contents));
   ASSERT_EQ(u.result, 0) << u.failure;
   EXPECT_EQ(RelocationsOf(u.file), (std::vector<Relocation>{{1, 0}, {1, 2}, {5, 0x125}, {7, 0x1124}}));
 
@@ -184,12 +184,12 @@ TEST(UnpackExe, MemoryFieldsGiveBackWhatTheStubNeeded) {
       {0x0300, 0x0000, 0x0300, 0x0000},  // MaxParagraphs 0 (load high): left alone
   };
   for (const auto& c : cases) {
-    TPackedExeSpec spec;
-    spec.packed = SmallStream().Bytes();
-    spec.relocations = {0x00, 0x01, 0x00};
-    spec.minParagraphs = c.inMin;
-    spec.maxParagraphs = c.inMax;
-    Unpacked u = Unpack(BuildPackedExe(spec));
+    TPackedExeContents contents;
+    contents.packed = SmallStream().Bytes();
+    contents.relocations = {0x00, 0x01, 0x00};
+    contents.minParagraphs = c.inMin;
+    contents.maxParagraphs = c.inMax;
+    Unpacked u = Unpack(BuildPackedExe(contents));
     ASSERT_EQ(u.result, 0) << u.failure;
     EXPECT_EQ(WordAt(u.file, 10), c.outMin) << std::hex << c.inMin << " " << c.inMax;
     EXPECT_EQ(WordAt(u.file, 12), c.outMax) << std::hex << c.inMin << " " << c.inMax;
@@ -213,10 +213,10 @@ TEST(UnpackExe, LongImageSlidesTheWindow) {
     }
   }
   w.End();
-  TPackedExeSpec spec;
-  spec.packed = w.Bytes();
-  spec.relocations = {0x00, 0x01, 0x00};
-  Unpacked u = Unpack(BuildPackedExe(spec));
+  TPackedExeContents contents;
+  contents.packed = w.Bytes();
+  contents.relocations = {0x00, 0x01, 0x00};
+  Unpacked u = Unpack(BuildPackedExe(contents));
   ASSERT_EQ(u.result, 0) << u.failure;
   ASSERT_EQ(u.file.size(), 512 + w.Expected().size());
   EXPECT_TRUE(std::equal(w.Expected().begin(), w.Expected().end(), u.file.begin() + 512));
@@ -226,30 +226,30 @@ TEST(UnpackExe, LongImageSlidesTheWindow) {
 }
 
 TEST(UnpackExe, Version90KeepsOneOffsetListPerSegment) {
-  TPackedExeSpec spec;
-  spec.version = 90;
-  spec.packed = SmallStream().Bytes();
+  TPackedExeContents contents;
+  contents.version = 90;
+  contents.packed = SmallStream().Bytes();
   // 16 groups (segments 0x0000 .. 0xF000): group 0 holds two offsets, group 2 one, the rest none.
-  spec.relocations = {0x02, 0x00, 0x10, 0x00, 0x22, 0x00, 0x00, 0x00, 0x01, 0x00, 0x34, 0x12};
-  spec.relocations.resize(spec.relocations.size() + 13 * 2, 0);
-  Unpacked u = Unpack(BuildPackedExe(spec));
+  contents.relocations = {0x02, 0x00, 0x10, 0x00, 0x22, 0x00, 0x00, 0x00, 0x01, 0x00, 0x34, 0x12};
+  contents.relocations.resize(contents.relocations.size() + 13 * 2, 0);
+  Unpacked u = Unpack(BuildPackedExe(contents));
   ASSERT_EQ(u.result, 0) << u.failure;
   EXPECT_EQ(RelocationsOf(u.file), (std::vector<Relocation>{{0x10, 0}, {0x22, 0}, {0x1234, 0x2000}}));
   EXPECT_EQ(std::vector<uint8_t>(u.file.begin() + 512, u.file.end()), SmallStream().Expected());
 
-  spec.relocations.resize(spec.relocations.size() - 2);  // the last group's count is missing
-  Unpacked cut = Unpack(BuildPackedExe(spec));
+  contents.relocations.resize(contents.relocations.size() - 2);  // the last group's count is missing
+  Unpacked cut = Unpack(BuildPackedExe(contents));
   EXPECT_EQ(cut.result, 1);
   EXPECT_EQ(cut.failure, "relocation table ends early");
 }
 
 TEST(UnpackExe, RelocationEndMarkMayLoseItsHighByte) {
   for (const auto& tail : {std::vector<uint8_t>{0x00, 0x01, 0x00}, std::vector<uint8_t>{0x00, 0x01}}) {
-    TPackedExeSpec spec;
-    spec.packed = SmallStream().Bytes();
-    spec.relocations = {0x05, 0x06};
-    spec.relocations.insert(spec.relocations.end(), tail.begin(), tail.end());
-    Unpacked u = Unpack(BuildPackedExe(spec));
+    TPackedExeContents contents;
+    contents.packed = SmallStream().Bytes();
+    contents.relocations = {0x05, 0x06};
+    contents.relocations.insert(contents.relocations.end(), tail.begin(), tail.end());
+    Unpacked u = Unpack(BuildPackedExe(contents));
     ASSERT_EQ(u.result, 0) << u.failure;
     EXPECT_EQ(RelocationsOf(u.file), (std::vector<Relocation>{{5, 0}, {11, 0}})) << tail.size();
   }
@@ -343,10 +343,10 @@ class THoleStream : public TMemoryStream {
 };
 
 TEST(UnpackExe, ReadErrorInsideThePackedImagePassesOutAndClosesBoth) {
-  TPackedExeSpec spec = PackedExeSpec(SmallStream().Bytes(), {0x00, 0x01, 0x00});
-  std::vector<uint8_t> file = BuildPackedExe(spec);
+  TPackedExeContents contents = PackedExeSpec(SmallStream().Bytes(), {0x00, 0x01, 0x00});
+  std::vector<uint8_t> file = BuildPackedExe(contents);
   // The packed image starts at 32; its codes stop being readable after 6 bytes.
-  auto in = std::make_shared<THoleStream>(file, 38, testing::PackedExeLayout(spec).loader);
+  auto in = std::make_shared<THoleStream>(file, 38, testing::PackedExeLayout(contents).loader);
   testing::TempDir dir;
   EXPECT_THROW(UnpackExe(in, dir.File("OUT.EXE")), StreamReadError);
   EXPECT_EQ(GetFileSize(dir.File("OUT.EXE")), 512) << "output closed: the relocation part is on disk";

@@ -170,28 +170,28 @@ std::pair<int64_t, int64_t> PngFileSize(const std::string& path) {
   return {big(0), big(4)};
 }
 
-Bytes BmpFile(const BmpSpec& spec) {
-  uint32_t offset = spec.dataOffset >= 0 ? uint32_t(spec.dataOffset)
-                                         : 14 + spec.headerSize + uint32_t(spec.palette.size()) * 4;
+Bytes BmpFile(const BmpLayout& layout) {
+  uint32_t offset = layout.dataOffset >= 0 ? uint32_t(layout.dataOffset)
+                                         : 14 + layout.headerSize + uint32_t(layout.palette.size()) * 4;
   Bytes out{'B', 'M'};
-  PutLE(out, offset + uint32_t(spec.data.size()), 4);  // file size
+  PutLE(out, offset + uint32_t(layout.data.size()), 4);  // file size
   PutLE(out, 0, 4);                                    // reserved
   PutLE(out, offset, 4);
-  PutLE(out, spec.headerSize, 4);
-  PutLE(out, uint32_t(spec.width), 4);
-  PutLE(out, uint32_t(spec.height), 4);
-  PutLE(out, spec.planes, 2);
-  PutLE(out, spec.depth, 2);
-  PutLE(out, spec.compression, 4);
-  PutLE(out, uint32_t(spec.data.size()), 4);
+  PutLE(out, layout.headerSize, 4);
+  PutLE(out, uint32_t(layout.width), 4);
+  PutLE(out, uint32_t(layout.height), 4);
+  PutLE(out, layout.planes, 2);
+  PutLE(out, layout.depth, 2);
+  PutLE(out, layout.compression, 4);
+  PutLE(out, uint32_t(layout.data.size()), 4);
   PutLE(out, 2835, 4);  // resolutions
   PutLE(out, 2835, 4);
-  PutLE(out, spec.colorsUsed, 4);
+  PutLE(out, layout.colorsUsed, 4);
   PutLE(out, 0, 4);  // important colours
-  if (spec.headerSize > 40) out.resize(out.size() + spec.headerSize - 40, 0);
-  for (uint32_t c : spec.palette) PutLE(out, c, 4);
+  if (layout.headerSize > 40) out.resize(out.size() + layout.headerSize - 40, 0);
+  for (uint32_t c : layout.palette) PutLE(out, c, 4);
   if (out.size() < offset) out.resize(offset, 0);
-  out.insert(out.end(), spec.data.begin(), spec.data.end());
+  out.insert(out.end(), layout.data.begin(), layout.data.end());
   return out;
 }
 

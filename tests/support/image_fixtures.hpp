@@ -69,7 +69,7 @@ std::pair<int64_t, int64_t> PngFileSize(const std::string& path);
 // A BMP: file header (pixel-data offset right after the palette unless given), the 40-byte header,
 // palette entries written as blue, green, red, reserved from 0xXXRRGGBB values (XX the reserved byte),
 // and the stored pixel data.
-struct BmpSpec {
+struct BmpLayout {
   int32_t width = 0;
   int32_t height = 0;
   uint16_t depth = 8;
@@ -81,6 +81,6 @@ struct BmpSpec {
   uint32_t headerSize = 40;  // other sizes are padded with zeros after the 40 bytes
   int64_t dataOffset = -1;   // -1: directly after the palette
 };
-Bytes BmpFile(const BmpSpec& spec);
+Bytes BmpFile(const BmpLayout& layout);
 
 }  // namespace zentrova::testing

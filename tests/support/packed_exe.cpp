@@ -100,42 +100,42 @@ std::vector<uint8_t> TPackedStreamWriter::Bytes() const {
   return bytes;
 }
 
-TPackedExeSpec PackedExeSpec(std::vector<uint8_t> packed, std::vector<uint8_t> relocations) {
-  TPackedExeSpec spec;
-  spec.packed = std::move(packed);
-  spec.relocations = std::move(relocations);
-  return spec;
+TPackedExeContents PackedExeSpec(std::vector<uint8_t> packed, std::vector<uint8_t> relocations) {
+  TPackedExeContents contents;
+  contents.packed = std::move(packed);
+  contents.relocations = std::move(relocations);
+  return contents;
 }
 
-TPackedExeLayout PackedExeLayout(const TPackedExeSpec& spec) {
-  size_t loader = HEADER + (spec.packed.size() + 15) / 16 * 16;
-  return {loader, loader + (spec.version == 90 ? 0x19D : 0x158)};
+TPackedExeLayout PackedExeLayout(const TPackedExeContents& contents) {
+  size_t loader = HEADER + (contents.packed.size() + 15) / 16 * 16;
+  return {loader, loader + (contents.version == 90 ? 0x19D : 0x158)};
 }
 
-std::vector<uint8_t> BuildPackedExe(const TPackedExeSpec& spec) {
-  TPackedExeLayout layout = PackedExeLayout(spec);
+std::vector<uint8_t> BuildPackedExe(const TPackedExeContents& contents) {
+  TPackedExeLayout layout = PackedExeLayout(contents);
   uint16_t packedParagraphs = static_cast<uint16_t>((layout.loader - HEADER) / 16);
   std::vector<uint8_t> file(layout.relocations, 0);
   PutWord(file, 0, 0x5A4D);
   PutWord(file, 8, HEADER / 16);
-  PutWord(file, 10, spec.minParagraphs);
-  PutWord(file, 12, spec.maxParagraphs);
+  PutWord(file, 10, contents.minParagraphs);
+  PutWord(file, 12, contents.maxParagraphs);
   PutWord(file, 14, 0x0100);  // SS and SP of the stub, never read back
   PutWord(file, 16, 0x0080);
   PutWord(file, 20, 0x000E);  // IP: the stub starts right after words 0..6 of the loader record
   PutWord(file, 22, packedParagraphs);
   PutWord(file, 24, 0x1C);
   PutWord(file, 28, 0x5A4C);  // the packer's mark, "LZ9x"
-  PutWord(file, 30, spec.version == 90 ? 0x3039 : 0x3139);
-  std::copy(spec.packed.begin(), spec.packed.end(), file.begin() + HEADER);
+  PutWord(file, 30, contents.version == 90 ? 0x3039 : 0x3139);
+  std::copy(contents.packed.begin(), contents.packed.end(), file.begin() + HEADER);
 
   for (uint16_t i = 0;
-       uint16_t word : {spec.ip, spec.cs, spec.sp, spec.ss, packedParagraphs, spec.loaderWord5}) {
+       uint16_t word : {contents.ip, contents.cs, contents.sp, contents.ss, packedParagraphs, contents.loaderWord5}) {
     PutWord(file, layout.loader + 2 * i++, word);
   }
-  auto stub = ExePackerSignature(spec.version);
+  auto stub = ExePackerSignature(contents.version);
   std::copy(stub.begin(), stub.end(), file.begin() + layout.loader + 14);
-  file.insert(file.end(), spec.relocations.begin(), spec.relocations.end());
+  file.insert(file.end(), contents.relocations.begin(), contents.relocations.end());
   PutWord(file, layout.loader + 12, static_cast<uint16_t>(file.size() - layout.loader));
   PutLength(file);
   return file;

@@ -41,7 +41,7 @@ class TPackedStreamWriter {
   int fCount = 0;
 };
 
-struct TPackedExeSpec {
+struct TPackedExeContents {
   int version = 91;                  // 90 or 91
   std::vector<uint8_t> packed;       // the packed image stream
   std::vector<uint8_t> relocations;  // the relocation table as the packer stores it
@@ -52,20 +52,20 @@ struct TPackedExeSpec {
   uint16_t loaderWord5 = 0x0020;
 };
 
-TPackedExeSpec PackedExeSpec(std::vector<uint8_t> packed, std::vector<uint8_t> relocations);
+TPackedExeContents PackedExeSpec(std::vector<uint8_t> packed, std::vector<uint8_t> relocations);
 
 // The file layout: a 32-byte header, the packed image padded to a paragraph, then the
 // decompressor's segment: the loader record, the stub at offset 14 (the entry point) and the
 // relocation table at the version's offset, which ends the file. Loader word 6 is the length of
 // that segment.
-std::vector<uint8_t> BuildPackedExe(const TPackedExeSpec& spec);
+std::vector<uint8_t> BuildPackedExe(const TPackedExeContents& contents);
 
 // Offsets in a file made by BuildPackedExe.
 struct TPackedExeLayout {
   size_t loader;       // start of the decompressor's segment
   size_t relocations;  // start of the relocation table
 };
-TPackedExeLayout PackedExeLayout(const TPackedExeSpec& spec);
+TPackedExeLayout PackedExeLayout(const TPackedExeContents& contents);
 
 // A plain executable: 32-byte header and the given image (no relocations).
 std::vector<uint8_t> BuildPlainExe(const std::vector<uint8_t>& image);
