@@ -66,7 +66,22 @@ bool IsVorticonsKind(const std::string& kind) { return kind == ".CK1" || kind ==
 
 // Games whose archives are not read yet: the PICS archive of Dave 2 and the chunked one of .HOV.
 bool IsUnreadKind(const TViewerState& state, const std::string& kind) {
-  return kind == ".HOV" || (kind == ".DD2" && GetFileKind(state.GameDir + "EGAPICS" + state.GameExt) == FileKind::File);
+  const char* archive = kind == ".HOV" ? "EGAHEAD" : kind == ".DD2" ? "EGAPICS" : nullptr;
+  return archive && GetFileKind(state.GameDir + archive + state.GameExt) == FileKind::File;
+}
+
+// The .HOV games' tiles are not in their archive: eight solid blocks in palette colours 8 to 15.
+void ShowPlaceholderTiles(TViewerState& state) {
+  const int32_t size = state.TileSize;
+  BitmapPtr tiles = CreateBitmap(size, 8 * size, state.GamePalette, 0);
+  for (int32_t i = 0; i < 8; ++i) {
+    std::fill_n(tiles->fPixels.begin() + static_cast<std::ptrdiff_t>(i) * size * size, size * size,
+                static_cast<uint8_t>(8 + i));
+  }
+  state.TileBitmap = tiles;
+  state.TileCount = 8;
+  if (state.Graphics) state.TileImage = state.Graphics->CreateImage(*tiles->ToPixmap(true), size, size, 8);
+  SetZoom(state, state.ZoomFactor);
 }
 
 // The game's own TILEINFO file: one 12-byte record per tile, so the file's size decides how many
@@ -143,9 +158,12 @@ void LoadGameGraphics(TViewerState& state) {
     if (IsVorticonsKind(kind)) LoadTileAttributes(state);
   } else if (kind == ".ROV") {
     LoadRoverGraphics(state, paletteLoaded);
-  } else if (IsUnreadKind(state, kind)) {
-    LogLine("ERROR: The graphics of " + kind + " games are not read yet; the level is shown without them.");
-  } else if (kind != ".DD2") {
+  } else if (kind == ".HOV" || kind == ".DD2") {
+    if (kind == ".HOV") ShowPlaceholderTiles(state);
+    if (IsUnreadKind(state, kind)) {
+      LogLine("ERROR: The graphics of " + kind + " games are not read yet; the level is shown without them.");
+    }
+  } else {
     state.Dialogs->MessageBox("Unsupported game extension: \"" + state.GameExt +
                                   "\"\n\nIf you are trying to view modded levels for a\nsupported game, please add an "
                                   "ALIAS for it.\n\nSee readme.txt for details.",

@@ -284,7 +284,8 @@ TEST(GameGraphics, PlaneArchiveGamesGetTheirReaders) {
            {".DD2", {}, "", 0, 16, false},
            {".DD2", {{"EGAPICS.DD2", Bytes(10, 0)}}, "", 0, 16, true},
            {".ROV", {{"EGABTILE.ROV", twoBigTiles}}, "TRoverGraphicsReader", 2, 32, false},
-           {".HOV", {{"EGAHEAD.HOV", Bytes(10, 0)}}, "", 0, 16, true},
+           {".HOV", {{"EGAHEAD.HOV", Bytes(10, 0)}}, "", 8, 16, true},
+           {".HOV", {}, "", 8, 16, false},
        }) {
     TGameSetup setup(c.ext);
     TViewerState& s = setup.state;
@@ -301,6 +302,20 @@ TEST(GameGraphics, PlaneArchiveGamesGetTheirReaders) {
         << name;
     EXPECT_TRUE(setup.view.dialogs.Records().empty()) << name << ": no unsupported-extension message";
     if (c.tileSize == 32) EXPECT_EQ(s.MaxScrollX, 64 - 640 / 32) << "the view limits follow the tile size";
+  }
+}
+
+TEST(GameGraphics, HovGamesShowEightPlaceholderTilesInColoursEightToFifteen) {
+  TGameSetup setup(".HOV");
+  setup.view.Show(testing::MakeLevel(8, 1, [](int32_t x, int32_t) { return static_cast<uint16_t>(x); }));
+  testing::LogCapture log;
+  LoadGameGraphics(setup.state);
+  EXPECT_TRUE(log.Contains("Tile graphics loaded. 8 tiles total"));
+  setup.view.Pass();
+  PixmapPtr frame = setup.view.Frame();
+  const std::vector<uint32_t>& ega = *EGAPalette();
+  for (int32_t tile = 0; tile < 8; ++tile) {
+    EXPECT_EQ(testing::Rgb(frame, tile * 16 + 8, 8), ega[8 + tile] & 0xFFFFFF) << tile;
   }
 }
 
