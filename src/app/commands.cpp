@@ -19,10 +19,6 @@ namespace {
 constexpr int32_t TILES_PER_ROW = 13;
 constexpr int32_t WHITE = 0xFFFFFF;
 
-void FlushAllKeys(TViewerState& state) {
-  if (state.Keyboard) state.Keyboard->FlushAllKeys();
-}
-
 void DiscardMouseClicks(TViewerState& state) {
   if (!state.Input) return;
   state.Input->MouseHit(1);

@@ -78,4 +78,10 @@ struct TViewerState {
   TKeyboard* Keyboard = nullptr;
 };
 
+// Discards pending key presses, so the key that opened a dialog does not act again (a run without a
+// window has none).
+inline void FlushAllKeys(TViewerState& state) {
+  if (state.Keyboard) state.Keyboard->FlushAllKeys();
+}
+
 }  // namespace zentrova

@@ -93,7 +93,7 @@ std::optional<bool> ChooseReading(TViewerState& state, LevelCompression verdict,
     if (answer == Answer::Yes) compressed = true;
     if (answer == Answer::No) compressed = false;
   }
-  if (state.Input) state.Input->FlushKeys();
+  FlushAllKeys(state);
   return compressed;
 }
 
