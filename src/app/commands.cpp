@@ -17,7 +17,6 @@ namespace zentrova {
 namespace {
 
 constexpr int32_t TILES_PER_ROW = 13;
-constexpr int32_t WHITE = 0xFFFFFF;
 
 void DiscardMouseClicks(TViewerState& state) {
   if (!state.Input) return;
@@ -33,7 +32,7 @@ void ShowNotice(TViewerState& state, const std::string& text, const std::string&
   double zoom = state.ZoomFactor;
   SetZoom(state, 1.0);
   state.Graphics->Clear();
-  state.Screen->SetColorRGB(WHITE);
+  state.Screen->SetColorRGB(colour::WHITE);
   state.Graphics->DrawText(text, 0, 0);
   if (!progress.empty()) {
     state.Graphics->DrawText(progress, 0, static_cast<float>(state.Graphics->TextHeight(text) + 4));

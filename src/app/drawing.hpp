@@ -11,6 +11,14 @@
 
 namespace zentrova {
 
+// Colours as SetColorRGB takes them (0xRRGGBB), shared by the view, the menu and the notices.
+namespace colour {
+inline constexpr int32_t WHITE = 0xFFFFFF, BLACK = 0x000000, YELLOW = 0xFFFF55, RED = 0xFF5555;
+}
+
+// Keys held this long act again on every pass (the view's scrolling and stepping, the menu).
+inline constexpr uint32_t KEY_REPEAT_DELAY = 400;
+
 // Positions are logical and multiplied by (sx, sy) here; the layer's scale stays (sx, sy), so it
 // scales the sizes.
 class TVirtualScreen {

@@ -14,13 +14,8 @@ namespace zentrova {
 
 namespace {
 
-constexpr uint32_t KEY_REPEAT_DELAY = 400;
 constexpr uint32_t IDLE_SLEEP = 16;
 constexpr double SMALLEST_ZOOM = 0.0625;
-constexpr int32_t YELLOW = 0xFFFF55;
-constexpr int32_t RED = 0xFF5555;
-constexpr int32_t WHITE = 0xFFFFFF;
-constexpr int32_t BLACK = 0x000000;
 
 int32_t Rgb(int32_t red, int32_t green, int32_t blue) { return (red << 16) | (green << 8) | blue; }
 
@@ -119,9 +114,9 @@ void TViewLoop::DrawCell(int32_t x, int32_t y, int32_t hoveredTile) {
   if (s.TileAttributes) {
     int32_t behaviour = s.TileAttributes->GetBehavior(t);
     if (behaviour > 0 && (fLayers & layer::BEHAVIOUR)) {
-      screen.SetColorRGB(YELLOW);
+      screen.SetColorRGB(colour::YELLOW);
       screen.DrawHexNumber(s.HexDigitImage.get(), px, py, behaviour);
-      screen.SetColorRGB(WHITE);
+      screen.SetColorRGB(colour::WHITE);
     }
     if (fLayers & layer::EDGES) DrawEdges(t, px, py);
   }
@@ -147,10 +142,10 @@ void TViewLoop::DrawEdges(uint16_t tile, float px, float py) {
     float x, y;
   };
   const Edge edges[] = {
-      {attributes.BlocksDown(tile), YELLOW, true, px, py},                // top
-      {attributes.BlocksRight(tile), YELLOW, false, px, py},              // left
-      {attributes.BlocksUp(tile), RED, true, px, py + size - 1},          // bottom
-      {attributes.BlocksLeft(tile), RED, false, px + size - 1, py},       // right
+      {attributes.BlocksDown(tile), colour::YELLOW, true, px, py},                // top
+      {attributes.BlocksRight(tile), colour::YELLOW, false, px, py},              // left
+      {attributes.BlocksUp(tile), colour::RED, true, px, py + size - 1},          // bottom
+      {attributes.BlocksLeft(tile), colour::RED, false, px + size - 1, py},       // right
   };
   for (const Edge& edge : edges) {
     if (edge.value == 0) continue;
@@ -162,7 +157,7 @@ void TViewLoop::DrawEdges(uint16_t tile, float px, float py) {
       screen.VirtualDrawRect(edge.x, edge.y, edge.horizontal ? size : 1, edge.horizontal ? 1 : size);
     }
   }
-  screen.SetColorRGB(WHITE);
+  screen.SetColorRGB(colour::WHITE);
 }
 
 void TViewLoop::DrawSlopedEdge(const TSlope& slope, float px, float py) {
@@ -204,10 +199,10 @@ std::string InformationLineText(const TViewerState& state, int32_t x, int32_t y)
 void TViewLoop::DrawInformationLine() {
   std::string text = InformationLineText(s, fMouseX, fMouseY);
   s.Screen->SetVirtualResolution(s.ScreenWidth, s.ScreenHeight);
-  s.Screen->SetColorRGB(BLACK);
+  s.Screen->SetColorRGB(colour::BLACK);
   s.Screen->VirtualDrawRect(0, 0, static_cast<float>(s.Graphics->TextWidth(text) + 4),
                             static_cast<float>(s.Graphics->TextHeight(text) + 4));
-  s.Screen->SetColorRGB(WHITE);
+  s.Screen->SetColorRGB(colour::WHITE);
   s.Graphics->DrawText(text, 2, 2);
   s.Screen->SetVirtualResolution(static_cast<int32_t>(s.ScreenWidth / s.ZoomFactor),
                                  static_cast<int32_t>(s.ScreenHeight / s.ZoomFactor));
@@ -227,7 +222,7 @@ void TViewLoop::DrawLinks() {
         s.RedrawNeeded = true;
       }
       DrawLink(link);
-      s.Screen->SetColorRGB(WHITE);
+      s.Screen->SetColorRGB(colour::WHITE);
     }
   } else if (fLinkMode == 2 && InsideMap(fMouseX, fMouseY)) {
     if (auto target = FindLinkTarget(s, s.CurrentMap->Cell(1, fMouseX, fMouseY), fMouseX, fMouseY)) {
@@ -238,7 +233,7 @@ void TViewLoop::DrawLinks() {
     s.Screen->SetColorRGB(Rgb(255, fPulseA, fPulseA));
     s.RedrawNeeded = true;
     DrawLink(*found);
-    s.Screen->SetColorRGB(WHITE);
+    s.Screen->SetColorRGB(colour::WHITE);
   }
 }
 

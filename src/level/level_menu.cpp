@@ -9,11 +9,9 @@ namespace {
 constexpr int32_t ROW_HEIGHT = 16;
 constexpr int32_t ITEM_X = 16;
 constexpr int32_t ITEM_RIGHT = 175;
-constexpr uint32_t KEY_REPEAT_DELAY = 400;
 constexpr uint32_t IDLE_SLEEP = 20;
 constexpr uint32_t SUSPENDED_SLEEP = 50;
 constexpr int32_t SELECTED_COLOUR = 0xAAAAFF;
-constexpr int32_t WHITE = 0xFFFFFF;
 
 struct TMenuItem {
   std::string name;
@@ -87,7 +85,7 @@ class TLevelMenu {
   bool Draw(bool active) {
     bool overItem = false;
     s.Graphics->Clear();
-    s.Screen->SetColorRGB(WHITE);
+    s.Screen->SetColorRGB(colour::WHITE);
     s.Graphics->DrawText("Select Level To View:", 8, 0);
     int32_t last = std::min<int32_t>(fFirst + fRows, static_cast<int32_t>(fItems.size()));
     for (int32_t i = fFirst; i < last; ++i) {
@@ -97,10 +95,10 @@ class TLevelMenu {
         fShownSelected = i;  // already on screen: no scrolling for the mouse's choice
         overItem = true;
       }
-      s.Screen->SetColorRGB(i == fSelected ? SELECTED_COLOUR : WHITE);
+      s.Screen->SetColorRGB(i == fSelected ? SELECTED_COLOUR : colour::WHITE);
       s.Graphics->DrawText(fItems[i].name, ITEM_X, static_cast<float>(y));
     }
-    s.Screen->SetColorRGB(WHITE);
+    s.Screen->SetColorRGB(colour::WHITE);
     s.Graphics->Present();
     return overItem;
   }
