@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/file_redirect.hpp"
-#include "app/log.hpp"
+#include "base/log.hpp"
+#include "streams/file_redirect.hpp"
 #include "streams/memory_stream.hpp"
 #include "tiles/extended_tilesets.hpp"
 

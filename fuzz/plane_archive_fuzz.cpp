@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/file_redirect.hpp"
 #include "graphics/plane_archive.hpp"
+#include "streams/file_redirect.hpp"
 #include "streams/memory_stream.hpp"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/log.hpp"
 #include "app/viewer_state.hpp"
+#include "base/log.hpp"
 #include "graphics/graphics_reader.hpp"
 #include "level/level_sprites.hpp"
 #include "streams/memory_stream.hpp"

@@ -5,11 +5,11 @@
 
 #include "app/game_graphics.hpp"
 #include "app/view_zoom.hpp"
+#include "base/file_system.hpp"
 #include "image/png.hpp"
 #include "level/level_export.hpp"
 #include "level/level_loading.hpp"
 #include "level/level_names.hpp"
-#include "platform/file_system.hpp"
 #include "tiles/tile_bitmap.hpp"
 
 namespace zentrova {
@@ -64,11 +64,13 @@ void ReportUnwritten(TViewerState& state, const std::vector<std::string>& failed
 std::string LevelInformationText(TViewerState& state) {
   const TVorticonMap& map = *state.CurrentMap;
   auto n = [](int64_t value) { return std::to_string(value); };
-  std::string name = state.LevelNumber == -1 ? FilePart(state.LevelFile) : LevelFileName(state, state.LevelNumber);
-  return "Level " + n(state.LevelNumber) + ":\t" + name + "\n\nMap Size:\t" + n(map.Width) + " x " + n(map.Height) +
-         "\nPlane Size:\t" + n(map.PlaneSize) + " x " + n(map.PlaneCount) +
-         "\n\n--- TED variables ---\nView Origin:\t" + n(map.PortX) + ", " + n(map.PortY) + "\nViewport Size:\t" +
-         n(map.PortW) + " x " + n(map.PortH) + " (" + n(8 * map.PortW) + " x " + n(8 * map.PortH) + " pixels)";
+  std::string name =
+      state.LevelNumber == -1 ? FilePart(state.LevelFile) : LevelFileName(state, state.LevelNumber);
+  return "Level " + n(state.LevelNumber) + ":\t" + name + "\n\nMap Size:\t" + n(map.Width) + " x " +
+         n(map.Height) + "\nPlane Size:\t" + n(map.PlaneSize) + " x " + n(map.PlaneCount) +
+         "\n\n--- TED variables ---\nView Origin:\t" + n(map.PortX) + ", " + n(map.PortY) +
+         "\nViewport Size:\t" + n(map.PortW) + " x " + n(map.PortH) + " (" + n(8 * map.PortW) + " x " +
+         n(8 * map.PortH) + " pixels)";
 }
 
 bool SaveTilesetPicture(const TViewerState& state, const std::string& path) {
@@ -121,7 +123,8 @@ std::vector<std::string> ExportGameGraphics(TViewerState& state, const std::stri
 }
 
 void SaveTilesetCommand(TViewerState& state) {
-  std::string path = state.Dialogs->FileRequester("Save Tileset Bitmap as ...", "PNG Images:png", true, state.GameDir);
+  std::string path =
+      state.Dialogs->FileRequester("Save Tileset Bitmap as ...", "PNG Images:png", true, state.GameDir);
   if (!path.empty() && state.TileBitmap && !SaveTilesetPicture(state, path)) ReportUnwritten(state, {path});
   FlushAllKeys(state);
 }
@@ -176,7 +179,8 @@ void ShowLevelInformation(TViewerState& state) {
 }
 
 void ExportLevelCommand(TViewerState& state, bool combined, bool allLevels) {
-  bool removeBorders = state.Dialogs->AskYesNo("Do you wish to remove the borders in the exported images?", false);
+  bool removeBorders =
+      state.Dialogs->AskYesNo("Do you wish to remove the borders in the exported images?", false);
   FlushAllKeys(state);
   DiscardMouseClicks(state);
   const std::string notice = "Grabbing Level and saving to PNG. This may take a few seconds...";

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "app/log.hpp"
-#include "platform/file_system.hpp"
+#include "base/file_system.hpp"
+#include "base/log.hpp"
 #include "streams/dos_exe.hpp"
 
 namespace zentrova {

@@ -1,8 +1,8 @@
 #include "app/game_files.hpp"
 
-#include "app/file_redirect.hpp"
-#include "app/log.hpp"
-#include "platform/file_system.hpp"
+#include "base/file_system.hpp"
+#include "base/log.hpp"
+#include "streams/file_redirect.hpp"
 #include "streams/stream_open.hpp"
 
 namespace zentrova {

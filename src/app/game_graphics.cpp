@@ -1,14 +1,14 @@
 #include "app/game_graphics.hpp"
 
 #include "app/game_files.hpp"
-#include "app/log.hpp"
 #include "app/view_zoom.hpp"
+#include "base/file_system.hpp"
+#include "base/log.hpp"
 #include "graphics/latch_archive.hpp"
 #include "graphics/palettes.hpp"
 #include "graphics/plane_archive.hpp"
 #include "image/bitmap_loader.hpp"
 #include "level/level_sprites.hpp"
-#include "platform/file_system.hpp"
 #include "resources/resources.hpp"
 #include "tiles/extended_tilesets.hpp"
 
@@ -62,7 +62,9 @@ void LoadRoverGraphics(TViewerState& state, bool paletteLoaded) {
   }
 }
 
-bool IsVorticonsKind(const std::string& kind) { return kind == ".CK1" || kind == ".CK2" || kind == ".CK3"; }
+bool IsVorticonsKind(const std::string& kind) {
+  return kind == ".CK1" || kind == ".CK2" || kind == ".CK3";
+}
 
 // Games whose archives are not read yet: the PICS archive of Dave 2 and the chunked one of .HOV.
 bool IsUnreadKind(const TViewerState& state, const std::string& kind) {
@@ -130,8 +132,8 @@ void InstallTiles(TViewerState& state, const BitmapPtr& tiles) {
   state.TileCount = tiles->fHeight / state.TileSize;
   state.TileImage = nullptr;
   if (state.Graphics && state.TileCount > 0) {
-    state.TileImage = state.Graphics->CreateImage(*tiles->ToPixmap(false), state.TileSize, state.TileSize,
-                                                  state.TileCount);
+    state.TileImage =
+        state.Graphics->CreateImage(*tiles->ToPixmap(false), state.TileSize, state.TileSize, state.TileCount);
   }
 }
 
@@ -164,10 +166,11 @@ void LoadGameGraphics(TViewerState& state) {
       LogLine("ERROR: The graphics of " + kind + " games are not read yet; the level is shown without them.");
     }
   } else {
-    state.Dialogs->MessageBox("Unsupported game extension: \"" + state.GameExt +
-                                  "\"\n\nIf you are trying to view modded levels for a\nsupported game, please add an "
-                                  "ALIAS for it.\n\nSee readme.txt for details.",
-                              true);
+    state.Dialogs->MessageBox(
+        "Unsupported game extension: \"" + state.GameExt +
+            "\"\n\nIf you are trying to view modded levels for a\nsupported game, please add an "
+            "ALIAS for it.\n\nSee readme.txt for details.",
+        true);
   }
   if (state.TileImage) {
     LogLine("Tile graphics loaded. " + std::to_string(state.TileCount) + " tiles total");

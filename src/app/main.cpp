@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "app/log.hpp"
 #include "app/viewer_main.hpp"
+#include "base/log.hpp"
 #include "platform/gtk/gtk_dialogs.hpp"
 #include "platform/sdl/sdl_clock.hpp"
 #include "platform/sdl/sdl_input.hpp"

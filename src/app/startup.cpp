@@ -2,12 +2,11 @@
 
 #include "app/embedded_files.hpp"
 #include "app/game_files.hpp"
-#include "app/log.hpp"
+#include "base/application.hpp"
+#include "base/file_system.hpp"
+#include "base/log.hpp"
 #include "level/level_loading.hpp"
 #include "level/level_names.hpp"
-#include "platform/application.hpp"
-#include "platform/file_system.hpp"
-#include "platform/notify.hpp"
 
 namespace zentrova {
 
@@ -27,10 +26,6 @@ void PrepareViewerState(TViewerState& state, const std::string& levelFile) {
   state.ScreenWidth = state.Config.GetInt("VIEWER", "width", 640);
   state.ScreenHeight = state.Config.GetInt("VIEWER", "height", 480);
   InstallFileRedirectHook(state);
-  IDialogs* dialogs = state.Dialogs;
-  SetNotificationHandler([dialogs](const std::string& text, bool serious) {
-    if (dialogs) dialogs->MessageBox(text, serious);
-  });
 }
 
 void StartGameLog(TViewerState& state) {
@@ -48,7 +43,8 @@ bool OpenViewerWindow(TViewerState& state) {
   if (state.Graphics->Width() == 0) {
     LogLine("ERROR");
     state.Dialogs->MessageBox(
-        "Couldn't start graphics mode!\n\nPlease edit Zentrova.ini and enter\nsupported values in the [VIEWER] section.",
+        "Couldn't start graphics mode!\n\nPlease edit Zentrova.ini and enter\nsupported values in the "
+        "[VIEWER] section.",
         true);
     return false;
   }

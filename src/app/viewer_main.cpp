@@ -1,17 +1,19 @@
 #include "app/viewer_main.hpp"
 
-#include "app/file_redirect.hpp"
 #include "app/game_graphics.hpp"
-#include "app/log.hpp"
 #include "app/startup.hpp"
 #include "app/view_loop.hpp"
-#include "platform/file_system.hpp"
-#include "platform/notify.hpp"
+#include "base/file_system.hpp"
+#include "base/log.hpp"
+#include "streams/file_redirect.hpp"
 
 namespace zentrova {
 
 TViewerSession::TViewerSession(TViewerPlatform& platform)
-    : fPlatform(platform), fScreen(platform.graphics), fKeyboard(platform.input, platform.clock) {
+    : fPlatform(platform),
+      fChannel(platform.dialogs),
+      fScreen(platform.graphics),
+      fKeyboard(platform.input, platform.clock) {
   fState.Dialogs = &platform.dialogs;
   fState.Input = &platform.input;
   fState.Graphics = &platform.graphics;
@@ -22,10 +24,10 @@ TViewerSession::TViewerSession(TViewerPlatform& platform)
 
 TViewerSession::~TViewerSession() {
   FileRedirectHook() = nullptr;
-  SetNotificationHandler(nullptr);
 }
 
-bool TViewerSession::Start(const std::string& levelFile, std::optional<std::pair<int32_t, int32_t>> windowSize) {
+bool TViewerSession::Start(const std::string& levelFile,
+                           std::optional<std::pair<int32_t, int32_t>> windowSize) {
   PrepareViewerState(fState, levelFile);
   if (windowSize) std::tie(fState.ScreenWidth, fState.ScreenHeight) = *windowSize;
   if (GetFileKind(levelFile) != FileKind::File) return false;

@@ -9,6 +9,7 @@
 
 #include "app/drawing.hpp"
 #include "app/viewer_state.hpp"
+#include "base/user_channel.hpp"
 #include "platform/clock.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/graphics.hpp"
@@ -27,19 +28,21 @@ struct TViewerPlatform {
 class TViewerSession {
  public:
   explicit TViewerSession(TViewerPlatform& platform);
-  // Takes back the file redirection hook and the notice handler, which refer to this session.
+  // Takes back the file redirection hook, which refers to this session.
   ~TViewerSession();
   TViewerSession(const TViewerSession&) = delete;
   TViewerSession& operator=(const TViewerSession&) = delete;
 
   // Start-up from the level file to the loaded graphics; false at every end before the view (no
   // such file, no graphics mode, no level). windowSize replaces the configured size.
-  bool Start(const std::string& levelFile, std::optional<std::pair<int32_t, int32_t>> windowSize = std::nullopt);
+  bool Start(const std::string& levelFile,
+             std::optional<std::pair<int32_t, int32_t>> windowSize = std::nullopt);
 
   TViewerState& State() { return fState; }
 
  private:
   TViewerPlatform& fPlatform;
+  TScopedUserChannel fChannel;  // the dialogs answer for the loaders while the session lives
   TVirtualScreen fScreen;
   TKeyboard fKeyboard;
   TViewerState fState;

@@ -1,9 +1,9 @@
 #include <iostream>
 
 #include "app/commands.hpp"
+#include "base/file_system.hpp"
 #include "cli/commands.hpp"
 #include "cli/headless_run.hpp"
-#include "platform/file_system.hpp"
 
 namespace zentrova::cli {
 
@@ -32,7 +32,8 @@ int RunExportLevel(const TCliOptions& options) {
   TProgressLine progress;
   std::vector<std::string> failed =
       ExportLevels(run.State(), options.combined, options.all, options.noBorders, *folder, [&](int32_t done) {
-        if (options.all) progress.Show(std::to_string(done) + (done == 1 ? " level" : " levels") + " exported");
+        if (options.all)
+          progress.Show(std::to_string(done) + (done == 1 ? " level" : " levels") + " exported");
       });
   return ReportUnwritten(failed);
 }

@@ -4,8 +4,8 @@
 
 #include <iostream>
 
+#include "base/file_system.hpp"
 #include "cli/commands.hpp"
-#include "platform/file_system.hpp"
 
 namespace zentrova::cli {
 

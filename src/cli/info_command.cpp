@@ -1,11 +1,11 @@
 #include <iostream>
 
 #include "app/commands.hpp"
-#include "app/log.hpp"
 #include "app/startup.hpp"
+#include "base/file_system.hpp"
+#include "base/log.hpp"
 #include "cli/commands.hpp"
 #include "cli/console_dialogs.hpp"
-#include "platform/file_system.hpp"
 
 namespace zentrova::cli {
 

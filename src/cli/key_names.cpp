@@ -3,17 +3,17 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/file_system.hpp"
+#include "base/file_system.hpp"
 #include "platform/input.hpp"
 
 namespace zentrova::cli {
 
 std::optional<TKeyPress> ParseKeyName(const std::string& name) {
   static const std::map<std::string, int> named{
-      {"TAB", vk::TAB},          {"ENTER", vk::RETURN},    {"RETURN", vk::RETURN}, {"ESCAPE", vk::ESCAPE},
-      {"ESC", vk::ESCAPE},       {"LEFT", vk::LEFT},       {"RIGHT", vk::RIGHT},   {"UP", vk::UP},
-      {"DOWN", vk::DOWN},        {"PAGEUP", vk::PRIOR},    {"PAGEDOWN", vk::NEXT}, {"HOME", vk::HOME},
-      {"END", vk::END},          {"PLUS", vk::OEM_PLUS},   {"MINUS", vk::OEM_MINUS}, {"KPPLUS", vk::ADD},
+      {"TAB", vk::TAB},          {"ENTER", vk::RETURN},  {"RETURN", vk::RETURN},   {"ESCAPE", vk::ESCAPE},
+      {"ESC", vk::ESCAPE},       {"LEFT", vk::LEFT},     {"RIGHT", vk::RIGHT},     {"UP", vk::UP},
+      {"DOWN", vk::DOWN},        {"PAGEUP", vk::PRIOR},  {"PAGEDOWN", vk::NEXT},   {"HOME", vk::HOME},
+      {"END", vk::END},          {"PLUS", vk::OEM_PLUS}, {"MINUS", vk::OEM_MINUS}, {"KPPLUS", vk::ADD},
       {"KPMINUS", vk::SUBTRACT},
   };
   std::string upper = UpperCase(name);

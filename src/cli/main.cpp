@@ -1,7 +1,7 @@
 // zentrova-cli: the viewer's loading road, log and exports without a window, for batch work.
 #include <iostream>
 
-#include "app/log.hpp"
+#include "base/log.hpp"
 #include "cli/cli_options.hpp"
 #include "cli/commands.hpp"
 
@@ -38,4 +38,6 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace zentrova::cli
 
-int main(int argc, char** argv) { return zentrova::cli::Run(argc, argv); }
+int main(int argc, char** argv) {
+  return zentrova::cli::Run(argc, argv);
+}

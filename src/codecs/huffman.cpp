@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "app/text_helpers.hpp"
 #include "streams/endian_stream.hpp"
 #include "streams/stream_util.hpp"
 

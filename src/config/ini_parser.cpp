@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/file_system.hpp"
+#include "base/file_system.hpp"
 
 namespace zentrova {
 

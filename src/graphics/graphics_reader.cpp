@@ -1,6 +1,6 @@
 #include "graphics/graphics_reader.hpp"
 
-#include "app/file_redirect.hpp"
+#include "streams/file_redirect.hpp"
 #include "streams/file_stream.hpp"
 
 namespace zentrova {

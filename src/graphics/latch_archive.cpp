@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
-#include "app/log.hpp"
-#include "app/text_helpers.hpp"
+#include "base/file_system.hpp"
+#include "base/log.hpp"
+#include "base/text_helpers.hpp"
 #include "codecs/lzw.hpp"
 #include "graphics/palettes.hpp"
 #include "graphics/planar_ega.hpp"
 #include "image/png.hpp"
-#include "platform/file_system.hpp"
 #include "streams/endian_stream.hpp"
 #include "streams/memory_stream.hpp"
+#include "streams/stream_util.hpp"
 
 namespace zentrova {
 

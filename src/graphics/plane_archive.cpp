@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/log.hpp"
+#include "base/log.hpp"
 #include "codecs/huffman.hpp"
 #include "codecs/rle_stream.hpp"
 #include "graphics/palettes.hpp"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/pixmap.hpp"
+#include "image/pixmap.hpp"
 
 namespace zentrova {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "image/bitmap.hpp"
-#include "platform/pixmap_loader.hpp"
+#include "image/pixmap_loader.hpp"
 #include "streams/stream.hpp"
 #include "streams/stream_open.hpp"
 

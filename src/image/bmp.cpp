@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/notify.hpp"
+#include "base/user_channel.hpp"
 #include "streams/endian_stream.hpp"
 #include "streams/stream_util.hpp"
 
@@ -125,7 +125,7 @@ bool DecodeRLE(TStream& in, const Layout& layout, int64_t dataStart, TBitmap& bm
     } else if (escape == 1) {  // end of image
       break;
     } else if (escape == 2) {
-      Notify(BMP_RLE_DELTA_ERROR, true);
+      UserChannel().Message(BMP_RLE_DELTA_ERROR, true);
       return false;
     } else {  // absolute run, padded to a 16-bit boundary of the data
       uint8_t packed = 0;
@@ -199,7 +199,7 @@ BitmapPtr LoadBMP(const TStreamSource& source) {
     if (layout.depth != 1 && layout.depth != 4 && layout.depth != 8) return nullptr;
     table = ReadColorTable(in, int64_t{1} << layout.depth, 3);
   } else {
-    Notify(BMP_HEADER_SIZE_ERROR, false);
+    UserChannel().Message(BMP_HEADER_SIZE_ERROR, false);
     return nullptr;
   }
 

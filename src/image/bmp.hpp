@@ -7,7 +7,7 @@
 
 #include "image/bitmap.hpp"
 #include "image/bitmap_loader.hpp"
-#include "platform/pixmap_loader.hpp"
+#include "image/pixmap_loader.hpp"
 #include "streams/stream_open.hpp"
 
 namespace zentrova {

@@ -5,7 +5,7 @@
 
 #include "image/bitmap.hpp"
 #include "image/bitmap_loader.hpp"
-#include "platform/pixmap.hpp"
+#include "image/pixmap.hpp"
 #include "streams/stream_open.hpp"
 
 namespace zentrova {

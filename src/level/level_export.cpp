@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/text_helpers.hpp"
+#include "base/file_system.hpp"
+#include "base/text_helpers.hpp"
 #include "image/png.hpp"
-#include "platform/file_system.hpp"
 
 namespace zentrova {
 
@@ -76,8 +76,7 @@ std::vector<std::string> ExportLevelImages(const TViewerState& state, bool combi
           anySprites = true;
           PasteMasked(*sprites, *sprite, 0, 0, (*sprite)->fWidth, (*sprite)->fHeight,
                       OffsetPosition(x * T, state.ObjectSprites.SpriteXOffs[v]),
-                      OffsetPosition(y * T, state.ObjectSprites.SpriteYOffs[v]),
-                      MASK_LIMIT);
+                      OffsetPosition(y * T, state.ObjectSprites.SpriteYOffs[v]), MASK_LIMIT);
         } else if (!combined) {
           DrawDigits(*digits, state.HexDigitBitmap, v, x * T, y * T);
           anyDigits = true;

@@ -3,13 +3,13 @@
 #include <optional>
 
 #include "app/game_files.hpp"
-#include "app/log.hpp"
 #include "app/view_zoom.hpp"
+#include "base/file_system.hpp"
+#include "base/log.hpp"
 #include "codecs/rle_stream.hpp"
 #include "level/level_names.hpp"
 #include "level/level_sprites.hpp"
 #include "level/vorticon_map.hpp"
-#include "platform/file_system.hpp"
 #include "streams/stream_open.hpp"
 #include "tiles/extended_tilesets.hpp"
 
@@ -72,23 +72,26 @@ std::optional<bool> ChooseReading(TViewerState& state, LevelCompression verdict,
   }
   std::optional<bool> compressed;
   if (verdict == LevelCompression::MaybePlain) {
-    if (state.Dialogs->AskYesNo("The file " + name +
-                                    " does not appear to be a valid uncompressed level file.\nDo you want to try to "
-                                    "open it anyway?",
-                                false)) {
+    if (state.Dialogs->AskYesNo(
+            "The file " + name +
+                " does not appear to be a valid uncompressed level file.\nDo you want to try to "
+                "open it anyway?",
+            false)) {
       compressed = false;
     }
   } else if (verdict == LevelCompression::MaybeRlew) {
-    if (state.Dialogs->AskYesNo("The file " + name +
-                                    " does not appear to be a valid RLEW-compressed level file.\nDo you want to try "
-                                    "to open it anyway?",
-                                false)) {
+    if (state.Dialogs->AskYesNo(
+            "The file " + name +
+                " does not appear to be a valid RLEW-compressed level file.\nDo you want to try "
+                "to open it anyway?",
+            false)) {
       compressed = true;
     }
   } else {
     Answer answer = state.Dialogs->AskYesNoCancel(
         "ERROR: Could not detect compression type for the following file:\n\n" + name +
-        "\n\nDo you want to open the file as RLEW compressed?\n\nYES will assume the file is RLEW compressed\nNO will "
+        "\n\nDo you want to open the file as RLEW compressed?\n\nYES will assume the file is RLEW "
+        "compressed\nNO will "
         "assume the file is uncompressed\nCANCEL will not try to load this file");
     if (answer == Answer::Yes) compressed = true;
     if (answer == Answer::No) compressed = false;
@@ -158,7 +161,8 @@ LevelCompression DetectLevelCompression(const StreamPtr& file) {
 }
 
 int LoadLevel(TViewerState& state, const std::string& requestedPath) {
-  std::string path = requestedPath.empty() ? state.GameDir + LevelFileName(state, state.LevelNumber) : requestedPath;
+  std::string path =
+      requestedPath.empty() ? state.GameDir + LevelFileName(state, state.LevelNumber) : requestedPath;
   MapPtr previous = state.CurrentMap;
   state.CurrentMap = nullptr;
 

@@ -1,8 +1,8 @@
 #include "level/level_names.hpp"
 
 #include "app/game_files.hpp"
-#include "app/text_helpers.hpp"
-#include "platform/file_system.hpp"
+#include "base/file_system.hpp"
+#include "base/text_helpers.hpp"
 
 namespace zentrova {
 

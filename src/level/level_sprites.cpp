@@ -1,13 +1,14 @@
 #include "level/level_sprites.hpp"
 
-#include "app/log.hpp"
 #include "app/viewer_state.hpp"
+#include "base/log.hpp"
 #include "graphics/graphics_reader.hpp"
 
 namespace zentrova {
 
-std::unique_ptr<TObjectSpriteInfoEntry> TObjectSpriteInfoEntry::ReadEntry(TIniParser& ini, const std::string& section,
-                                                                         const std::string& base) {
+std::unique_ptr<TObjectSpriteInfoEntry> TObjectSpriteInfoEntry::ReadEntry(TIniParser& ini,
+                                                                          const std::string& section,
+                                                                          const std::string& base) {
   int32_t sprite = ini.GetInt(section, base + ".sprite", -1);
   if (sprite == -1) return nullptr;
   auto entry = std::make_unique<TObjectSpriteInfoEntry>();
@@ -20,8 +21,8 @@ std::unique_ptr<TObjectSpriteInfoEntry> TObjectSpriteInfoEntry::ReadEntry(TIniPa
 }
 
 std::unique_ptr<TObjectSpriteInfoEntry> TObjectSpriteInfoEntry::ReadEntries(TIniParser& ini,
-                                                                           const std::string& section,
-                                                                           const std::string& base) {
+                                                                            const std::string& section,
+                                                                            const std::string& base) {
   std::unique_ptr<TObjectSpriteInfoEntry> first = ReadEntry(ini, section, base);
   TObjectSpriteInfoEntry* last = first.get();
   for (int n = 2; last; ++n) {
@@ -77,19 +78,21 @@ int LoadLevelSprites(TViewerState& state) {
       state.LevelSpriteBitmaps[i] = bitmap;
       if (state.Graphics) {
         PixmapPtr pixmap = bitmap->ToPixmap(true);
-        state.LevelSpriteImages[i] = state.Graphics->CreateImage(*pixmap, pixmap->Width(), pixmap->Height(), 1);
+        state.LevelSpriteImages[i] =
+            state.Graphics->CreateImage(*pixmap, pixmap->Width(), pixmap->Height(), 1);
       }
     }
     if (!state.LevelSpriteImages[i]) {
-      LogLine("ERROR: cannot load sprite for info value " + std::to_string(i) + " (sprite number: " +
-              std::to_string(sprite) + ")");
+      LogLine("ERROR: cannot load sprite for info value " + std::to_string(i) +
+              " (sprite number: " + std::to_string(sprite) + ")");
     }
   }
   return 0;
 }
 
 bool HasSpriteImage(const TViewerState& state, uint16_t v) {
-  return v != 0 && v <= state.MaxSpriteValue && v < state.LevelSpriteImages.size() && state.LevelSpriteImages[v];
+  return v != 0 && v <= state.MaxSpriteValue && v < state.LevelSpriteImages.size() &&
+         state.LevelSpriteImages[v];
 }
 
 }  // namespace zentrova

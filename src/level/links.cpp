@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "app/log.hpp"
 #include "app/viewer_state.hpp"
+#include "base/log.hpp"
 #include "level/level_sprites.hpp"
 
 namespace zentrova {
@@ -12,8 +12,12 @@ namespace {
 
 constexpr uint16_t LOWEST_LINK_VALUE = 20;
 
-bool IsMarkerTarget(uint16_t w, uint16_t key) { return (w & 0xFF0) == (0xF00 | (key << 4)); }
-bool IsPatternTarget(uint16_t w, uint16_t key) { return (w & 0x2C) == (0x20 | (key << 2)) && w != 0xFF; }
+bool IsMarkerTarget(uint16_t w, uint16_t key) {
+  return (w & 0xFF0) == (0xF00 | (key << 4));
+}
+bool IsPatternTarget(uint16_t w, uint16_t key) {
+  return (w & 0x2C) == (0x20 | (key << 2)) && w != 0xFF;
+}
 
 }  // namespace
 
@@ -42,7 +46,8 @@ void TLinkTargetIndex::Update(const MapPtr& map) {
   }
 }
 
-std::optional<std::pair<int32_t, int32_t>> FindLinkTarget(TViewerState& state, uint16_t v, int32_t x, int32_t y) {
+std::optional<std::pair<int32_t, int32_t>> FindLinkTarget(TViewerState& state, uint16_t v, int32_t x,
+                                                          int32_t y) {
   const MapPtr& map = state.CurrentMap;
   if (!map) return std::nullopt;
   auto cellOf = [&map](int32_t index) -> std::optional<std::pair<int32_t, int32_t>> {
@@ -90,7 +95,8 @@ int BuildLinkList(TViewerState& state) {
       }
     }
   }
-  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   LogLine("Done. Found " + std::to_string(state.LinkList->size()) + " link(s). Search took " +
           std::to_string(elapsed.count()) + " ms.");
   return 0;

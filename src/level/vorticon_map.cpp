@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "app/log.hpp"
+#include "base/log.hpp"
 #include "codecs/rle_stream.hpp"
 
 namespace zentrova {
@@ -11,7 +11,9 @@ namespace zentrova {
 namespace {
 
 // Products as the file format's 32-bit signed arithmetic gives them, wrapping included.
-int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+int32_t Wrap32(int64_t value) {
+  return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
 
 std::string ExceptionText(std::exception_ptr error) {
   try {
@@ -38,7 +40,8 @@ void ReadPlanes(TStream& stream, TVorticonMap& map) {
     map.Planes[p].assign(static_cast<size_t>(words), 0);
     for (int32_t i = 0; i < words; ++i) {
       if (stream.Eof()) {
-        int64_t missing = map.PlaneSize - 2 * i + static_cast<int64_t>(map.PlaneCount - p - 1) * map.PlaneSize;
+        int64_t missing =
+            map.PlaneSize - 2 * i + static_cast<int64_t>(map.PlaneCount - p - 1) * map.PlaneSize;
         LogLine("Early END-OF-FILE (" + std::to_string(missing) + " bytes missing)");
         return;
       }
@@ -48,8 +51,8 @@ void ReadPlanes(TStream& stream, TVorticonMap& map) {
         LogLine("Exception in ReadVorticonMap(): " + ExceptionText(std::current_exception()));
         map.LogHeader();
         LogLine("  The exception occured while reading plane " + std::to_string(p) + " at index " +
-                std::to_string(i) + " (X=" + std::to_string(i % map.Width) + ", Y=" + std::to_string(i / map.Width) +
-                ").");
+                std::to_string(i) + " (X=" + std::to_string(i % map.Width) +
+                ", Y=" + std::to_string(i / map.Width) + ").");
         LogLine("  Number of bytes missing: " + std::to_string(map.PlaneSize - 2 * i));
         return;
       }
@@ -91,7 +94,9 @@ bool TVorticonMapHeader::IsValid() const {
          Width < PlaneSize && Height < PlaneSize && Width >= 3 && Height >= 3;
 }
 
-int32_t TVorticonMapHeader::ExpectedPlaneSize() const { return Wrap32(static_cast<int64_t>(Width) * Height * 2); }
+int32_t TVorticonMapHeader::ExpectedPlaneSize() const {
+  return Wrap32(static_cast<int64_t>(Width) * Height * 2);
+}
 
 bool TVorticonMapHeader::PlaneSizeOkay() const {
   int64_t expected = ExpectedPlaneSize();
@@ -100,7 +105,9 @@ bool TVorticonMapHeader::PlaneSizeOkay() const {
   return difference == 0 || difference == roundUp(16) || difference == roundUp(32);
 }
 
-int32_t TVorticonMapHeader::MinSize() const { return static_cast<int32_t>(PlaneSize) * PlaneCount + HEADERSIZE; }
+int32_t TVorticonMapHeader::MinSize() const {
+  return static_cast<int32_t>(PlaneSize) * PlaneCount + HEADERSIZE;
+}
 
 uint16_t TVorticonMap::Cell(int plane, int32_t x, int32_t y) const {
   if (plane < 0 || plane >= static_cast<int>(Planes.size()) || !Inside(x, y)) return 0;
@@ -109,7 +116,8 @@ uint16_t TVorticonMap::Cell(int plane, int32_t x, int32_t y) const {
 }
 
 MapPtr ReadVorticonMap(const TStreamSource& source, bool compressed) {
-  StreamPtr stream = compressed ? StreamPtr(OpenRLEWStream(source, TVorticonMapHeader::RLEW_FLAG)) : OpenStream(source);
+  StreamPtr stream =
+      compressed ? StreamPtr(OpenRLEWStream(source, TVorticonMapHeader::RLEW_FLAG)) : OpenStream(source);
   if (!stream) return nullptr;
   auto map = std::make_shared<TVorticonMap>();
   map->ReadHeaderData(*stream);

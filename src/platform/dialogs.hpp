@@ -4,20 +4,22 @@
 
 #include <string>
 
+#include "base/user_channel.hpp"
+
 namespace zentrova {
 
-enum class Answer { Yes, No, Cancel };
-
-class IDialogs {
+// Dialogs are a user channel too: its messages are message boxes; progress is left to the viewer,
+// which shows it in its notices.
+class IDialogs : public IUserChannel {
  public:
-  virtual ~IDialogs() = default;
   virtual void MessageBox(const std::string& text, bool error) = 0;
-  virtual bool AskYesNo(const std::string& text, bool error) = 0;
-  virtual Answer AskYesNoCancel(const std::string& text) = 0;
   // filter such as "PNG Images:png" ("" = all files); the result is "" when cancelled.
   virtual std::string FileRequester(const std::string& title, const std::string& filter, bool save,
                                     const std::string& initialPath) = 0;
   virtual std::string FolderRequester(const std::string& title, const std::string& initialPath) = 0;
+
+  void Message(const std::string& text, bool serious) override { MessageBox(text, serious); }
+  void Progress(const std::string&) override {}
 };
 
 }  // namespace zentrova

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/file_system.hpp"
 #include "platform/file_filter.hpp"
-#include "platform/file_system.hpp"
 #include "platform/utf8.hpp"
 
 namespace zentrova {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/file_system.hpp"
+#include "base/file_system.hpp"
 
 namespace zentrova {
 

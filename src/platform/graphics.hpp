@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/pixmap.hpp"
+#include "image/pixmap.hpp"
 
 namespace zentrova {
 

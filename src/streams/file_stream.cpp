@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/file_system.hpp"
+#include "base/file_system.hpp"
 
 namespace zentrova {
 
@@ -31,13 +31,21 @@ TFileStream::TFileStream(std::FILE* file) : fFile(file) {
   std::fseek(fFile, 0, SEEK_SET);
 }
 
-TFileStream::~TFileStream() { Close(); }
+TFileStream::~TFileStream() {
+  Close();
+}
 
-bool TFileStream::Eof() { return !fFile || Pos() >= Size(); }
+bool TFileStream::Eof() {
+  return !fFile || Pos() >= Size();
+}
 
-int64_t TFileStream::Pos() { return fFile ? static_cast<int64_t>(std::ftell(fFile)) : -1; }
+int64_t TFileStream::Pos() {
+  return fFile ? static_cast<int64_t>(std::ftell(fFile)) : -1;
+}
 
-int64_t TFileStream::Size() { return fFile ? fSize : 0; }
+int64_t TFileStream::Size() {
+  return fFile ? fSize : 0;
+}
 
 int64_t TFileStream::Seek(int64_t pos) {
   if (!fFile) return -1;
@@ -46,7 +54,9 @@ int64_t TFileStream::Seek(int64_t pos) {
   return Pos();
 }
 
-int TFileStream::Flush() { return fFile ? std::fflush(fFile) : 0; }
+int TFileStream::Flush() {
+  return fFile ? std::fflush(fFile) : 0;
+}
 
 int TFileStream::Close() {
   if (fFile) std::fclose(fFile);

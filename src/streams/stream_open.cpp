@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/file_system.hpp"
+#include "base/file_system.hpp"
 #include "streams/endian_stream.hpp"
 
 namespace zentrova {

@@ -23,4 +23,13 @@ StreamPtr OpenSeekableStream(const TStreamSource& source) {
   return std::make_shared<TMemoryStream>(bytes);
 }
 
+std::string ReadFixedString(TStream& stream, int32_t length) {
+  if (length <= 0) return std::string();
+  std::vector<char> bytes(static_cast<size_t>(length));
+  if (stream.Read(bytes.data(), length) != length) return std::string();
+  size_t end = 0;
+  while (end < bytes.size() && bytes[end] != '\0') ++end;
+  return std::string(bytes.data(), end);
+}
+
 }  // namespace zentrova

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "streams/stream.hpp"
 #include "streams/stream_open.hpp"
@@ -30,5 +31,8 @@ int64_t RemainingBytes(TStream& stream);
 // Opens the source for reading; a stream that cannot tell its position (-1) is first read whole into
 // memory so that readers can seek back. Null when it cannot be opened.
 StreamPtr OpenSeekableStream(const TStreamSource& source);
+
+// Reads exactly `length` bytes; the text up to the first zero byte, or "" when fewer bytes came.
+std::string ReadFixedString(TStream& stream, int32_t length);
 
 }  // namespace zentrova

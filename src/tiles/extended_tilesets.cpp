@@ -4,16 +4,16 @@
 #include <set>
 #include <span>
 
-#include "app/file_redirect.hpp"
 #include "app/game_graphics.hpp"
-#include "app/log.hpp"
-#include "app/text_helpers.hpp"
 #include "app/viewer_state.hpp"
+#include "base/file_system.hpp"
+#include "base/log.hpp"
 #include "graphics/latch_archive.hpp"
 #include "graphics/planar_ega.hpp"
 #include "image/png.hpp"
-#include "platform/file_system.hpp"
 #include "streams/endian_stream.hpp"
+#include "streams/file_redirect.hpp"
+#include "streams/stream_util.hpp"
 
 namespace zentrova {
 

@@ -1,7 +1,7 @@
 #include "tiles/tile_bitmap.hpp"
 
 #include "image/bitmap_loader.hpp"
-#include "platform/pixmap_loader.hpp"
+#include "image/pixmap_loader.hpp"
 #include "tiles/extended_tilesets.hpp"
 
 namespace zentrova {

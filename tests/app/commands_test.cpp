@@ -10,10 +10,10 @@
 #include <filesystem>
 
 #include "app/game_graphics.hpp"
+#include "base/file_system.hpp"
 #include "graphics/latch_archive.hpp"
 #include "image/png.hpp"
 #include "level/level_loading.hpp"
-#include "platform/file_system.hpp"
 #include "support/headless_view.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/level_builder.hpp"

@@ -4,16 +4,16 @@
 
 #include <filesystem>
 
-#include "app/file_redirect.hpp"
 #include "app/game_files.hpp"
 #include "app/startup.hpp"
+#include "base/file_system.hpp"
 #include "graphics/latch_archive.hpp"
 #include "graphics/palettes.hpp"
 #include "graphics/plane_archive.hpp"
 #include "image/png.hpp"
 #include "level/level_export.hpp"
 #include "level/level_loading.hpp"
-#include "platform/file_system.hpp"
+#include "streams/file_redirect.hpp"
 #include "support/headless_view.hpp"
 #include "support/level_builder.hpp"
 #include "support/log_capture.hpp"
@@ -297,7 +297,8 @@ TEST(GameGraphics, PlaneArchiveGamesGetTheirReaders) {
     EXPECT_EQ(PlaneReaderName(s.GameReader.get()), c.reader) << name;
     EXPECT_EQ(s.TileCount, c.tiles) << name;
     EXPECT_EQ(s.TileSize, c.tileSize) << name;
-    EXPECT_EQ(log.Contains("ERROR: The graphics of " + c.ext + " games are not read yet; the level is shown without them."),
+    EXPECT_EQ(log.Contains("ERROR: The graphics of " + c.ext +
+                           " games are not read yet; the level is shown without them."),
               c.notReadYet)
         << name;
     EXPECT_TRUE(setup.view.dialogs.Records().empty()) << name << ": no unsupported-extension message";
@@ -345,7 +346,8 @@ TEST(GameGraphics, AnAliasedExtensionIsReadAsItsAliasFromFilesWithItsOwnExtensio
   testing::LogCapture log;
   LoadGameGraphics(state);
   EXPECT_NE(dynamic_cast<TVorticonGraphicsReader*>(state.GameReader.get()), nullptr);
-  EXPECT_EQ(opened, (std::vector<std::string>{"EGAHEAD.XYZ", "EGALATCH.XYZ", "EGASPRIT.XYZ", "TILEHEAD.XYZ"}));
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{"EGAHEAD.XYZ", "EGALATCH.XYZ", "EGASPRIT.XYZ", "TILEHEAD.XYZ"}));
   EXPECT_EQ(state.TileCount, 3);
   ASSERT_NE(state.TileAttributes, nullptr);
   EXPECT_EQ(state.TileAttributes->numtiles, 3);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/file_redirect.hpp"
-#include "platform/application.hpp"
+#include "base/application.hpp"
+#include "streams/file_redirect.hpp"
 #include "support/level_builder.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
@@ -49,7 +49,8 @@ TEST(Startup, FirstLevelIsNumberedOnlyWhenItsNameIsALevelName) {
   std::vector<uint8_t> level = testing::TLevelFixture{.planeCount = 1}.PlainBytes();
   game.Write("LEVEL03.CK1", level);
   game.Write("MYLEVEL.CK1", level);
-  for (auto [name, number] : std::vector<std::pair<std::string, int>>{{"LEVEL03.CK1", 3}, {"MYLEVEL.CK1", -1}}) {
+  for (auto [name, number] :
+       std::vector<std::pair<std::string, int>>{{"LEVEL03.CK1", 3}, {"MYLEVEL.CK1", -1}}) {
     TViewerState state;
     state.Config.Init();
     state.LevelFile = game.File(name);

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "platform/application.hpp"
+#include "base/application.hpp"
 #include "support/headless_view.hpp"
 #include "support/level_builder.hpp"
 #include "support/temp_dir.hpp"
@@ -44,9 +44,10 @@ TEST_F(ViewerStart, AModeThatCannotBeSetShowsTheErrorBoxAndEnds) {
   TViewerSession session(platform);
   EXPECT_FALSE(session.Start(game.File("LEVEL03.CK1")));
   ASSERT_EQ(dialogs.Records().size(), 1u);
-  EXPECT_EQ(dialogs.Records()[0].text,
-            "Couldn't start graphics mode!\n\nPlease edit Zentrova.ini and enter\nsupported values in the [VIEWER] "
-            "section.");
+  EXPECT_EQ(
+      dialogs.Records()[0].text,
+      "Couldn't start graphics mode!\n\nPlease edit Zentrova.ini and enter\nsupported values in the [VIEWER] "
+      "section.");
   EXPECT_TRUE(dialogs.Records()[0].error);
   EXPECT_EQ(session.State().CurrentMap, nullptr) << "no level is loaded after a failed mode";
 }

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "platform/file_system.hpp"
+#include "base/file_system.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/file_system.hpp"
+#include "base/file_system.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"

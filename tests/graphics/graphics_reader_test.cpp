@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/file_redirect.hpp"
+#include "streams/file_redirect.hpp"
 #include "streams/memory_stream.hpp"
 #include "support/temp_dir.hpp"
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/file_system.hpp"
 #include "graphics/palettes.hpp"
 #include "image/png.hpp"
-#include "platform/file_system.hpp"
 #include "streams/memory_stream.hpp"
 #include "support/archive_exports.hpp"
 #include "support/byte_fixtures.hpp"

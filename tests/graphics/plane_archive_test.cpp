@@ -5,9 +5,9 @@
 #include <map>
 #include <random>
 
-#include "app/file_redirect.hpp"
 #include "graphics/palettes.hpp"
 #include "image/png.hpp"
+#include "streams/file_redirect.hpp"
 #include "streams/memory_stream.hpp"
 #include "support/archive_exports.hpp"
 #include "support/byte_fixtures.hpp"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/notify.hpp"
+#include "base/user_channel.hpp"
 #include "support/image_fixtures.hpp"
 
 namespace zentrova {
@@ -14,18 +14,13 @@ using testing::Bytes;
 using testing::BytesStream;
 
 // Records the notices shown while it lives.
-class NoticeRecorder {
+class NoticeRecorder : public TNobodyThere {
  public:
-  NoticeRecorder() {
-    fPrevious = SetNotificationHandler([this](const std::string& text, bool serious) {
-      notices.push_back({text, serious});
-    });
-  }
-  ~NoticeRecorder() { SetNotificationHandler(fPrevious); }
+  void Message(const std::string& text, bool serious) override { notices.push_back({text, serious}); }
   std::vector<std::pair<std::string, bool>> notices;
 
  private:
-  NotificationHandler fPrevious;
+  TScopedUserChannel fScope{*this};
 };
 
 std::vector<uint32_t> Colours(int n) {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/game_graphics.hpp"
+#include "base/file_system.hpp"
 #include "image/png.hpp"
-#include "platform/file_system.hpp"
 #include "support/headless_view.hpp"
 #include "support/temp_dir.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "platform/file_system.hpp"
+#include "base/file_system.hpp"
 #include "streams/memory_stream.hpp"
 #include "support/packed_exe.hpp"
 #include "support/temp_dir.hpp"

@@ -47,5 +47,11 @@ TEST(StreamUtil, UnseekableStreamsAreReadIntoMemory) {
   EXPECT_EQ(pipe->closed, 0);  // only the view over it was closed
 }
 
+TEST(ReadFixedString, StopsAtZeroAndNeedsEveryByte) {
+  auto stream = BytesStream({'E', 'G', 'A', 0, 0, 0, 0, 0, 'X', 'Y', 'Z'});
+  EXPECT_EQ(ReadFixedString(*stream, 8), "EGA");
+  EXPECT_EQ(ReadFixedString(*stream, 8), "") << "only 3 bytes left";
+}
+
 }  // namespace
 }  // namespace zentrova

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pixmap.hpp"
+#include "image/pixmap.hpp"
 
 namespace zentrova::testing {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/log.hpp"
+#include "base/log.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zentrova::testing {

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "app/file_redirect.hpp"
 #include "app/viewer_state.hpp"
+#include "base/file_system.hpp"
 #include "graphics/latch_archive.hpp"
 #include "graphics/palettes.hpp"
 #include "image/png.hpp"
-#include "platform/file_system.hpp"
+#include "streams/file_redirect.hpp"
 #include "streams/memory_stream.hpp"
 #include "support/headless_view.hpp"
 #include "support/log_capture.hpp"

@@ -2,8 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include "base/file_system.hpp"
 #include "platform/file_filter.hpp"
-#include "platform/file_system.hpp"
 
 namespace zentrova {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/application.hpp"
+#include "base/application.hpp"
 #include "platform/sdl/sdl_clock.hpp"
 
 namespace zentrova {

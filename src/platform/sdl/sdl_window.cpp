@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/application.hpp"
+#include "base/application.hpp"
 
 namespace zentrova {
 

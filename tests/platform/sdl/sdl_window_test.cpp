@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/application.hpp"
+#include "base/application.hpp"
 #include "platform/sdl/sdl_clock.hpp"
 #include "platform/sdl/sdl_dialogs.hpp"
 #include "platform/sdl/sdl_input.hpp"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/pixmap.hpp"
+#include "image/pixmap.hpp"
 #include "streams/stream.hpp"
 #include "streams/stream_open.hpp"
 

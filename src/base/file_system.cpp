@@ -1,4 +1,4 @@
-#include "platform/file_system.hpp"
+#include "base/file_system.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -10,7 +10,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c) {
+  return c == '/' || c == '\\';
+}
 
 size_t LastSeparator(const std::string& path) {
   for (size_t i = path.size(); i > 0; --i) {

@@ -1,8 +1,8 @@
-#include "app/log.hpp"
+#include "base/log.hpp"
 
 #include <gtest/gtest.h>
 
-#include "platform/application.hpp"
+#include "base/application.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zentrova {

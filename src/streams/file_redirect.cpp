@@ -1,4 +1,4 @@
-#include "app/file_redirect.hpp"
+#include "streams/file_redirect.hpp"
 
 namespace zentrova {
 

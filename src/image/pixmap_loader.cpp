@@ -1,4 +1,4 @@
-#include "platform/pixmap_loader.hpp"
+#include "image/pixmap_loader.hpp"
 
 #include <exception>
 #include <vector>

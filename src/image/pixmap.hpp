@@ -14,7 +14,9 @@ enum class PixmapFormat { RGB24, RGBA32 };
 class TPixmap {
  public:
   TPixmap(int32_t width, int32_t height, PixmapFormat format)
-      : fWidth(width), fHeight(height), fFormat(format),
+      : fWidth(width),
+        fHeight(height),
+        fFormat(format),
         fPixels(static_cast<size_t>(width > 0 && height > 0 ? width : 0) * (height > 0 ? height : 0), 0) {}
 
   int32_t Width() const { return fWidth; }
@@ -24,7 +26,8 @@ class TPixmap {
   // RGB24 pixmaps store every pixel opaque.
   void SetPixel(int32_t x, int32_t y, uint32_t argb) {
     if (x < 0 || y < 0 || x >= fWidth || y >= fHeight) return;
-    fPixels[static_cast<size_t>(y) * fWidth + x] = fFormat == PixmapFormat::RGB24 ? (argb | 0xFF000000u) : argb;
+    fPixels[static_cast<size_t>(y) * fWidth + x] =
+        fFormat == PixmapFormat::RGB24 ? (argb | 0xFF000000u) : argb;
   }
   uint32_t GetPixel(int32_t x, int32_t y) const {
     if (x < 0 || y < 0 || x >= fWidth || y >= fHeight) return 0;

@@ -1,8 +1,6 @@
-#include "app/text_helpers.hpp"
+#include "base/text_helpers.hpp"
 
 #include <gtest/gtest.h>
-
-#include "streams/memory_stream.hpp"
 
 namespace zentrova {
 namespace {
@@ -28,13 +26,6 @@ TEST(FormatHex, FixedWidthUpperCase) {
   EXPECT_EQ(FormatHex(255, 4), "00FF");
   EXPECT_EQ(FormatHex(0x12345, 4), "2345");
   EXPECT_EQ(FormatHex(0xABCDEF0123456789ull, 16), "ABCDEF0123456789");
-}
-
-TEST(ReadFixedString, StopsAtZeroAndNeedsEveryByte) {
-  auto stream = std::make_shared<TMemoryStream>(
-      std::make_shared<std::vector<uint8_t>>(std::vector<uint8_t>{'E', 'G', 'A', 0, 0, 0, 0, 0, 'X', 'Y', 'Z'}));
-  EXPECT_EQ(ReadFixedString(*stream, 8), "EGA");
-  EXPECT_EQ(ReadFixedString(*stream, 8), "") << "only 3 bytes left";
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "app/log.hpp"
+#include "base/log.hpp"
 
 #include <ctime>
 
-#include "platform/application.hpp"
+#include "base/application.hpp"
 
 namespace zentrova {
 
@@ -21,8 +21,12 @@ std::string FormatNow(const char* pattern) {
 
 }  // namespace
 
-std::string LogDate() { return FormatNow("%d %b %Y"); }
-std::string LogTime() { return FormatNow("%H:%M:%S"); }
+std::string LogDate() {
+  return FormatNow("%d %b %Y");
+}
+std::string LogTime() {
+  return FormatNow("%H:%M:%S");
+}
 
 bool TLogFile::Open() {
   if (fFile) return true;
@@ -79,14 +83,28 @@ TLogFile*& CurrentLog() {
 }
 }  // namespace
 
-TLogFile& ProcessLog() { return *CurrentLog(); }
+TLogFile& ProcessLog() {
+  return *CurrentLog();
+}
 
-TScopedLogRedirect::TScopedLogRedirect(TLogFile& log) : fPrevious(CurrentLog()) { CurrentLog() = &log; }
-TScopedLogRedirect::~TScopedLogRedirect() { CurrentLog() = fPrevious; }
+TScopedLogRedirect::TScopedLogRedirect(TLogFile& log) : fPrevious(CurrentLog()) {
+  CurrentLog() = &log;
+}
+TScopedLogRedirect::~TScopedLogRedirect() {
+  CurrentLog() = fPrevious;
+}
 
-void LogLine(const std::string& text) { ProcessLog().LogLine(text); }
-void LogText(const std::string& text) { ProcessLog().LogText(text); }
-void LogParagraph() { ProcessLog().LogParagraph(); }
-void CloseLog() { ProcessLog().Close(); }
+void LogLine(const std::string& text) {
+  ProcessLog().LogLine(text);
+}
+void LogText(const std::string& text) {
+  ProcessLog().LogText(text);
+}
+void LogParagraph() {
+  ProcessLog().LogParagraph();
+}
+void CloseLog() {
+  ProcessLog().Close();
+}
 
 }  // namespace zentrova

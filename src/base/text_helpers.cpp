@@ -1,6 +1,4 @@
-#include "app/text_helpers.hpp"
-
-#include <vector>
+#include "base/text_helpers.hpp"
 
 namespace zentrova {
 
@@ -28,15 +26,6 @@ std::string FormatHex(uint64_t value, uint8_t digits) {
     value >>= 4;
   }
   return text;
-}
-
-std::string ReadFixedString(TStream& stream, int32_t length) {
-  if (length <= 0) return std::string();
-  std::vector<char> bytes(static_cast<size_t>(length));
-  if (stream.Read(bytes.data(), length) != length) return std::string();
-  size_t end = 0;
-  while (end < bytes.size() && bytes[end] != '\0') ++end;
-  return std::string(bytes.data(), end);
 }
 
 }  // namespace zentrova

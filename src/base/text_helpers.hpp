@@ -1,10 +1,8 @@
-// Fixed-width number texts and fixed-length texts of game headers.
+// Fixed-width number texts, as the log, the information line and the export names write numbers.
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-#include "streams/stream.hpp"
 
 namespace zentrova {
 
@@ -13,7 +11,5 @@ namespace zentrova {
 std::string FormatDecimal(int32_t value, uint8_t digits, bool zeroFill);
 // Exactly `digits` upper-case hex digits of the low bits.
 std::string FormatHex(uint64_t value, uint8_t digits);
-// Reads exactly `length` bytes; the text up to the first zero byte, or "" when fewer bytes came.
-std::string ReadFixedString(TStream& stream, int32_t length);
 
 }  // namespace zentrova
