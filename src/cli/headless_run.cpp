@@ -13,8 +13,14 @@ std::optional<int> THeadlessRun::Start(const std::string& levelFile,
                                        std::optional<std::pair<int32_t, int32_t>> windowSize) {
   if (session.Start(levelFile, windowSize)) return std::nullopt;
   // A mode that cannot be set has shown its own message; every other end is a level not loaded.
-  bool modeFailed = GetFileKind(levelFile) == FileKind::File && graphics.Width() == 0;
-  return modeFailed ? EXIT_FAILED : Fail(LOAD_FAILED);
+  if (GetFileKind(levelFile) != FileKind::File) return FailNotAFile(levelFile);
+  return graphics.Width() == 0 ? EXIT_FAILED : Fail(LOAD_FAILED);
+}
+
+std::optional<int> THeadlessRun::StartWithoutView(const std::string& levelFile) {
+  constexpr std::pair<int32_t, int32_t> OFFSCREEN_SIZE{640, 480};
+  graphics.IgnoreDepthAndRate();
+  return Start(levelFile, OFFSCREEN_SIZE);
 }
 
 TProgressLine::TProgressLine() : fTerminal(isatty(STDERR_FILENO) != 0) {}

@@ -14,6 +14,11 @@ int Fail(const std::string& message) {
   return EXIT_FAILED;
 }
 
+int FailNotAFile(const std::string& levelFile) {
+  const bool missing = GetFileKind(levelFile) == FileKind::None;
+  return Fail(std::string(LOAD_FAILED) + "\n" + levelFile + (missing ? ": no such file" : ": not a file"));
+}
+
 // Start-up as the viewer runs it, without the window steps.
 int RunInfo(const TCliOptions& options) {
   TConsoleDialogs dialogs(options.answer);
@@ -21,7 +26,7 @@ int RunInfo(const TCliOptions& options) {
   state.Dialogs = &dialogs;
   const std::string& levelFile = options.positional[0];
   PrepareViewerState(state, levelFile);
-  if (GetFileKind(levelFile) != FileKind::File) return Fail(LOAD_FAILED);
+  if (GetFileKind(levelFile) != FileKind::File) return FailNotAFile(levelFile);
   StartGameLog(state);
   if (!LoadFirstLevel(state)) return Fail(LOAD_FAILED);
   LogLine("");
