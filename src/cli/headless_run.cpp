@@ -1,9 +1,5 @@
 #include "cli/headless_run.hpp"
 
-#include <unistd.h>
-
-#include <iostream>
-
 #include "base/file_system.hpp"
 #include "cli/commands.hpp"
 
@@ -21,18 +17,6 @@ std::optional<int> THeadlessRun::StartWithoutView(const std::string& levelFile) 
   constexpr std::pair<int32_t, int32_t> OFFSCREEN_SIZE{640, 480};
   graphics.IgnoreDepthAndRate();
   return Start(levelFile, OFFSCREEN_SIZE);
-}
-
-TProgressLine::TProgressLine() : fTerminal(isatty(STDERR_FILENO) != 0) {}
-
-TProgressLine::~TProgressLine() {
-  if (fShown) std::cerr << "\n";
-}
-
-void TProgressLine::Show(const std::string& text) {
-  if (!fTerminal) return;
-  std::cerr << "\r" << text << "\x1b[K" << std::flush;
-  fShown = true;
 }
 
 }  // namespace zentrova::cli
