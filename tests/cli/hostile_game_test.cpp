@@ -18,11 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class HostileGame : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -74,7 +69,8 @@ TEST_F(HostileGame, GameFilesThatAreFifosAreNotWaitedFor) {
 }
 
 TEST_F(HostileGame, AWindowSizeThatCannotBeSetConcernsOnlyTheView) {
-  std::string config = ReadText(game + "/Zentrova.ini");
+  const std::vector<uint8_t> written = work.Read("game/Zentrova.ini");
+  std::string config(written.begin(), written.end());
   config = config.substr(0, config.find("[VIEWER]"));
   std::ofstream(game + "/Zentrova.ini") << config << "[VIEWER]\nwidth = 100000\nheight = 0\nbpp = 7\n";
   testing::ProgramResult level =
