@@ -92,8 +92,8 @@ std::optional<std::string> ApplyValueOption(const std::string& name, const std::
 }
 
 bool TakesValue(const std::string& name) {
-  return name == "--answer" || name == "--size" || name == "--zoom" || name == "--scroll" || name == "--mouse" ||
-         name == "--keys" || name == "--out" || name == "--config";
+  return name == "--answer" || name == "--size" || name == "--zoom" || name == "--scroll" ||
+         name == "--mouse" || name == "--keys" || name == "--out" || name == "--config";
 }
 
 }  // namespace
