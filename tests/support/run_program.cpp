@@ -24,8 +24,6 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    // A configuration the developer keeps in ~/.config must not change what the tests see.
-    setenv("XDG_CONFIG_HOME", capture.Path().c_str(), 1);
     for (const auto& [name, value] : environment) {
       if (value.empty()) {
         unsetenv(name.c_str());

@@ -15,8 +15,8 @@ struct ProgramResult {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
-// Arguments are passed as they are (no shell); standard input is empty. The user's configuration
-// folder is an empty one unless the environment names another; an empty value unsets a variable.
+// Arguments are passed as they are (no shell); standard input is empty. The environment is this
+// process's with the given variables set; an empty value unsets one.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& workingDirectory, const Environment& environment = {});
 
