@@ -5,12 +5,17 @@
 
 namespace zentrova::cli {
 
+THeadlessRun::THeadlessRun(const TCliOptions& options) : dialogs(options.answer) {
+  if (options.config) State().ConfigFile = *options.config;
+}
+
 std::optional<int> THeadlessRun::Start(const std::string& levelFile,
                                        std::optional<std::pair<int32_t, int32_t>> windowSize) {
   if (session.Start(levelFile, windowSize)) return std::nullopt;
-  // A mode that cannot be set has shown its own message; every other end is a level not loaded.
+  // A mode that cannot be set and a level that cannot be loaded have shown their own message; a path
+  // that is no regular file is told here, with the reason.
   if (GetFileKind(levelFile) != FileKind::File) return FailNotAFile(levelFile);
-  return graphics.Width() == 0 ? EXIT_FAILED : Fail(LOAD_FAILED);
+  return EXIT_FAILED;
 }
 
 std::optional<int> THeadlessRun::StartWithoutView(const std::string& levelFile) {

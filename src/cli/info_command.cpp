@@ -1,11 +1,9 @@
 #include <iostream>
 
 #include "app/commands.hpp"
-#include "app/startup.hpp"
 #include "base/file_system.hpp"
-#include "base/log.hpp"
 #include "cli/commands.hpp"
-#include "cli/console_dialogs.hpp"
+#include "cli/headless_run.hpp"
 
 namespace zentrova::cli {
 
@@ -19,18 +17,11 @@ int FailNotAFile(const std::string& levelFile) {
   return Fail(std::string(LOAD_FAILED) + "\n" + levelFile + (missing ? ": no such file" : ": not a file"));
 }
 
-// Start-up as the viewer runs it, without the window steps.
+// The whole start-up, graphics included, so that the log and the notices are the viewer's.
 int RunInfo(const TCliOptions& options) {
-  TConsoleDialogs dialogs(options.answer);
-  TViewerState state;
-  state.Dialogs = &dialogs;
-  const std::string& levelFile = options.positional[0];
-  PrepareViewerState(state, levelFile);
-  if (GetFileKind(levelFile) != FileKind::File) return FailNotAFile(levelFile);
-  StartGameLog(state);
-  if (!LoadFirstLevel(state)) return Fail(LOAD_FAILED);
-  LogLine("");
-  std::cout << LevelInformationText(state) << "\n";
+  THeadlessRun run(options);
+  if (std::optional<int> status = run.StartWithoutView(options.positional[0])) return *status;
+  std::cout << LevelInformationText(run.State()) << "\n";
   return EXIT_DONE;
 }
 

@@ -84,6 +84,9 @@ TEST_F(HostileGame, AWindowSizeThatCannotBeSetConcernsOnlyTheView) {
   EXPECT_EQ(tileset.status, 0) << tileset.err;
   EXPECT_GT(testing::PngFileSize(work.File("tiles.png")).first, 0);
 
+  testing::ProgramResult info = Cli({"info", "LEVEL01.CK1"});
+  EXPECT_EQ(info.status, 0) << info.err;
+
   testing::ProgramResult render = Cli({"render", "LEVEL01.CK1", work.File("view.png")});
   EXPECT_EQ(render.status, 1);
   EXPECT_NE(render.err.find("Couldn't start graphics mode!"), std::string::npos) << render.err;
