@@ -10,11 +10,6 @@ namespace zentrova {
 
 namespace {
 
-// Products as the file format's 32-bit signed arithmetic gives them, wrapping included.
-int32_t Wrap32(int64_t value) {
-  return static_cast<int32_t>(static_cast<uint32_t>(value));
-}
-
 std::string ExceptionText(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
@@ -90,12 +85,14 @@ int TVorticonMapHeader::LogHeader() const {
 
 bool TVorticonMapHeader::IsValid() const {
   return Height != 0 && Width != 0 && PlaneCount != 0 && PlaneSize != 0 && PlaneCount <= 4 &&
-         Wrap32(static_cast<int64_t>(Width) * Height) > 0 && ExpectedPlaneSize() <= PlaneSize &&
-         Width < PlaneSize && Height < PlaneSize && Width >= 3 && Height >= 3;
+         ExpectedPlaneSize() <= PlaneSize && Width < PlaneSize && Height < PlaneSize && Width >= 3 &&
+         Height >= 3;
 }
 
-int32_t TVorticonMapHeader::ExpectedPlaneSize() const {
-  return Wrap32(static_cast<int64_t>(Width) * Height * 2);
+// Not wrapped to 32 bits: a wrapped product let a header claim two billion cells (32726 x 63400, a
+// negative 32-bit size) that no 16-bit plane size holds, and every pass over the cells took minutes.
+int64_t TVorticonMapHeader::ExpectedPlaneSize() const {
+  return static_cast<int64_t>(Width) * Height * 2;
 }
 
 bool TVorticonMapHeader::PlaneSizeOkay() const {

@@ -19,7 +19,7 @@ class TVorticonMapHeader {
   int ReadHeaderData(TStream& stream);
   int LogHeader() const;
   bool IsValid() const;
-  int32_t ExpectedPlaneSize() const;
+  int64_t ExpectedPlaneSize() const;
   // PlaneSize is the exact plane or that rounded up to a multiple of 16 or 32 bytes.
   bool PlaneSizeOkay() const;
   // Bytes of a complete uncompressed file.

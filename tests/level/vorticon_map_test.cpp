@@ -41,6 +41,7 @@ TEST(VorticonMapHeader, ValidityAndPlaneSizeRounding) {
            {3, 3, 0, 18, false, true},     // no planes
            {4, 6, 1, 40, false, false},    // plane smaller than the cells
            {200, 200, 1, 65535, false, false},  // more cells than a plane can hold
+           {32726, 63400, 2, 65359, false, false},  // twice the cells wraps to a negative 32-bit size
        }) {
     TVorticonMapHeader header = Header(c.width, c.height, c.planes, c.planeSize);
     EXPECT_EQ(header.IsValid(), c.valid) << c.width << "x" << c.height << " p" << c.planes << " s" << c.planeSize;
