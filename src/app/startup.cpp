@@ -21,7 +21,7 @@ void PrepareViewerState(TViewerState& state, const std::string& levelFile) {
   // A bare file name lies in the working directory, not in the root folder.
   std::string folder = DirectoryPart(levelFile);
   state.GameDir = (folder.empty() && !levelFile.empty() && levelFile[0] != '/' ? "." : folder) + "/";
-  state.GameExt = "." + UpperCase(ExtensionPart(levelFile));
+  state.GameExt = '.' + UpperCase(ExtensionPart(levelFile));
   state.Config.LoadIniFile(CONFIG_FILE, true);
   state.ScreenWidth = state.Config.GetInt("VIEWER", "width", 640);
   state.ScreenHeight = state.Config.GetInt("VIEWER", "height", 480);

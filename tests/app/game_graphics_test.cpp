@@ -302,7 +302,9 @@ TEST(GameGraphics, PlaneArchiveGamesGetTheirReaders) {
               c.notReadYet)
         << name;
     EXPECT_TRUE(setup.view.dialogs.Records().empty()) << name << ": no unsupported-extension message";
-    if (c.tileSize == 32) EXPECT_EQ(s.MaxScrollX, 64 - 640 / 32) << "the view limits follow the tile size";
+    if (c.tileSize == 32) {
+      EXPECT_EQ(s.MaxScrollX, 64 - 640 / 32) << "the view limits follow the tile size";
+    }
   }
 }
 
