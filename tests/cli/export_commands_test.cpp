@@ -10,6 +10,7 @@
 
 #include "base/file_system.hpp"
 #include "support/image_fixtures.hpp"
+#include "support/png_check.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 
@@ -71,9 +72,28 @@ TEST_F(ExportOnTheGame, ExportLevelAllCombinedWritesOnePictureOfEveryLevelIntoAN
     EXPECT_EQ(PngSize(folder + "/" + name), std::make_pair(16 * cells.first, 16 * cells.second)) << name;
   }
   EXPECT_TRUE(fs::exists(folder + "/LEVEL90.CK1.png")) << "the world map";
+  EXPECT_EQ(testing::InvalidPngFiles(folder), std::vector<std::string>{});
   EXPECT_EQ(std::count_if(names.begin(), names.end(),
                           [](const std::string& n) { return n.find("Plane") != n.npos; }),
             0);
+}
+
+// The pictures of info values without a sprite are filled with index 16, one beyond the 16 colours
+// of the game's palette.
+TEST_F(ExportOnTheGame, EveryPlaneOfEveryLevelIsAValidPicture) {
+  std::string folder = work.File("planes");
+  testing::ProgramResult result = Cli({"export-level", "--all", Level(1), "--out", folder}, work.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> names = Files(folder);
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& n) { return n.find("Plane 0") != n.npos; }),
+            19);
+  for (const char* level : {"02", "08", "12", "13", "80"}) {
+    EXPECT_TRUE(fs::exists(folder + "/LEVEL" + level + ".CK1 Plane 1.png")) << level;
+  }
+  size_t checked = 0;
+  EXPECT_EQ(testing::InvalidPngFiles(folder, &checked), std::vector<std::string>{});
+  EXPECT_EQ(checked, names.size());
 }
 
 TEST_F(ExportOnTheGame, ExportLevelWritesThePlanesAndCutsTheBordersOnRequest) {
@@ -117,12 +137,14 @@ TEST_F(ExportOnTheGame, ExportGraphicsWritesFontTilesPicturesAndSprites) {
   for (int i = 0; i < 18; ++i) EXPECT_EQ(pictures[i], i);
   for (int i = 0; i < 119; ++i) EXPECT_EQ(sprites[i], i);
   EXPECT_EQ(Files(folder).size(), 2u + 18u + 119u);
+  EXPECT_EQ(testing::InvalidPngFiles(folder), std::vector<std::string>{});
 }
 
 TEST_F(ExportOnTheGame, SaveTilesetWritesThirteenTilesToARow) {
   testing::ProgramResult result = Cli({"save-tileset", Level(1), work.File("tiles.png")}, work.Path());
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(PngSize(work.File("tiles.png")), std::make_pair(int64_t{208}, int64_t{752}));
+  EXPECT_EQ(testing::PngProblem(work.File("tiles.png")), "");
 }
 
 TEST_F(ExportOnTheGame, AFolderThatCannotBeWrittenEndsWithStatusOneNamingTheFile) {

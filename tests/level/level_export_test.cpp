@@ -6,6 +6,7 @@
 #include "base/file_system.hpp"
 #include "image/png.hpp"
 #include "support/headless_view.hpp"
+#include "support/png_check.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zentrova {
@@ -160,7 +161,10 @@ TEST_F(LevelImageExport, SeparateModeWritesTilesDigitsAndSprites) {
   }
   BitmapPtr plane1 = Read("LEVEL05.CK1 Plane 1.png");
   EXPECT_EQ(Difference(plane1, *digits), "");
-  EXPECT_EQ(*plane1->fColorTable, *state.HexDigitBitmap->fColorTable);
+  // The digits' own two colours, then transparent black up to the fill, which lies beyond them.
+  std::vector<uint32_t> digitColours = *state.HexDigitBitmap->fColorTable;
+  digitColours.resize(CLEAR + 1, 0);
+  EXPECT_EQ(*plane1->fColorTable, digitColours);
 
   BitmapPtr sprites = CreateBitmap(3 * T, 2 * T, nullptr, CLEAR);
   PutSprite(*sprites, *state.LevelSpriteBitmaps[1], T + 3, 4);
@@ -168,6 +172,7 @@ TEST_F(LevelImageExport, SeparateModeWritesTilesDigitsAndSprites) {
   EXPECT_EQ(Difference(plane2, *sprites), "");
   EXPECT_EQ(*plane2->fColorTable, *state.LevelSpriteBitmaps[1]->fColorTable);
   EXPECT_EQ((*plane2->fColorTable)[16] >> 24, 0u) << "written with its transparency";
+  EXPECT_EQ(testing::InvalidPngFiles(out.Path()), std::vector<std::string>{});
 }
 
 TEST_F(LevelImageExport, CombinedModeDrawsSpritesOverTilesAndNoDigits) {
