@@ -1,5 +1,7 @@
 #include "app/startup.hpp"
 
+#include <unistd.h>
+
 #include "app/embedded_files.hpp"
 #include "app/game_files.hpp"
 #include "base/application.hpp"
@@ -7,12 +9,36 @@
 #include "base/log.hpp"
 #include "level/level_loading.hpp"
 #include "level/level_names.hpp"
+#include "level/vorticon_map.hpp"
 
 namespace zentrova {
 
 std::string LevelFileFromArguments(const std::vector<std::string>& arguments) {
   if (arguments.size() == 1 && GetFileKind(arguments[0]) == FileKind::File) return arguments[0];
   return std::string();
+}
+
+std::string LevelNotLoadedText(const std::string& levelFile) {
+  std::string reason;
+  switch (GetFileKind(levelFile)) {
+    case FileKind::None:
+      reason = "no such file";
+      break;
+    case FileKind::Folder:
+      reason = "a folder, not a file";
+      break;
+    case FileKind::File:
+      // Asked without opening it: opening a named pipe would wait for a writer.
+      if (access(ResolvePathCase(levelFile).c_str(), R_OK) != 0) {
+        reason = "the file cannot be read";
+      } else if (GetFileSize(levelFile) < TVorticonMapHeader::HEADERSIZE) {
+        reason = "too short to be a level";
+      } else {
+        reason = "not a level file";
+      }
+      break;
+  }
+  return std::string(LEVEL_NOT_LOADED) + "\n" + levelFile + ": " + reason;
 }
 
 void PrepareViewerState(TViewerState& state, const std::string& levelFile) {

@@ -21,9 +21,15 @@ int RunInfo(const TCliOptions& options) {
   state.Dialogs = &dialogs;
   const std::string& levelFile = options.positional[0];
   PrepareViewerState(state, levelFile);
-  if (GetFileKind(levelFile) != FileKind::File) return Fail(LOAD_FAILED);
-  StartGameLog(state);
-  if (!LoadFirstLevel(state)) return Fail(LOAD_FAILED);
+  bool loaded = GetFileKind(levelFile) == FileKind::File;
+  if (loaded) {
+    StartGameLog(state);
+    loaded = LoadFirstLevel(state);
+  }
+  if (!loaded) {
+    dialogs.MessageBox(LevelNotLoadedText(levelFile), true);
+    return EXIT_FAILED;
+  }
   LogLine("");
   std::cout << LevelInformationText(state) << "\n";
   return EXIT_DONE;

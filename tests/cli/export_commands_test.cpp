@@ -207,20 +207,41 @@ TEST(ExportCommands, UsageErrorsEndWithStatusTwo) {
   EXPECT_FALSE(fs::exists(work.File("log.txt")));
 }
 
-TEST(ExportCommands, ALevelThatCannotBeLoadedEndsWithStatusOne) {
+// The message names the reason on its second line, for every subcommand that loads a level.
+TEST(ExportCommands, ALevelThatCannotBeLoadedEndsWithStatusOneAndTheReason) {
   testing::TempDir work;
-  work.Write("LEVEL01.CK1", std::vector<uint8_t>(10, 0xFF));
-  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {"export-level", work.File("LEVEL01.CK1")},
-           {"export-graphics", work.File("LEVEL01.CK1"), "--out", work.File("g")},
-           {"save-tileset", work.File("LEVEL01.CK1"), work.File("t.png")},
-           {"save-tileset", work.File("MISSING.CK1"), work.File("t.png")}}) {
-    testing::ProgramResult result = Cli(arguments, work.Path());
-    EXPECT_EQ(result.status, 1) << arguments[0];
-    EXPECT_NE(result.err.find("Couldn't load that level!"), std::string::npos)
-        << arguments[0] << ": " << result.err;
+  std::vector<uint8_t> noise(3000);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+  work.Write("EMPTY.CK1", std::vector<uint8_t>());
+  work.Write("SHORT.CK1", std::vector<uint8_t>(10, 0xFF));
+  work.Write("NOISE.CK1", noise);
+  work.Write("passwd",
+             std::string("root:x:0:0:root:/root:/bin/bash\nbin:x:2:2:bin:/bin:/usr/sbin/nologin\n"));
+  fs::create_directory(work.File("FOLDER.CK1"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"MISSING.CK1", "no such file"},          {"FOLDER.CK1", "a folder, not a file"},
+      {"EMPTY.CK1", "too short to be a level"}, {"SHORT.CK1", "too short to be a level"},
+      {"NOISE.CK1", "not a level file"},        {"passwd", "not a level file"},
+  };
+  for (auto [name, reason] : cases) {
+    const std::string level = work.File(name);
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"info", level},
+                                               {"export-level", level, "--out", work.File("out")},
+                                               {"export-graphics", level, "--out", work.File("out")},
+                                               {"save-tileset", level, work.File("t.png")},
+                                               {"render", level, work.File("t.png")}}) {
+      testing::ProgramResult result = Cli(arguments, work.Path());
+      EXPECT_EQ(result.status, 1) << arguments[0] << " " << name;
+      EXPECT_NE(result.err.find("Couldn't load that level!\n" + level + ": " + reason + "\n"),
+                std::string::npos)
+          << arguments[0] << " " << name << ": " << result.err;
+      EXPECT_EQ(result.err.find("Couldn't load that level!"), result.err.rfind("Couldn't load that level!"))
+          << arguments[0] << " " << name << ": said once";
+    }
   }
   EXPECT_FALSE(fs::exists(work.File("t.png")));
+  EXPECT_TRUE(fs::is_empty(work.File("out")));
 }
 
 }  // namespace
