@@ -40,7 +40,7 @@ int RunRender(const TCliOptions& options) {
                 std::to_string(TOffscreenGraphics::MAX_SIDE) + " pixels a side and " +
                 std::to_string(TOffscreenGraphics::MAX_PIXELS) + " pixels in all.");
   }
-  THeadlessRun run(options.answer);
+  THeadlessRun run(options);
   if (std::optional<int> status = run.Start(options.positional[0], options.size)) return *status;
   TViewerState& state = run.State();
   TScriptedInput& input = run.input;
