@@ -10,6 +10,7 @@
 
 #include "base/file_system.hpp"
 #include "support/image_fixtures.hpp"
+#include "support/level_builder.hpp"
 #include "support/png_check.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
@@ -63,6 +64,7 @@ TEST_F(ExportOnTheGame, ExportLevelAllCombinedWritesOnePictureOfEveryLevelIntoAN
   testing::ProgramResult result =
       Cli({"export-level", "--all", Level(1), "--combined", "--out", folder}, work.Path());
   ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "19 files written to " + folder + "\n");
   std::vector<std::string> names = Files(folder);
   ASSERT_EQ(names.size(), 19u);
   for (const std::string& name : names) {
@@ -94,6 +96,7 @@ TEST_F(ExportOnTheGame, EveryPlaneOfEveryLevelIsAValidPicture) {
   size_t checked = 0;
   EXPECT_EQ(testing::InvalidPngFiles(folder, &checked), std::vector<std::string>{});
   EXPECT_EQ(checked, names.size());
+  EXPECT_EQ(result.out, std::to_string(names.size()) + " files written to " + folder + "\n");
 }
 
 TEST_F(ExportOnTheGame, ExportLevelWritesThePlanesAndCutsTheBordersOnRequest) {
@@ -113,7 +116,9 @@ TEST_F(ExportOnTheGame, ExportLevelWritesThePlanesAndCutsTheBordersOnRequest) {
   }
 
   // Without --out the working directory; every object of level 1 has a sprite, so no Plane 1.
-  ASSERT_EQ(Cli({"export-level", Level(1)}, work.Path()).status, 0);
+  testing::ProgramResult here = Cli({"export-level", Level(1)}, work.Path());
+  ASSERT_EQ(here.status, 0);
+  EXPECT_EQ(here.out, "2 files written to " + fs::canonical(work.Path()).string() + "\n");
   EXPECT_TRUE(fs::exists(work.File("LEVEL01.CK1 Plane 0.png")));
   EXPECT_FALSE(fs::exists(work.File("LEVEL01.CK1 Plane 1.png")));
   EXPECT_TRUE(fs::exists(work.File("LEVEL01.CK1 Plane 2.png")));
@@ -123,6 +128,7 @@ TEST_F(ExportOnTheGame, ExportGraphicsWritesFontTilesPicturesAndSprites) {
   std::string folder = work.File("graphics");
   testing::ProgramResult result = Cli({"export-graphics", "--out", folder, Level(1)}, work.Path());
   ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "139 files written to " + folder + "\n");
   EXPECT_EQ(PngSize(folder + "/FONT.PNG"), std::make_pair(int64_t{128}, int64_t{128}));
   EXPECT_EQ(PngSize(folder + "/TILES.PNG"), std::make_pair(int64_t{208}, int64_t{752}));
   std::vector<int> pictures, sprites;
@@ -143,6 +149,7 @@ TEST_F(ExportOnTheGame, ExportGraphicsWritesFontTilesPicturesAndSprites) {
 TEST_F(ExportOnTheGame, SaveTilesetWritesThirteenTilesToARow) {
   testing::ProgramResult result = Cli({"save-tileset", Level(1), work.File("tiles.png")}, work.Path());
   ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "1 file written to " + work.Path() + "\n");
   EXPECT_EQ(PngSize(work.File("tiles.png")), std::make_pair(int64_t{208}, int64_t{752}));
   EXPECT_EQ(testing::PngProblem(work.File("tiles.png")), "");
 }
@@ -205,6 +212,31 @@ TEST(ExportCommands, UsageErrorsEndWithStatusTwo) {
   }
   EXPECT_FALSE(fs::exists(work.File("x"))) << "nothing is created on wrong usage";
   EXPECT_FALSE(fs::exists(work.File("log.txt")));
+}
+
+// A level copied away from its game: it loads, but there are no graphics files beside it.
+TEST(ExportCommands, ALevelWithoutItsGraphicsHasNothingToSaveOrExportAndSaysSo) {
+  testing::TempDir work;
+  work.Write("LEVEL01.CK1", testing::TLevelFixture().PlainBytes());
+  const std::string level = work.File("LEVEL01.CK1");
+  ASSERT_EQ(Cli({"info", level}, work.Path()).status, 0) << "the level itself loads";
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"save-tileset", level, work.File("tiles.png")}, "There are no tiles to save."},
+      {{"export-graphics", level, "--out", work.File("graphics")},
+       "There are no graphics of this game to export."},
+  };
+  for (const Case& c : cases) {
+    testing::ProgramResult result = Cli(c.arguments, work.Path());
+    EXPECT_EQ(result.status, 1) << c.arguments[0];
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments[0] << ": " << result.err;
+    EXPECT_EQ(result.out, "") << c.arguments[0] << ": no summary";
+  }
+  EXPECT_FALSE(fs::exists(work.File("tiles.png")));
+  EXPECT_TRUE(fs::is_empty(work.File("graphics")));
 }
 
 // The message names the reason on its second line, for every subcommand that loads a level.
