@@ -3,6 +3,8 @@
 #include "app/viewer_main.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -60,13 +62,18 @@ TEST_F(ViewerStart, ALevelThatCannotBeLoadedShowsItsBoxWithTheReasonAndEndsWithS
   game.Write(
       "passwd",
       std::string("root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"));
+  game.Write("LOCKED.CK1", testing::TLevelFixture().PlainBytes());
+  chmod(game.File("LOCKED.CK1").c_str(), 0);
   struct Case {
     std::string name;
     const char* reason;
   };
-  const Case cases[] = {{"BROKEN.CK1", "too short to be a level"},
-                        {"NOISE.CK1", "not a level file"},
-                        {"passwd", "not a level file"}};
+  std::vector<Case> cases{{"BROKEN.CK1", "too short to be a level"},
+                          {"NOISE.CK1", "not a level file"},
+                          {"passwd", "not a level file"}};
+  // Root reads every file, so the last case is only seen by other users.
+  if (access(game.File("LOCKED.CK1").c_str(), R_OK) != 0)
+    cases.push_back({"LOCKED.CK1", "the file cannot be read"});
   for (const Case& c : cases) {
     TScriptedDialogs told;
     TViewerPlatform platform{graphics, input, told, clock};
