@@ -497,6 +497,17 @@ TEST_F(LevelExport, AnExportIntoAFolderThatCannotBeWrittenNamesTheFirstFile) {
   EXPECT_EQ(state.LevelNumber, 1);
 }
 
+// A reader whose files were not there (a level copied away from its game) has nothing to write.
+TEST_F(Commands, F4WithNothingToExportSaysSo) {
+  state.GameReader = std::make_shared<TSlordaxGraphicsReader>();
+  view.dialogs.QueuePath(out.Path());
+  Keys({vk::F4});
+  ASSERT_EQ(view.dialogs.Records().size(), 2u);
+  EXPECT_EQ(LastRecord().kind, DialogKind::Message);
+  EXPECT_EQ(LastRecord().text, "There are no graphics of this game to export.");
+  EXPECT_TRUE(fs::is_empty(out.Path()));
+}
+
 TEST_F(Commands, F4WithoutAGraphicsReaderDoesNothing) {
   ASSERT_EQ(state.GameReader, nullptr);
   Keys({vk::F4, vk::F9});
