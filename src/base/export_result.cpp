@@ -8,7 +8,7 @@ void TExportResult::Add(const TExportResult& other) {
 }
 
 std::string ExportSummary(size_t count, const std::string& folder) {
-  return std::to_string(count) + (count == 1 ? " file" : " files") + " written to " + folder;
+  return std::to_string(count) + " files written to " + folder;
 }
 
 }  // namespace zentrova

@@ -15,8 +15,8 @@ struct TExportResult {
   bool Nothing() const { return written.empty() && failed.empty(); }
 };
 
-// "N files written to FOLDER" ("1 file written to FOLDER"), as the viewer's notice and the
-// command-line program say it.
+// "N files written to FOLDER", as the viewer's notice and the command-line program say it: the
+// command-line contract fixes the words, so one file too is "1 files".
 std::string ExportSummary(size_t count, const std::string& folder);
 
 }  // namespace zentrova

@@ -418,7 +418,7 @@ TEST_F(LevelExport, F2WritesOnePicturePerPlaneAndF3OneCombinedPictureIntoTheChos
   EXPECT_EQ(Files(out.Path()), std::vector<std::string>{"LEVEL01.CK1.png"});
   EXPECT_EQ(PngSize(out.File("LEVEL01.CK1.png")), Size(96 - 64, 80 - 64)) << "32 pixels off every side";
   EXPECT_FALSE(view.loop->Overlay()) << "the keys of its pass are discarded";
-  EXPECT_EQ(LastRecord().text, "1 file written to " + out.Path());
+  EXPECT_EQ(LastRecord().text, "1 files written to " + out.Path());
 
   // F2 wins over F3 in the same pass.
   fs::remove_all(out.Path() + "/LEVEL01.CK1.png");

@@ -149,7 +149,7 @@ TEST_F(ExportOnTheGame, ExportGraphicsWritesFontTilesPicturesAndSprites) {
 TEST_F(ExportOnTheGame, SaveTilesetWritesThirteenTilesToARow) {
   testing::ProgramResult result = Cli({"save-tileset", Level(1), work.File("tiles.png")}, work.Path());
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "1 file written to " + work.Path() + "\n");
+  EXPECT_EQ(result.out, "1 files written to " + work.Path() + "\n");
   EXPECT_EQ(PngSize(work.File("tiles.png")), std::make_pair(int64_t{208}, int64_t{752}));
   EXPECT_EQ(testing::PngProblem(work.File("tiles.png")), "");
 }
