@@ -19,6 +19,7 @@
 #include "support/image_fixtures.hpp"
 #include "support/level_builder.hpp"
 #include "support/log_capture.hpp"
+#include "support/png_check.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zentrova {
@@ -71,6 +72,11 @@ class Commands : public ::testing::Test {
     InstallTiles(state, Tileset(4));
     view.Show(testing::MakeLevel(4, 3, [](int32_t x, int32_t) { return static_cast<uint16_t>(x % 4); }));
     view.Pass();
+  }
+  // Every picture a test wrote.
+  void TearDown() override {
+    for (const testing::TempDir* folder : {&game, &out})
+      EXPECT_EQ(testing::InvalidPngFiles(folder->Path()), std::vector<std::string>{});
   }
 
   // Taps the keys together in one pass, with Control held through it when asked.

@@ -41,6 +41,8 @@ class ExportOnTheGame : public ::testing::Test {
     // The sprites of the info plane come from the program's own configuration.
     fs::copy_file(std::string(ZENTROVA_SOURCE_DIR) + "/Zentrova.ini", work.File("Zentrova.ini"));
   }
+  // Every picture a test wrote, wherever it went.
+  void TearDown() override { EXPECT_EQ(testing::InvalidPngFiles(work.Path()), std::vector<std::string>{}); }
 
   std::string Level(int n) const {
     return game + "/LEVEL" + (n < 10 ? "0" : "") + std::to_string(n) + ".CK1";

@@ -78,6 +78,8 @@ class LevelImageExport : public ::testing::Test {
     LoadHexDigits(state);
     ASSERT_NE(state.HexDigitBitmap, nullptr);
   }
+  // Every picture a test wrote.
+  void TearDown() override { EXPECT_EQ(testing::InvalidPngFiles(out.Path()), std::vector<std::string>{}); }
 
   // Info value v drawn as sprite, moved by the offset; values up to v are described.
   void AddSprite(uint16_t v, BitmapPtr sprite, int32_t xoff, int32_t yoff) {
@@ -173,7 +175,6 @@ TEST_F(LevelImageExport, SeparateModeWritesTilesDigitsAndSprites) {
   EXPECT_EQ(Difference(plane2, *sprites), "");
   EXPECT_EQ(*plane2->fColorTable, *state.LevelSpriteBitmaps[1]->fColorTable);
   EXPECT_EQ((*plane2->fColorTable)[16] >> 24, 0u) << "written with its transparency";
-  EXPECT_EQ(testing::InvalidPngFiles(out.Path()), std::vector<std::string>{});
 }
 
 TEST_F(LevelImageExport, CombinedModeDrawsSpritesOverTilesAndNoDigits) {
@@ -251,6 +252,7 @@ TEST_F(LevelImageExport, OnlyTheTilesPictureWithoutInfoValuesOrSecondPlane) {
     EXPECT_TRUE(ExportLevelImages(state, c.combined, false, folder.Path()).failed.empty()) << c.name;
     EXPECT_EQ(ListDirectory(folder.Path()), std::vector<std::string>{c.file}) << c.name;
     EXPECT_EQ(Difference(LoadPNG(folder.File(c.file)), *ExpectedTiles()), "") << c.name;
+    EXPECT_EQ(testing::InvalidPngFiles(folder.Path()), std::vector<std::string>{}) << c.name;
   }
 }
 
@@ -265,6 +267,7 @@ TEST_F(LevelImageExport, RemovingBordersCutsThirtyTwoPixelsOnEverySide) {
   for (bool combined : {false, true}) {
     testing::TempDir folder;
     EXPECT_TRUE(ExportLevelImages(state, combined, true, folder.Path()).failed.empty());
+    EXPECT_EQ(testing::InvalidPngFiles(folder.Path()), std::vector<std::string>{});
     BitmapPtr full = ExpectedTiles();
     if (combined) PutSprite(*full, *Sprite(), 3 * T + 1, 2 * T + 2);
     BitmapPtr picture = LoadPNG(folder.File(combined ? "LEVEL05.CK1.png" : "LEVEL05.CK1 Plane 0.png"));

@@ -180,11 +180,15 @@ std::string PngProblem(const std::string& path) {
 std::vector<std::string> InvalidPngFiles(const std::string& folder, size_t* count) {
   std::vector<std::string> invalid;
   size_t checked = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+  std::error_code ec;  // a folder that cannot be read (left locked by a test) holds nothing to check
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(
+           folder, std::filesystem::directory_options::skip_permission_denied, ec)) {
     if (!entry.is_regular_file() || !HasPngExtension(entry.path())) continue;
     ++checked;
     std::string problem = PngProblem(entry.path().string());
-    if (!problem.empty()) invalid.push_back(entry.path().filename().string() + ": " + problem);
+    if (!problem.empty()) {
+      invalid.push_back(std::filesystem::relative(entry.path(), folder).string() + ": " + problem);
+    }
   }
   std::sort(invalid.begin(), invalid.end());
   if (count) *count = checked;

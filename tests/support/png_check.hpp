@@ -12,8 +12,9 @@ namespace zentrova::testing {
 // "" for a valid file, else the first problem found.
 std::string PngProblem(const std::string& path);
 
-// "name: problem" for every file in the folder whose name ends in .png (any case) and is not valid;
-// empty when all are. count, when given, receives the number of PNG files checked.
+// "name: problem" for every file in the folder and below whose name ends in .png (any case) and is
+// not valid, named from the folder on; empty when all are. count, when given, receives the number of
+// PNG files checked.
 std::vector<std::string> InvalidPngFiles(const std::string& folder, size_t* count = nullptr);
 
 }  // namespace zentrova::testing
