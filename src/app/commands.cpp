@@ -44,13 +44,14 @@ void ShowNotice(TViewerState& state, const std::string& text, const std::string&
   SetZoom(state, zoom);
 }
 
-// Progress notices at most every tenth of a second: a redraw waits for the window's frame rate.
+// Progress notices at most every tenth of a second (a redraw waits for the window's frame rate), and
+// the last one of a known total always.
 TProgress NoticeProgress(TViewerState& state, const std::string& notice, const std::string& unit,
                          const std::string& ending) {
   auto lastShown = std::make_shared<std::optional<uint32_t>>();
   return [&state, notice, unit, ending, lastShown](int32_t done, int32_t total) {
     uint32_t now = state.Clock ? state.Clock->Milliseconds() : 0;
-    if (*lastShown && now - **lastShown < 100) return;
+    if (*lastShown && now - **lastShown < 100 && done != total) return;
     *lastShown = now;
     ShowNotice(state, notice, CountText(done, total, unit) + ending);
   };
