@@ -29,6 +29,9 @@ std::string LevelNotLoadedText(const std::string& levelFile) {
     case FileKind::Folder:
       reason = "a folder, not a file";
       break;
+    case FileKind::Other:
+      reason = "not a file";
+      break;
     case FileKind::File:
       // Asked without opening it: opening a named pipe would wait for a writer.
       if (access(ResolvePathCase(levelFile).c_str(), R_OK) != 0) {

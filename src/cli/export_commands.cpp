@@ -37,7 +37,7 @@ int RunExportLevel(const TCliOptions& options) {
   std::optional<std::string> folder = OutputFolder(options);
   if (!folder) return Fail("Couldn't create the folder " + *options.outDir);
   THeadlessRun run(options);
-  if (std::optional<int> status = run.Start(options.positional[0])) return *status;
+  if (std::optional<int> status = run.StartWithoutView(options.positional[0])) return *status;
   TProgressLine progress;
   TExportResult result = ExportLevels(run.State(), options.combined, options.all, options.noBorders, *folder,
                                       [&](int32_t done, int32_t total) {
@@ -52,7 +52,7 @@ int RunExportGraphics(const TCliOptions& options) {
   std::optional<std::string> folder = OutputFolder(options);
   if (!folder) return Fail("Couldn't create the folder " + *options.outDir);
   THeadlessRun run(options);
-  if (std::optional<int> status = run.Start(options.positional[0])) return *status;
+  if (std::optional<int> status = run.StartWithoutView(options.positional[0])) return *status;
   if (!run.State().GameReader) return Fail(NO_GRAPHICS);
   TProgressLine progress;
   TExportResult result = ExportGameGraphics(run.State(), *folder, [&](int32_t done, int32_t total) {
@@ -64,7 +64,7 @@ int RunExportGraphics(const TCliOptions& options) {
 
 int RunSaveTileset(const TCliOptions& options) {
   THeadlessRun run(options);
-  if (std::optional<int> status = run.Start(options.positional[0])) return *status;
+  if (std::optional<int> status = run.StartWithoutView(options.positional[0])) return *status;
   if (!HasTiles(run.State())) return Fail(NO_TILES);
   const std::string& out = options.positional[1];
   TExportResult result;

@@ -11,7 +11,14 @@ THeadlessRun::THeadlessRun(const TCliOptions& options) : dialogs(options.answer)
 std::optional<int> THeadlessRun::Start(const std::string& levelFile,
                                        std::optional<std::pair<int32_t, int32_t>> windowSize) {
   if (session.Start(levelFile, windowSize)) return std::nullopt;
-  return EXIT_FAILED;  // the session has said why
+  // A mode that cannot be set has shown its own message.
+  return session.LevelNotLoaded().empty() ? EXIT_FAILED : Fail(session.LevelNotLoaded());
+}
+
+std::optional<int> THeadlessRun::StartWithoutView(const std::string& levelFile) {
+  constexpr std::pair<int32_t, int32_t> OFFSCREEN_SIZE{640, 480};
+  graphics.IgnoreDepthAndRate();
+  return Start(levelFile, OFFSCREEN_SIZE);
 }
 
 }  // namespace zentrova::cli

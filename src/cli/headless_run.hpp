@@ -20,9 +20,12 @@ class THeadlessRun {
   // Takes the answer to every question and the configuration file from the options.
   explicit THeadlessRun(const TCliOptions& options);
 
-  // Nothing when the viewer could start; otherwise the exit status, its message already shown.
+  // Nothing when the viewer could start; otherwise the exit status, its message shown.
   std::optional<int> Start(const std::string& levelFile,
                            std::optional<std::pair<int32_t, int32_t>> windowSize = std::nullopt);
+  // The same for the commands that draw no view (info and the exports): the configured window mode,
+  // which may be one that no window can have, does not concern them.
+  std::optional<int> StartWithoutView(const std::string& levelFile);
   TViewerState& State() { return session.State(); }
 
   TManualClock clock;

@@ -14,7 +14,7 @@ int Fail(const std::string& message) {
 // The whole start-up, graphics included, so that the log and the notices are the viewer's.
 int RunInfo(const TCliOptions& options) {
   THeadlessRun run(options);
-  if (std::optional<int> status = run.Start(options.positional[0])) return *status;
+  if (std::optional<int> status = run.StartWithoutView(options.positional[0])) return *status;
   std::cout << LevelInformationText(run.State()) << "\n";
   return EXIT_DONE;
 }
