@@ -30,7 +30,7 @@ std::string LevelNotLoadedText(const std::string& levelFile) {
       reason = "a folder, not a file";
       break;
     case FileKind::Other:
-      reason = "not a file";
+      reason = "not a file";  // a named pipe or a device, never opened
       break;
     case FileKind::File:
       // Asked without opening it: opening a named pipe would wait for a writer.

@@ -27,15 +27,14 @@ bool TViewerSession::Start(const std::string& levelFile,
                            std::optional<std::pair<int32_t, int32_t>> windowSize) {
   PrepareViewerState(fState, levelFile);
   if (windowSize) std::tie(fState.ScreenWidth, fState.ScreenHeight) = *windowSize;
-  fLevelNotLoaded.clear();
   if (GetFileKind(levelFile) != FileKind::File) {
-    fLevelNotLoaded = LevelNotLoadedText(levelFile);
+    fPlatform.dialogs.MessageBox(LevelNotLoadedText(levelFile), true);
     return false;
   }
   StartGameLog(fState);
   if (!OpenViewerWindow(fState)) return false;
   if (!LoadFirstLevel(fState)) {
-    fLevelNotLoaded = LevelNotLoadedText(levelFile);
+    fPlatform.dialogs.MessageBox(LevelNotLoadedText(levelFile), true);
     return false;
   }
   LogLine("");
@@ -53,10 +52,7 @@ int ViewerMain(const std::vector<std::string>& arguments, TViewerPlatform& platf
     if (levelFile.empty()) return named ? EXIT_NOT_STARTED : 0;
   }
   TViewerSession session(platform);
-  if (!session.Start(levelFile)) {
-    if (!session.LevelNotLoaded().empty()) platform.dialogs.MessageBox(session.LevelNotLoaded(), true);
-    return EXIT_NOT_STARTED;
-  }
+  if (!session.Start(levelFile)) return EXIT_NOT_STARTED;
   TViewLoop(session.State()).Run();
   return 0;
 }

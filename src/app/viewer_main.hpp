@@ -34,13 +34,10 @@ class TViewerSession {
   TViewerSession& operator=(const TViewerSession&) = delete;
 
   // Start-up from the level file to the loaded graphics; false at every end before the view (no
-  // such file, no graphics mode, no level). A mode that cannot be set shows its own box; a level
-  // that could not be loaded is left to the caller to tell (LevelNotLoaded). windowSize replaces
-  // the configured size.
+  // such file, no graphics mode, no level), each with its message shown. windowSize replaces the
+  // configured size.
   bool Start(const std::string& levelFile,
              std::optional<std::pair<int32_t, int32_t>> windowSize = std::nullopt);
-  // After a Start that ended for want of a level: "Couldn't load that level!" and the reason; else "".
-  const std::string& LevelNotLoaded() const { return fLevelNotLoaded; }
 
   TViewerState& State() { return fState; }
 
@@ -51,7 +48,6 @@ class TViewerSession {
   TViewerState fState;
   TViewerChannel fChannel{fState};
   TScopedUserChannel fChannelScope{fChannel};  // the viewer answers for the loaders while the session lives
-  std::string fLevelNotLoaded;
 };
 
 // The exit status when the view did not open: no graphics mode, or no level (the one named on the

@@ -11,8 +11,7 @@ THeadlessRun::THeadlessRun(const TCliOptions& options) : dialogs(options.answer)
 std::optional<int> THeadlessRun::Start(const std::string& levelFile,
                                        std::optional<std::pair<int32_t, int32_t>> windowSize) {
   if (session.Start(levelFile, windowSize)) return std::nullopt;
-  // A mode that cannot be set has shown its own message.
-  return session.LevelNotLoaded().empty() ? EXIT_FAILED : Fail(session.LevelNotLoaded());
+  return EXIT_FAILED;  // the session has said why
 }
 
 std::optional<int> THeadlessRun::StartWithoutView(const std::string& levelFile) {

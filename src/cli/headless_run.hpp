@@ -20,7 +20,7 @@ class THeadlessRun {
   // Takes the answer to every question and the configuration file from the options.
   explicit THeadlessRun(const TCliOptions& options);
 
-  // Nothing when the viewer could start; otherwise the exit status, its message shown.
+  // Nothing when the viewer could start; otherwise the exit status, its message already shown.
   std::optional<int> Start(const std::string& levelFile,
                            std::optional<std::pair<int32_t, int32_t>> windowSize = std::nullopt);
   // The same for the commands that draw no view (info and the exports): the configured window mode,
