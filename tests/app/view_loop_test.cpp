@@ -44,7 +44,8 @@ int DigitAt(const PixmapPtr& frame, int32_t x, int32_t y, int32_t scale = 1) {
 
 TEST(ViewLoop, CellsWithoutTileImagesShowTheirValueAsFourHexDigits) {
   testing::HeadlessView view;
-  view.Show(testing::MakeLevel(4, 3, [](int32_t x, int32_t) { return static_cast<uint16_t>(x == 1 ? 700 : 0xFFFF); }));
+  view.Show(testing::MakeLevel(
+      4, 3, [](int32_t x, int32_t) { return static_cast<uint16_t>(x == 1 ? 700 : 0xFFFF); }));
   ASSERT_TRUE(view.Pass());
   PixmapPtr frame = view.Frame();
   EXPECT_EQ(DigitAt(frame, 16, 0), 0);
@@ -117,8 +118,9 @@ TEST(ViewLoop, ZoomKeysStepThroughTheZoomLevels) {
 
 TEST(ViewLoop, OverlayDescribesTheCellUnderTheMouse) {
   testing::HeadlessView view;
-  view.Show(testing::MakeLevel(10, 10, [](int32_t x, int32_t y) { return static_cast<uint16_t>(10 * y + x); },
-                               [](int32_t x, int32_t) { return static_cast<uint16_t>(x == 3 ? 0x0A03 : 0); }));
+  view.Show(testing::MakeLevel(
+      10, 10, [](int32_t x, int32_t y) { return static_cast<uint16_t>(10 * y + x); },
+      [](int32_t x, int32_t) { return static_cast<uint16_t>(x == 3 ? 0x0A03 : 0); }));
   view.input.MoveMouse(3 * 16 + 5, 2 * 16 + 15);
   view.Press(vk::F9);
   ASSERT_TRUE(view.loop->Overlay());
@@ -140,7 +142,8 @@ TEST(ViewLoop, OverlayDescribesTheCellUnderTheMouse) {
 TEST(ViewLoop, HighlightFramesEveryCellWithTheHoveredTile) {
   testing::HeadlessView view;
   view.UseSolidTiles({0x0000AA, 0x00AA00});
-  view.Show(testing::MakeLevel(6, 6, [](int32_t x, int32_t y) { return static_cast<uint16_t>((x + y) % 2); }));
+  view.Show(
+      testing::MakeLevel(6, 6, [](int32_t x, int32_t y) { return static_cast<uint16_t>((x + y) % 2); }));
   view.input.MoveMouse(8, 8);  // cell (0, 0), tile 0
   view.Press('H');
   view.Pass();
@@ -266,6 +269,35 @@ TEST(ViewLoop, EnterOpensTheLevelMenuAndLoadsTheChoice) {
   view.input.EndPass();
   EXPECT_TRUE(view.loop->Pass()) << "Escape leaves the menu, not the view";
   EXPECT_EQ(view.state.LevelNumber, 80);
+}
+
+// An ordinary press lasts 50-300 ms: the menu opens while Enter is still down, and must wait for
+// the keys that follow instead of taking the held Enter as the choice.
+TEST(ViewLoop, EnterHeldLikeAPersonHoldsItOpensTheMenu) {
+  testing::LogCapture log;
+  testing::TempDir game;
+  std::vector<uint8_t> level = testing::TLevelFixture{.planeCount = 1}.PlainBytes();
+  for (const char* name : {"LEVEL01.CK1", "LEVEL02.CK1"}) game.Write(name, level);
+  for (uint32_t heldFor : {50u, 150u, 300u}) {
+    SCOPED_TRACE(heldFor);
+    testing::HeadlessView view;
+    view.state.GameDir = game.Path() + "/";
+    view.state.GameExt = ".CK1";
+    view.state.LevelNumber = 1;
+    view.Show(testing::MakeLevel(4, 4, [](int32_t, int32_t) { return uint16_t{0}; }));
+    view.clock.Advance(10000);
+    view.input.Press(vk::RETURN);
+    view.input.EndPass();
+    for (uint32_t held = 0; held < heldFor; held += 20) view.input.EndPass();  // the menu sleeps 20 ms
+    view.input.Release(vk::RETURN);
+    view.input.EndPass();
+    view.input.Tap(vk::DOWN);
+    view.input.EndPass();
+    view.input.Tap(vk::RETURN);
+    view.input.EndPass();
+    view.Pass();
+    EXPECT_EQ(view.state.LevelNumber, 2) << "Down and Enter in the menu chose the next level";
+  }
 }
 
 }  // namespace
