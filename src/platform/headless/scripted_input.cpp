@@ -5,6 +5,7 @@
 namespace zentrova {
 
 void TScriptedInput::Poll() {
+  if (fEvents.empty() && fCloseWhenDry) OnCloseRequest();
   while (!fEvents.empty()) {
     TEvent event = fEvents.front();
     fEvents.pop_front();
