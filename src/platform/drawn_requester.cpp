@@ -209,15 +209,7 @@ void TDrawnRequester::Draw() {
 }
 
 std::string TDrawnRequester::Run() {
-  TDrawState saved = fGraphics.State();
-  TDrawState plain = saved;
-  plain.clearRed = plain.clearGreen = plain.clearBlue = 0;
-  plain.originX = plain.originY = 0;
-  plain.scaleX = plain.scaleY = 1;
-  plain.viewportX = plain.viewportY = 0;
-  plain.viewportWidth = fGraphics.Width();
-  plain.viewportHeight = fGraphics.Height();
-  fGraphics.SetState(plain);
+  TPlainDrawing plain(fGraphics);
   fInput.FlushKeys();  // the key that opened the requester
   Start();
   std::optional<std::string> result;
@@ -230,11 +222,21 @@ std::string TDrawnRequester::Run() {
     fInput.Poll();
     result = HandleInput();
   }
-  fGraphics.SetState(saved);
   return *result;
 }
 
 }  // namespace
+
+TPlainDrawing::TPlainDrawing(IGraphics& graphics) : fGraphics(graphics), fSaved(graphics.State()) {
+  TDrawState plain = fSaved;
+  plain.clearRed = plain.clearGreen = plain.clearBlue = 0;
+  plain.originX = plain.originY = 0;
+  plain.scaleX = plain.scaleY = 1;
+  plain.viewportX = plain.viewportY = 0;
+  plain.viewportWidth = fGraphics.Width();
+  plain.viewportHeight = fGraphics.Height();
+  fGraphics.SetState(plain);
+}
 
 std::string RunDrawnRequester(IGraphics& graphics, IInput& input, IClock& clock,
                               const TRequesterQuery& query) {

@@ -20,6 +20,21 @@ struct TRequesterQuery {
   std::string initialPath;
 };
 
+// While it lives, drawing is at scale 1 from the window's top-left corner over a black clear
+// colour; it gives back the drawing state the window had. The drawn requester and message box
+// borrow the window with it.
+class TPlainDrawing {
+ public:
+  explicit TPlainDrawing(IGraphics& graphics);
+  ~TPlainDrawing() { fGraphics.SetState(fSaved); }
+  TPlainDrawing(const TPlainDrawing&) = delete;
+  TPlainDrawing& operator=(const TPlainDrawing&) = delete;
+
+ private:
+  IGraphics& fGraphics;
+  TDrawState fSaved;
+};
+
 // The chosen path, "" when cancelled. Draws into the open window and gives back its drawing state.
 std::string RunDrawnRequester(IGraphics& graphics, IInput& input, IClock& clock,
                               const TRequesterQuery& query);

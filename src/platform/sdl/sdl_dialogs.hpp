@@ -1,9 +1,11 @@
-// Message boxes and questions through SDL_ShowMessageBox, captioned with the application title.
+// Message boxes and questions through SDL_ShowMessageBox, captioned with the application title; where
+// SDL cannot show one, the same box is drawn in the window (see drawn_message_box.hpp).
 // SDL has no file requester: these methods draw one in the window (see drawn_requester.hpp), in a
 // window of their own while the main one is not open yet; the GTK back end overrides them.
 #pragma once
 
 #include "platform/dialogs.hpp"
+#include "platform/drawn_message_box.hpp"
 #include "platform/drawn_requester.hpp"
 #include "platform/sdl/sdl_input.hpp"
 #include "platform/sdl/sdl_window.hpp"
@@ -29,6 +31,8 @@ class TSdlDialogs : public IDialogs {
 
  private:
   SDL_Window* ParentWindow() const;
+  int Ask(Uint32 kind, const std::string& text, const SDL_MessageBoxButtonData* buttons, int count,
+          int escapeId);
 
   IGraphics* fGraphics;
   IInput* fInput;
