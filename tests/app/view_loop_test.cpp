@@ -300,5 +300,90 @@ TEST(ViewLoop, EnterHeldLikeAPersonHoldsItOpensTheMenu) {
   }
 }
 
+TEST(ViewLoop, DraggingWithTheLeftButtonScrollsTheLevelAlongWithTheMouse) {
+  testing::HeadlessView view;
+  view.Show(testing::MakeLevel(100, 100, [](int32_t, int32_t) { return uint16_t{0}; }));
+  view.state.ScrollX = 10;
+  view.state.ScrollY = 10;
+  view.input.MoveMouse(200, 200);
+  view.input.PressButton(1);
+  view.input.EndPass();
+  view.Pass();
+  view.input.MoveMouse(200 - 2 * 16, 200 - 3 * 16);  // the level dragged up and left
+  view.input.EndPass();
+  view.Pass();
+  EXPECT_EQ(view.state.ScrollX, 12);
+  EXPECT_EQ(view.state.ScrollY, 13);
+  view.input.MoveMouse(200 + 16 * 20, 200);
+  view.input.EndPass();
+  view.Pass();
+  EXPECT_EQ(view.state.ScrollX, 0) << "dragged past the left edge, clamped";
+  EXPECT_EQ(view.state.ScrollY, 10);
+  view.input.ReleaseButton(1);
+  view.input.EndPass();
+  view.input.MoveMouse(0, 0);
+  view.input.EndPass();
+  view.Pass();
+  view.Pass();
+  EXPECT_EQ(view.state.ScrollX, 0) << "moving without the button does not scroll";
+  EXPECT_EQ(view.state.ScrollY, 10);
+  SetZoom(view.state, 2.0);
+  view.input.MoveMouse(300, 300);
+  view.input.PressButton(1);
+  view.input.EndPass();
+  view.input.MoveMouse(300 - 64, 300);  // two cells of 32 window pixels at zoom 2
+  view.input.EndPass();
+  view.Pass();
+  view.Pass();
+  EXPECT_EQ(view.state.ScrollX, 2);
+}
+
+TEST(ViewLoop, TheWheelScrollsAndWithControlZooms) {
+  testing::HeadlessView view;
+  view.Show(testing::MakeLevel(100, 100, [](int32_t, int32_t) { return uint16_t{0}; }));
+  view.state.ScrollY = 10;
+  view.input.Wheel(-2);  // towards the user
+  view.input.EndPass();
+  view.Pass();
+  EXPECT_EQ(view.state.ScrollY, 16);
+  view.input.Wheel(1);
+  view.input.EndPass();
+  view.Pass();
+  EXPECT_EQ(view.state.ScrollY, 13);
+  view.input.Press(vk::LCONTROL);
+  view.input.Wheel(1);
+  view.input.EndPass();
+  view.Pass();
+  EXPECT_EQ(view.state.ZoomFactor, 2.0) << "the plus key's step";
+  view.input.Wheel(-2);
+  view.input.EndPass();
+  view.Pass();
+  EXPECT_EQ(view.state.ZoomFactor, 0.5) << "2, 1, 0.5: the minus key's steps";
+  EXPECT_EQ(view.state.ScrollY, 13) << "zooming does not scroll";
+}
+
+TEST(ViewLoop, F10ShowsTheKeyListUntilAnyKey) {
+  testing::HeadlessView view;
+  view.UseSolidTiles({0x0000AA});
+  view.Show(testing::MakeLevel(40, 30, [](int32_t, int32_t) { return uint16_t{0}; }));
+  view.Pass();
+  view.input.Tap(vk::F10);
+  view.input.EndPass();
+  view.input.EndPass();  // the list waits
+  view.input.Tap('Q');   // a key the view does not use closes it
+  view.input.EndPass();
+  view.Pass();
+  EXPECT_TRUE(view.input.Finished()) << "the list read every pass of the script";
+  PixmapPtr list = view.Frame();
+  EXPECT_EQ(testing::Rgb(list, 5, 5), 0x000000u) << "the list on black, not the level";
+  bool keyColour = false;
+  for (int32_t y = 0; y < 480 && !keyColour; ++y) {
+    for (int32_t x = 0; x < 200 && !keyColour; ++x) keyColour = testing::Rgb(list, x, y) == 0xFFFF55u;
+  }
+  EXPECT_TRUE(keyColour) << "the keys in their colour";
+  EXPECT_TRUE(view.Pass()) << "the view is drawn again";
+  EXPECT_EQ(testing::Rgb(view.Frame(), 5, 5), 0x0000AAu);
+}
+
 }  // namespace
 }  // namespace zentrova

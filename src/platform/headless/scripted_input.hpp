@@ -22,6 +22,8 @@ class TScriptedInput : public TInputState {
   void Tap(int key);
   void MoveMouse(int32_t x, int32_t y);
   void Click(int button);
+  void PressButton(int button);
+  void ReleaseButton(int button);
   void Wheel(int32_t steps);
   void Type(const std::string& utf8);
   void RequestClose();
