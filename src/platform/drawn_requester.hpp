@@ -1,6 +1,7 @@
 // A file and folder requester drawn in the program's own window, for systems where no native one
 // can be shown. Keyboard only: arrows and Page keys move, Enter opens a folder or chooses, Backspace
-// edits the typed name or goes up a folder, Escape (or closing the window) cancels.
+// edits the typed name or goes up a folder, Tab shows the next group of the filter, Escape (or
+// closing the window) cancels.
 #pragma once
 
 #include <string>

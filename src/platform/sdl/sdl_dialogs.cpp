@@ -24,6 +24,13 @@ SDL_Window* TSdlDialogs::ParentWindow() const {
 // is no window to draw it in either.
 int TSdlDialogs::Ask(Uint32 kind, const std::string& text, const SDL_MessageBoxButtonData* buttons, int count,
                      int escapeId) {
+  int pressed = ShowBox(kind, text, buttons, count, escapeId);
+  ForgetInputGivenToTheDialog();
+  return pressed;
+}
+
+int TSdlDialogs::ShowBox(Uint32 kind, const std::string& text, const SDL_MessageBoxButtonData* buttons,
+                         int count, int escapeId) {
   // The native box draws a tab as a glyph of its own; blanks keep the columns apart.
   std::string shown = ExpandTabs(text, 8);
   SDL_MessageBoxData box{kind | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
@@ -88,6 +95,12 @@ std::string TSdlDialogs::FolderRequester(const std::string& title, const std::st
 }
 
 std::string TSdlDialogs::DrawnRequester(const TRequesterQuery& query) {
+  std::string chosen = ShowDrawnRequester(query);
+  ForgetInputGivenToTheDialog();
+  return chosen;
+}
+
+std::string TSdlDialogs::ShowDrawnRequester(const TRequesterQuery& query) {
   TSdlClock systemClock;
   IClock& clock = fClock ? *fClock : systemClock;
   if (fGraphics && fInput && fGraphics->Width() > 0)
@@ -98,6 +111,13 @@ std::string TSdlDialogs::DrawnRequester(const TRequesterQuery& query) {
   TSdlInput input;
   if (!window.OpenWindow(640, 480, 0, 60)) return "";
   return RunDrawnRequester(window, input, clock, query);
+}
+
+void TSdlDialogs::ForgetInputGivenToTheDialog() {
+  if (!fInput) return;
+  fInput->FlushKeys();
+  for (int button = 1; button <= 3; ++button) fInput->MouseHit(button);
+  fInput->MouseWheel();
 }
 
 }  // namespace zentrova

@@ -28,11 +28,16 @@ class TSdlDialogs : public IDialogs {
 
  protected:
   std::string DrawnRequester(const TRequesterQuery& query);
+  // Keys and clicks given to a dialog end with it: none of them acts in the window afterwards.
+  void ForgetInputGivenToTheDialog();
 
  private:
   SDL_Window* ParentWindow() const;
   int Ask(Uint32 kind, const std::string& text, const SDL_MessageBoxButtonData* buttons, int count,
           int escapeId);
+  int ShowBox(Uint32 kind, const std::string& text, const SDL_MessageBoxButtonData* buttons, int count,
+              int escapeId);
+  std::string ShowDrawnRequester(const TRequesterQuery& query);
 
   IGraphics* fGraphics;
   IInput* fInput;
