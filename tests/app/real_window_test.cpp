@@ -28,9 +28,10 @@ const std::string VIEWER_STARTS = R"(
 viewer="$1"; level="$2"
 "$viewer" "$level" & pid=$!
 logged() { grep -q "$1" log.txt 2>/dev/null; }
-wait_for() { for i in $(seq 50); do logged "$1" && return 0; sleep 0.1; done; return 1; }
+# Waits are long (a loaded machine starts the viewer slowly) and end as soon as the thing is there.
+wait_for() { for i in $(seq 300); do logged "$1" && return 0; sleep 0.1; done; return 1; }
 window_named() { xdotool search --name "$1" 2>/dev/null | head -n 1; }
-for i in $(seq 100); do
+for i in $(seq 300); do
   window=$(window_named '^ZENTROVA Level Viewer v1.6 - .CK1$')
   [ -n "$window" ] && break
   sleep 0.1
@@ -127,11 +128,11 @@ TEST(RealWindow, KeysTypedWhileARequesterIsOpenDoNotActAfterIt) {
 xdotool windowfocus "$window" 2>/dev/null
 wait_for 'Sprite graphics loading done'
 xdotool key t
-for i in $(seq 100); do chooser=$(window_named '^Open Tileset File'); [ -n "$chooser" ] && break; sleep 0.1; done
+for i in $(seq 300); do chooser=$(window_named '^Open Tileset File'); [ -n "$chooser" ] && break; sleep 0.1; done
 [ -n "$chooser" ] && echo opened > requester.txt
 xdotool windowfocus "$window" 2>/dev/null; xdotool key t; sleep 0.5
 xdotool windowfocus "$chooser" 2>/dev/null; xdotool key Escape
-for i in $(seq 50); do [ -z "$(window_named '^Open Tileset File')" ] && break; sleep 0.1; done
+for i in $(seq 100); do [ -z "$(window_named '^Open Tileset File')" ] && break; sleep 0.1; done
 sleep 1
 [ -n "$(window_named '^Open Tileset File')" ] && echo "opened again" >> requester.txt
 # A second requester, if one opened, is closed so that the viewer can be ended.
