@@ -20,6 +20,28 @@ namespace zentrova {
 namespace {
 
 constexpr int32_t TILES_PER_ROW = 13;
+constexpr const char* TILESET_PICTURE_NAME = "Tileset.png";
+
+// Requesters open where the last one was answered, at first in the game's folder.
+std::string RequesterFolder(const TViewerState& state) {
+  return state.LastFolder.empty() ? state.GameDir : state.LastFolder;
+}
+
+// The chosen path, with its folder remembered for the next requester.
+std::string Remembered(TViewerState& state, const std::string& path, bool isFolder) {
+  if (!path.empty()) state.LastFolder = isFolder ? path : DirectoryPart(path);
+  return path;
+}
+
+std::string WithPngExtension(const std::string& path) {
+  return LowerCase(ExtensionPart(path)) == "png" ? path : path + ".png";
+}
+
+// The tile attribute file lies among the game's own files, which share its extension.
+std::string TileAttributesFilter(const TViewerState& state) {
+  std::string extension = LowerCase(state.GameExt.empty() ? "" : state.GameExt.substr(1));
+  return (extension.empty() ? "" : "Game files:" + extension + ";") + "All files:*";
+}
 
 void DiscardMouseClicks(TViewerState& state) {
   if (!state.Input) return;
@@ -157,14 +179,22 @@ void SaveTilesetCommand(TViewerState& state) {
     state.Dialogs->MessageBox(NO_TILES, false);
   } else {
     std::string path =
-        state.Dialogs->FileRequester("Save Tileset Bitmap as ...", "PNG Images:png", true, state.GameDir);
+        Remembered(state,
+                   state.Dialogs->FileRequester("Save Tileset Bitmap as ...", "PNG Images:png", true,
+                                                JoinPath(RequesterFolder(state), TILESET_PICTURE_NAME)),
+                   false);
+    if (!path.empty()) path = WithPngExtension(path);
     if (!path.empty() && !SaveTilesetPicture(state, path)) ReportUnwritten(state, {path});
   }
   FlushAllKeys(state);
 }
 
 void LoadTilesetCommand(TViewerState& state) {
-  std::string path = state.Dialogs->FileRequester("Open Tileset File...", "", false, state.GameDir);
+  std::string path =
+      Remembered(state,
+                 state.Dialogs->FileRequester("Open Tileset File...", "Pictures:png,bmp;All files:*", false,
+                                              RequesterFolder(state)),
+                 false);
   if (!path.empty()) {
     BitmapPtr tiles = LoadTileBitmap(path, state.GamePalette);
     const int32_t size = state.TileSize;
@@ -186,7 +216,11 @@ void LoadTilesetCommand(TViewerState& state) {
 }
 
 void LoadTileAttributesCommand(TViewerState& state) {
-  std::string path = state.Dialogs->FileRequester("Open TileInfo File...", "", false, state.GameDir);
+  std::string path =
+      Remembered(state,
+                 state.Dialogs->FileRequester("Open TileInfo File...", TileAttributesFilter(state), false,
+                                              RequesterFolder(state)),
+                 false);
   if (!path.empty()) {
     int64_t count = state.TileCount;
     int64_t size = GetFileSize(path);
@@ -215,8 +249,10 @@ void ShowLevelInformation(TViewerState& state) {
 // The pictures go where the user says, as F4's do: the working directory may be anything (a
 // source tree under ./run), and the game's own folder may be read-only.
 void ExportLevelCommand(TViewerState& state, bool combined, bool allLevels) {
-  std::string folder =
-      state.Dialogs->FolderRequester("Where do you want to save the level pictures?", state.GameDir);
+  std::string folder = Remembered(
+      state,
+      state.Dialogs->FolderRequester("Where do you want to save the level pictures?", RequesterFolder(state)),
+      true);
   if (folder.empty()) {
     FlushAllKeys(state);
     return;
@@ -235,7 +271,10 @@ void ExportLevelCommand(TViewerState& state, bool combined, bool allLevels) {
 
 void ExportGraphicsCommand(TViewerState& state) {
   if (!state.GameReader) return;
-  std::string folder = state.Dialogs->FolderRequester("Where do you want to export the images?", "");
+  std::string folder = Remembered(
+      state,
+      state.Dialogs->FolderRequester("Where do you want to export the images?", RequesterFolder(state)),
+      true);
   if (!folder.empty()) {
     const std::string notice = "Exporting graphics. This may take a few seconds...";
     ShowNotice(state, notice, "");

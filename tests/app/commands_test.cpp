@@ -120,11 +120,13 @@ TEST_F(Commands, EveryRequesterCancelledChangesNothingAndSwallowsTheKeysOfItsPas
   const std::string dir = game.Path() + "/";
   const Case cases[] = {
       {"save tileset", 'T', true, DialogKind::File, "Save Tileset Bitmap as ...", "PNG Images:png", true,
-       dir},
-      {"load tileset", 'T', false, DialogKind::File, "Open Tileset File...", "", false, dir},
-      {"load tile attributes", 'I', false, DialogKind::File, "Open TileInfo File...", "", false, dir},
+       dir + "Tileset.png"},
+      {"load tileset", 'T', false, DialogKind::File, "Open Tileset File...", "Pictures:png,bmp;All files:*",
+       false, dir},
+      {"load tile attributes", 'I', false, DialogKind::File, "Open TileInfo File...",
+       "Game files:ck1;All files:*", false, dir},
       {"export graphics", vk::F4, false, DialogKind::Folder, "Where do you want to export the images?", "",
-       false, ""},
+       false, dir},
       // The level pictures go where the user says; cancelled, no border question follows.
       {"export level", vk::F2, false, DialogKind::Folder, "Where do you want to save the level pictures?", "",
        false, dir},
@@ -177,6 +179,34 @@ TEST_F(Commands, SaveTilesetWritesThirteenTilesToARowWhenTheCountAllowsIt) {
     EXPECT_EQ(state.TileBitmap->fHeight, TILE * c.tiles);
   }
   EXPECT_EQ(Messages(), 0u);
+}
+
+TEST_F(Commands, SaveTilesetAddsThePngExtensionAndRequestersOpenWhereTheLastOneWasAnswered) {
+  view.dialogs.QueuePath(out.File("my tiles"));
+  Keys({'T'}, true);
+  EXPECT_TRUE(fs::exists(out.File("my tiles.png")));
+  EXPECT_FALSE(fs::exists(out.File("my tiles")));
+  view.dialogs.QueuePath(out.File("kept.PNG"));
+  Keys({'T'}, true);
+  EXPECT_TRUE(fs::exists(out.File("kept.PNG"))) << "a name that has the extension keeps it";
+
+  // Every requester of the run now opens in that folder, the tileset one with its default name.
+  state.GameReader = std::make_shared<TSlordaxGraphicsReader>();
+  struct Case {
+    int key;
+    bool control;
+    std::string initialPath;
+  };
+  for (const Case& c : {Case{'T', true, out.File("Tileset.png")}, Case{'T', false, out.Path()},
+                        Case{'I', false, out.Path()}, Case{vk::F4, false, out.Path()}}) {
+    Keys({c.key}, c.control);
+    EXPECT_EQ(LastRecord().initialPath, c.initialPath) << c.key;
+  }
+  testing::TempDir chosen;
+  view.dialogs.QueuePath(chosen.Path());
+  Keys({vk::F4});
+  Keys({'I'});
+  EXPECT_EQ(LastRecord().initialPath, chosen.Path()) << "the folder chosen for the export";
 }
 
 TEST_F(Commands, SaveTilesetNamesAFileThatCannotBeWrittenAndWritesNothingWithoutTiles) {
@@ -387,7 +417,7 @@ TEST_F(LevelExport, F2WritesOnePicturePerPlaneAndF3OneCombinedPictureIntoTheChos
   ASSERT_EQ(LoadLevel(state, ""), 0);
   testing::TempDir elsewhere;
   testing::ScopedWorkingDirectory cd(elsewhere.Path());  // nothing goes to the working directory
-  view.Press(vk::F6);  // zoom 2, which the notice must give back
+  view.Press(vk::F6);                                    // zoom 2, which the notice must give back
   view.dialogs.QueuePath(out.Path());
   view.dialogs.QueueAnswer(Answer::No);
   Keys({vk::F2});
