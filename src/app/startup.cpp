@@ -2,6 +2,7 @@
 
 #include "app/embedded_files.hpp"
 #include "app/game_files.hpp"
+#include "app/level_road.hpp"
 #include "base/application.hpp"
 #include "base/file_system.hpp"
 #include "base/log.hpp"
@@ -55,7 +56,7 @@ bool OpenViewerWindow(TViewerState& state) {
 
 bool LoadFirstLevel(TViewerState& state) {
   state.LevelNumber = -1;
-  if (std::optional<int32_t> number = ParseLevelNumber(state, state.LevelFile)) {
+  if (std::optional<int32_t> number = ParseLevelNumber(state.Config, state.GameExt, state.LevelFile)) {
     state.LevelNumber = *number;
     LoadLevel(state, "");
   } else {

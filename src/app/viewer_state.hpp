@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "config/ini_parser.hpp"
-#include "image/bitmap.hpp"
 #include "app/drawing.hpp"
+#include "config/ini_parser.hpp"
 #include "graphics/graphics_reader.hpp"
 #include "graphics/palettes.hpp"
+#include "image/bitmap.hpp"
 #include "level/level_sprites.hpp"
 #include "level/links.hpp"
 #include "level/vorticon_map.hpp"
@@ -44,9 +44,10 @@ struct TViewerState {
   ImagePtr HexDigitImage;
   // None when the game has no usable extended tilesets.
   std::shared_ptr<TEnhancedVorticonTilesetManager> ExtendedTilesets;
-  TilesetPtr SelectedTileset;  // the extended tileset selected last
+  TilesetPtr SelectedTileset;                    // the extended tileset selected last
+  std::map<TilesetPtr, ImagePtr> TilesetImages;  // made when a tileset is first selected, then kept
   TObjectSpriteInfo ObjectSprites;
-  std::string LoadedSpriteSection;  // the sprite section loaded last
+  std::string LoadedSpriteSection;            // the sprite section loaded last
   std::vector<BitmapPtr> LevelSpriteBitmaps;  // by info value; empty entries have no sprite
   std::vector<ImagePtr> LevelSpriteImages;
   int32_t MaxSpriteValue = 0;

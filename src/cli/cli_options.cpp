@@ -10,7 +10,7 @@ namespace zentrova::cli {
 namespace {
 
 struct TCommandShape {
-  size_t positional;  // number of positional arguments the command takes
+  size_t positional;                 // number of positional arguments the command takes
   std::vector<std::string> options;  // options that the command accepts, beyond the common ones
 };
 
@@ -59,13 +59,15 @@ std::vector<std::string> SplitList(const std::string& text) {
   return items;
 }
 
-std::optional<std::string> ApplyValueOption(const std::string& name, const std::string& value, TCliOptions& options) {
+std::optional<std::string> ApplyValueOption(const std::string& name, const std::string& value,
+                                            TCliOptions& options) {
   if (name == "--answer") {
     options.answer = ParseAnswer(value);
     if (!options.answer) return "--answer needs yes, no or cancel, not \"" + value + "\"";
   } else if (name == "--size") {
     options.size = ParsePair(value, 'x');
-    if (!options.size || options.size->first < 1 || options.size->second < 1) return "--size needs WIDTHxHEIGHT";
+    if (!options.size || options.size->first < 1 || options.size->second < 1)
+      return "--size needs WIDTHxHEIGHT";
   } else if (name == "--zoom") {
     char* end = nullptr;
     double zoom = std::strtod(value.c_str(), &end);
@@ -89,8 +91,8 @@ std::optional<std::string> ApplyValueOption(const std::string& name, const std::
 }
 
 bool TakesValue(const std::string& name) {
-  return name == "--answer" || name == "--size" || name == "--zoom" || name == "--scroll" || name == "--mouse" ||
-         name == "--keys" || name == "--out";
+  return name == "--answer" || name == "--size" || name == "--zoom" || name == "--scroll" ||
+         name == "--mouse" || name == "--keys" || name == "--out";
 }
 
 }  // namespace
@@ -101,7 +103,8 @@ std::string UsageText() {
          "  zentrova-cli export-level LEVEL [--all] [--combined] [--no-borders] [--out DIR]\n"
          "  zentrova-cli export-graphics LEVEL --out DIR\n"
          "  zentrova-cli save-tileset LEVEL OUT.png\n"
-         "  zentrova-cli render LEVEL OUT.png [--size WxH] [--zoom Z] [--scroll X,Y] [--mouse X,Y] [--keys K,K,...]\n"
+         "  zentrova-cli render LEVEL OUT.png [--size WxH] [--zoom Z] [--scroll X,Y] [--mouse X,Y] [--keys "
+         "K,K,...]\n"
          "common options:\n"
          "  --answer yes|no|cancel   answers every question asked while loading\n"
          "  --help, --version\n"

@@ -4,6 +4,7 @@
 #include "base/file_system.hpp"
 #include "cli/commands.hpp"
 #include "cli/headless_run.hpp"
+#include "cli/progress_line.hpp"
 
 namespace zentrova::cli {
 

@@ -1,9 +1,5 @@
 #include "cli/headless_run.hpp"
 
-#include <unistd.h>
-
-#include <iostream>
-
 #include "base/file_system.hpp"
 #include "cli/commands.hpp"
 
@@ -15,18 +11,6 @@ std::optional<int> THeadlessRun::Start(const std::string& levelFile,
   // A mode that cannot be set has shown its own message; every other end is a level not loaded.
   bool modeFailed = GetFileKind(levelFile) == FileKind::File && graphics.Width() == 0;
   return modeFailed ? EXIT_FAILED : Fail(LOAD_FAILED);
-}
-
-TProgressLine::TProgressLine() : fTerminal(isatty(STDERR_FILENO) != 0) {}
-
-TProgressLine::~TProgressLine() {
-  if (fShown) std::cerr << "\n";
-}
-
-void TProgressLine::Show(const std::string& text) {
-  if (!fTerminal) return;
-  std::cerr << "\r" << text << "\x1b[K" << std::flush;
-  fShown = true;
 }
 
 }  // namespace zentrova::cli

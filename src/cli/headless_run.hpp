@@ -31,16 +31,4 @@ class THeadlessRun {
   TViewerSession session{platform};
 };
 
-// A progress line on standard error, rewritten in place, only when standard error is a terminal.
-class TProgressLine {
- public:
-  TProgressLine();
-  ~TProgressLine();
-  void Show(const std::string& text);
-
- private:
-  bool fTerminal;
-  bool fShown = false;
-};
-
 }  // namespace zentrova::cli
