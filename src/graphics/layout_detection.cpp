@@ -240,13 +240,17 @@ bool TEGAGraphReader::DetectTiles(int64_t firstTile, int64_t lastTile) {
     }
   } else {
     const int64_t limit = first != 0 ? first : lastTile;
+    // The masked 8x8 tiles have a chunk of their own after the unmasked ones: 40 unmasked tiles and 32
+    // masked ones expand to the same length, so searching the unmasked chunk again would take it twice.
+    int64_t from = firstTile;
     for (auto [bytes, start, count] : {std::tuple{T8S, &layout.Tile8Start, &layout.Tile8Count},
                                        std::tuple{T8MS, &layout.Tile8MStart, &layout.Tile8MCount}}) {
-      for (int64_t chunk = firstTile; chunk <= limit; ++chunk) {
+      for (int64_t chunk = from; chunk <= limit; ++chunk) {
         ShowDetectionProgress("Looking for 8x8 tiles:", chunk, limit + 1);
         if (std::optional<int64_t> k = FirstFittingCount(chunk, bytes)) {
           *count = U16(*k);
           *start = U16(chunk);
+          from = chunk + 1;
           break;
         }
       }
