@@ -51,18 +51,12 @@ ChunkArchive ChunkArchiveBuilder::Build(bool identity) const {
   return archive;
 }
 
-template <typename Reader>
-std::shared_ptr<Reader> OpenChunkArchive(const ChunkArchive& archive, GraphicsInfoPtr info) {
-  auto reader = std::make_shared<Reader>();
-  reader->dict = ReadHuffDictionary(BytesStream(archive.dict));
-  reader->in = BytesStream(archive.graph);
-  reader->head = ReadEGAHEAD(BytesStream(archive.head), 1, static_cast<int64_t>(archive.graph.size()));
-  reader->info = std::move(info);
-  return reader;
+void OpenChunkArchive(TEGAGraphReader& reader, const ChunkArchive& archive, GraphicsInfoPtr info) {
+  reader.dict = ReadHuffDictionary(BytesStream(archive.dict));
+  reader.in = BytesStream(archive.graph);
+  reader.head = ReadEGAHEAD(BytesStream(archive.head), 1, static_cast<int64_t>(archive.graph.size()));
+  reader.info = std::move(info);
 }
-template std::shared_ptr<TEGAGraphReader> OpenChunkArchive(const ChunkArchive&, GraphicsInfoPtr);
-template std::shared_ptr<TCGAGraphReader> OpenChunkArchive(const ChunkArchive&, GraphicsInfoPtr);
-template std::shared_ptr<TVGAGraphReader> OpenChunkArchive(const ChunkArchive&, GraphicsInfoPtr);
 
 Bytes EgaPlanes(const Bytes& pixels, int32_t width, int32_t height, bool masked) {
   const size_t plane = static_cast<size_t>(width / 8 * height);
@@ -212,6 +206,21 @@ std::shared_ptr<TGraphicsInfo> SmallChunkedGameInfo() {
   info->ExternStart = 47;
   info->ExternCount = 2;
   return info;
+}
+
+}  // namespace zentrova::testing
+
+namespace zentrova::testing {
+
+Bytes HovContainer(const ChunkArchive& archive) {
+  Bytes bytes;
+  const size_t dictionary = 10, table = dictionary + archive.dict.size();
+  Put16(bytes, 0, static_cast<uint32_t>(table + archive.head.size()));
+  Put32(bytes, 2, static_cast<uint32_t>(dictionary));
+  Put32(bytes, 6, static_cast<uint32_t>(table));
+  bytes.insert(bytes.end(), archive.dict.begin(), archive.dict.end());
+  bytes.insert(bytes.end(), archive.head.begin(), archive.head.end());
+  return bytes;
 }
 
 }  // namespace zentrova::testing

@@ -43,11 +43,13 @@ class ChunkArchiveBuilder {
 };
 
 // A reader of the archive, its files in memory streams; info as given (may be null).
+void OpenChunkArchive(TEGAGraphReader& reader, const ChunkArchive& archive, GraphicsInfoPtr info);
 template <typename Reader = TEGAGraphReader>
-std::shared_ptr<Reader> OpenChunkArchive(const ChunkArchive& archive, GraphicsInfoPtr info = nullptr);
-extern template std::shared_ptr<TEGAGraphReader> OpenChunkArchive(const ChunkArchive&, GraphicsInfoPtr);
-extern template std::shared_ptr<TCGAGraphReader> OpenChunkArchive(const ChunkArchive&, GraphicsInfoPtr);
-extern template std::shared_ptr<TVGAGraphReader> OpenChunkArchive(const ChunkArchive&, GraphicsInfoPtr);
+std::shared_ptr<Reader> OpenChunkArchive(const ChunkArchive& archive, GraphicsInfoPtr info = nullptr) {
+  auto reader = std::make_shared<Reader>();
+  OpenChunkArchive(*reader, archive, std::move(info));
+  return reader;
+}
 
 // Four EGA planes (five with the mask plane first) of pixels, colour indices 0..15 (mask: bit 4),
 // width a multiple of 8.
@@ -83,5 +85,13 @@ SmallChunkedGame BuildSmallChunkedGame();
 
 // The layout of that game, as a GFXINFO record would give it.
 std::shared_ptr<TGraphicsInfo> SmallChunkedGameInfo();
+
+}  // namespace zentrova::testing
+
+namespace zentrova::testing {
+
+// The .HOV game's container of the archive's offset table and dictionary: end of the table (u16),
+// dictionary offset, table offset (i32 each), then the dictionary and the 4-byte offsets.
+Bytes HovContainer(const ChunkArchive& archive);
 
 }  // namespace zentrova::testing
