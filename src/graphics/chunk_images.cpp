@@ -261,12 +261,9 @@ BitmapPtr TEGAGraphReader::GetSpriteBM(uint16_t index) {
 }
 
 int TEGAGraphReader::ExportAll(const std::string& dir) {
-  int64_t written = 0;
   auto told = [&](const std::string& path, bool ok) {
     if (!ok) LogLine("ERROR: Couldn't write " + path);
     if (OnFileExported) OnFileExported(path, ok);
-    ++written;
-    Channel().Progress(std::to_string(written) + (written == 1 ? " file" : " files") + " written");
   };
   auto image = [&](const BitmapPtr& bitmap, const std::string& name, bool transparent) {
     if (!bitmap) return;
@@ -320,7 +317,6 @@ int TEGAGraphReader::ExportAll(const std::string& dir) {
       raw(bytes, "CHUNK " + n(x) + (IsTextData(StreamOf(bytes)) ? ".TXT" : ".BIN"));
     }
   }
-  Channel().Progress("");
   return 0;
 }
 
