@@ -14,6 +14,10 @@ namespace zentrova {
 // Called with the number of levels or files done so far.
 using TProgress = std::function<void(int32_t done)>;
 
+// The notice shown while long work runs: nothing else is drawn until the loop's next frame, so it
+// stays up; the progress line below it is redrawn as the work goes on.
+void ShowNotice(TViewerState& state, const std::string& text, const std::string& progress);
+
 // The text of the level information box (F1).
 std::string LevelInformationText(TViewerState& state);
 

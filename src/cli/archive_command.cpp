@@ -79,8 +79,13 @@ int ExportChunkedArchive(const TCliOptions& options) {
 
   int64_t written = 0;
   std::vector<std::string> failed;
-  reader->OnFileExported = [&](const std::string& path, bool ok) { ok ? ++written : (failed.push_back(path), 0); };
+  reader->OnFileExported = [&](const std::string& path, bool ok) {
+    if (!ok) failed.push_back(path);
+    written += ok ? 1 : 0;
+    user.Progress(std::to_string(written) + (written == 1 ? " file" : " files") + " written");
+  };
   reader->ExportAll(folder);
+  user.Progress("");
   for (const std::string& path : failed) std::cerr << "Couldn't write " << path << "\n";
   if (!failed.empty()) return EXIT_FAILED;
   if (written == 0) return Fail("The archive holds nothing to export.");

@@ -341,7 +341,7 @@ TEST(GameGraphics, AHovGameReadsItsChunkedArchiveAndExportsWhatItHolds) {
   LoadGameGraphics(setup.state);
   ASSERT_EQ(PlaneReaderName(setup.state.GameReader.get()), "THovGraphicsReader");
   EXPECT_EQ(setup.state.TileCount, 8) << "the placeholder tiles stay";
-  for (const std::string& line :
+  for (const char* line :
        {"Chunks total: 49 (50 entries in ?GAHEAD)", "Now using the following Tile values:", "  tile_16_start = 11",
         "Fonts appear to start at chunk 3 (1 font total)", "Reading Sprite info from chunk 2",
         "Tile graphics loaded. 8 tiles total"}) {
