@@ -111,10 +111,12 @@ std::vector<uint8_t> TEGAGraphReader::ExpandAt(int64_t pos, int64_t leaves) {
   THuffWalker walker(*dict);
   if (!walker.HasRoot()) return out;
   int64_t wanted = leaves;
-  for (int64_t at = pos; wanted > 0; at += READ_BLOCK) {
-    std::vector<uint8_t> block = ReadRawBytes(at, READ_BLOCK);
-    if (block.empty()) break;
-    for (uint8_t byte : block) {
+  // Codes are rarely longer than a byte: as many stored bytes as leaves are usually enough.
+  int64_t block = std::clamp<int64_t>(leaves + 8, 64, READ_BLOCK);
+  for (int64_t at = pos; wanted > 0; at += block, block = READ_BLOCK) {
+    std::vector<uint8_t> bytes = ReadRawBytes(at, block);
+    if (bytes.empty()) break;
+    for (uint8_t byte : bytes) {
       if (wanted <= 0) break;
       if (!walker.Take(byte, wanted, [&](uint8_t leaf) { out.push_back(leaf); })) return out;
     }
