@@ -35,21 +35,32 @@ BitmapPtr THovGraphicsReader::GetSpriteBM(uint16_t index) {
 }
 
 bool SetUpHovReader(THovGraphicsReader& reader, const std::string& headPath, const std::string& graphPath) {
-  StreamPtr file = TFileStream::Open(headPath, OpenMode::Read);
-  if (!file) return false;
-  StreamPtr container = LittleEndianStream(file);
+  StreamPtr container = TFileStream::Open(headPath, OpenMode::Read);
+  if (!container) return false;
   TScopedClose close(container);
-  const int64_t size = container->Size();
-  if (size < CONTAINER_HEADER) {
-    LogLine("ERROR: " + FilePart(headPath) + " is too short for its header; the graphics are not read.");
+  StreamPtr graph = TFileStream::Open(graphPath, OpenMode::Read);
+  if (!graph) {
+    LogLine("ERROR: Couldn't open " + FilePart(graphPath) + "; the graphics are not read.");
     return false;
   }
+  return SetUpHovReader(reader, container, graph, FilePart(headPath));
+}
+
+bool SetUpHovReader(THovGraphicsReader& reader, const StreamPtr& file, const StreamPtr& graph,
+                    const std::string& name) {
+  StreamPtr container = LittleEndianStream(file);
+  const int64_t size = container->Size();
+  if (size < CONTAINER_HEADER) {
+    LogLine("ERROR: " + name + " is too short for its header; the graphics are not read.");
+    return false;
+  }
+  container->Seek(0);
   const int64_t tableEnd = container->ReadShort();
   const int64_t dictionary = container->ReadInt();
   const int64_t tableStart = container->ReadInt();
   if (dictionary < 0 || dictionary + DICTIONARY_BYTES > size || tableStart < 0 || tableEnd < tableStart ||
       tableEnd > size) {
-    LogLine("ERROR: " + FilePart(headPath) + " points past its end (table " + std::to_string(tableStart) + " to " +
+    LogLine("ERROR: " + name + " points past its end (table " + std::to_string(tableStart) + " to " +
             std::to_string(tableEnd) + ", dictionary at " + std::to_string(dictionary) + " of " +
             std::to_string(size) + " bytes); the graphics are not read.");
     return false;
@@ -57,14 +68,9 @@ bool SetUpHovReader(THovGraphicsReader& reader, const std::string& headPath, con
   container->Seek(dictionary);
   HuffTreePtr dict = ReadHuffDictionary(container);
   std::shared_ptr<TDynamicMemoryStream> table = CopyStreamRange(container, tableStart, tableEnd - tableStart);
-  StreamPtr graph = TFileStream::Open(graphPath, OpenMode::Read);
-  if (!graph) {
-    LogLine("ERROR: Couldn't open " + FilePart(graphPath) + "; the graphics are not read.");
-    return false;
-  }
   EGAHEADPtr head = table ? ReadEGAHEAD(table, 1, graph->Size(), nullptr, reader.Channel()) : nullptr;
   if (!head) {
-    LogLine("ERROR: " + FilePart(headPath) + " holds no chunk offsets; the graphics are not read.");
+    LogLine("ERROR: " + name + " holds no chunk offsets; the graphics are not read.");
     return false;
   }
   reader.dict = dict;

@@ -26,5 +26,8 @@ class THovGraphicsReader : public TEGAGraphReader {
 // the reader left without its archive) when a file does not open or the container is damaged; the
 // user's refusal to go on with broken offsets comes out as TUserAbort.
 bool SetUpHovReader(THovGraphicsReader& reader, const std::string& headPath, const std::string& graphPath);
+// The same on open streams (the container is read from its start); name is the container's in the log.
+bool SetUpHovReader(THovGraphicsReader& reader, const StreamPtr& container, const StreamPtr& graph,
+                    const std::string& name);
 
 }  // namespace zentrova

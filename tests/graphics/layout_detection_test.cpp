@@ -2,7 +2,9 @@
 
 #include "graphics/chunk_archive.hpp"
 #include "graphics/chunk_probe.hpp"
+#include "support/byte_fixtures.hpp"
 #include "support/chunk_archive_builder.hpp"
+#include "support/huffman_encoder.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/log_capture.hpp"
 #include "support/recording_channel.hpp"
@@ -174,6 +176,49 @@ TEST_F(LayoutDetection, FontsAtChunkZeroEndTheInitialisationBeforeTheTables) {
   EXPECT_EQ(reader->FontStart, 0);
   EXPECT_FALSE(log.Contains("Reading Pic info from chunk 1"));
   EXPECT_EQ(reader->UnmaskCount, 0);
+}
+
+TEST(LayoutDetectionOfHostileArchives, EachEndsWithItsLogAndNoCrash) {
+  testing::SmallChunkedGame game = testing::BuildSmallChunkedGame();
+  auto entries = [](int64_t count, const std::function<int32_t(int64_t)>& offset) {
+    Bytes head;
+    for (int64_t i = 0; i < count; ++i) testing::Put32(head, head.size(), static_cast<uint32_t>(offset(i)));
+    return head;
+  };
+  Bytes loopingDictionary(1020, 0);
+  for (size_t node = 0; node < 255; ++node) {
+    testing::Put16(loopingDictionary, 4 * node, 256 + 254);  // every node leads back to the root
+    testing::Put16(loopingDictionary, 4 * node + 2, 256 + 254);
+  }
+  Bytes smallChunks(65535 * 8);
+  for (size_t i = 0; i < smallChunks.size(); ++i) smallChunks[i] = static_cast<uint8_t>(i * 37 + i / 8);
+  struct Case {
+    std::string name;
+    testing::ChunkArchive archive;
+    std::string line;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"offsets past the end", game.archive, "?GAHEAD sanity check failed!"});
+  cases.back().archive.head = entries(50, [](int64_t i) { return static_cast<int32_t>(i * 1000000); });
+  cases.push_back({"a run of empty chunks", game.archive, "?GAHEAD sanity check ok."});
+  cases.back().archive.head = entries(40, [&](int64_t i) { return i < 39 && i % 10 != 0 ? -1 : int32_t{0}; });
+  cases.push_back({"a dictionary that loops", game.archive, "Chunks total: 49 (50 entries in ?GAHEAD)"});
+  cases.back().archive.dict = loopingDictionary;
+  cases.push_back({"65535 chunks", {entries(65536, [](int64_t i) { return static_cast<int32_t>(8 * i); }),
+                                    testing::DictionaryBytes(testing::IdentityNodes()), smallChunks, {}},
+                   "Chunks total: 65535 (65536 entries in ?GAHEAD)"});
+  for (const Case& c : cases) {
+    testing::LogCapture log;
+    testing::RecordingChannel yes;
+    auto reader = testing::OpenChunkArchive(c.archive, nullptr);
+    reader->SetUserChannel(&yes);
+    reader->Init(0, 1, 2);
+    EXPECT_TRUE(log.Contains(c.line)) << c.name;
+    EXPECT_TRUE(log.Contains("Now using the following Tile values:")) << c.name;
+    for (uint8_t kind = 0; kind < 6; ++kind) reader->GetTilesetBitmap(kind);
+    reader->GetUnMaskedBitmap(0);
+    reader->GetFontBitmap(0);
+  }
 }
 
 }  // namespace
