@@ -125,8 +125,10 @@ void BM_ExportSharedArchivePeakMemory(benchmark::State& state) {
       if (!reader->IsSparse(i) && reader->CheckChunk(i, -1, false)) expandedBytes += reader->ChunkLength(i);
     }
     expandedBytes += int64_t{info.Tile8Count} * reader->T8S + int64_t{info.Tile8MCount} * reader->T8MS;
-    for (int64_t i = 0; i < info.Tile16Count; ++i) expandedBytes += reader->TileExists(zentrova::TILE16, i) ? reader->T16S : 0;
-    for (int64_t i = 0; i < info.Tile16MCount; ++i) expandedBytes += reader->TileExists(zentrova::TILE16M, i) ? reader->T16MS : 0;
+    for (int64_t i = 0; i < info.Tile16Count; ++i)
+      expandedBytes += reader->TileExists(zentrova::TILE16, i) ? reader->T16S : 0;
+    for (int64_t i = 0; i < info.Tile16MCount; ++i)
+      expandedBytes += reader->TileExists(zentrova::TILE16M, i) ? reader->T16MS : 0;
   }
   int64_t idle = 0, peak = 0;
   for (auto _ : state) {
@@ -135,12 +137,14 @@ void BM_ExportSharedArchivePeakMemory(benchmark::State& state) {
   }
   state.counters["expanded_KiB"] = static_cast<double>(expandedBytes) / 1024;
   state.counters["peak_above_idle_KiB"] = static_cast<double>(peak - idle);
-  state.counters["peak_per_expanded"] = static_cast<double>(peak - idle) * 1024 / static_cast<double>(expandedBytes);
+  state.counters["peak_per_expanded"] =
+      static_cast<double>(peak - idle) * 1024 / static_cast<double>(expandedBytes);
 }
 BENCHMARK(BM_ExportSharedArchivePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zentrova::bench::RunWithRatios(argc, argv, {{"BM_InitDetectingTheLayout", "BM_ExpandEveryChunkOnce"}});
+  return zentrova::bench::RunWithRatios(argc, argv,
+                                        {{"BM_InitDetectingTheLayout", "BM_ExpandEveryChunkOnce"}});
 }

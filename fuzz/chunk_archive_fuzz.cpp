@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (flags % 3 == 2) reader = std::make_shared<TVGAGraphReader>();
   TYesChannel yes;
   reader->SetUserChannel(&yes);
-  std::vector<uint8_t> info = (flags & 4) ? Take(data, size, TGraphicsInfo::RECORD_BYTES) : std::vector<uint8_t>();
+  std::vector<uint8_t> info =
+      (flags & 4) ? Take(data, size, TGraphicsInfo::RECORD_BYTES) : std::vector<uint8_t>();
   std::vector<uint8_t> head = Take(data, size, headSize);
   std::vector<uint8_t> dict = Take(data, size, 1020);
   if (dict.size() < 1020) return 0;
@@ -66,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (offset < 0 || offset + 4 >= fileSize) continue;
       for (int32_t length : {-1, 0, 1, 32, 40, 128, 160}) {
         reader->in->Seek(offset);
-        if (probe.LeftOver(i, length) != CheckHuffChunk(reader->in, reader->head->Size(i), reader->dict, length)) {
+        if (probe.LeftOver(i, length) !=
+            CheckHuffChunk(reader->in, reader->head->Size(i), reader->dict, length)) {
           std::abort();
         }
       }

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TLogFile log("/dev/null");
   TScopedLogRedirect quiet(log);
   if (size < 4) return 0;
-  const int64_t graphicsSize = static_cast<int32_t>(data[0] | data[1] << 8 | data[2] << 16 | uint32_t{data[3]} << 24);
+  const int64_t graphicsSize =
+      static_cast<int32_t>(data[0] | data[1] << 8 | data[2] << 16 | uint32_t{data[3]} << 24);
   auto bytes = std::make_shared<std::vector<uint8_t>>(data + 4, data + size);
   TNobodyThere nobody;
   for (uint8_t width : {0, 1, 2}) {

@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TScopedLogRedirect quiet(log);
   if (size < 2) return 0;
   const size_t length = std::min<size_t>(size - 2, data[0] | data[1] << 8);
-  auto container = std::make_shared<TMemoryStream>(std::make_shared<std::vector<uint8_t>>(data + 2, data + 2 + length));
-  auto graph = std::make_shared<TMemoryStream>(std::make_shared<std::vector<uint8_t>>(data + 2 + length, data + size));
+  auto container =
+      std::make_shared<TMemoryStream>(std::make_shared<std::vector<uint8_t>>(data + 2, data + 2 + length));
+  auto graph =
+      std::make_shared<TMemoryStream>(std::make_shared<std::vector<uint8_t>>(data + 2 + length, data + size));
   THovGraphicsReader reader;
   TYesChannel yes;
   reader.SetUserChannel(&yes);

@@ -1,4 +1,4 @@
-// A font chunk: the header, the vote for a pixel format, and every renderer's grid.
+// A font chunk: the header, the vote for a pixel format, the grid and glyphs of every renderer.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,9 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TxGAFont font;
   font.LoadHeader(std::make_shared<TMemoryStream>(std::make_shared<std::vector<uint8_t>>(data, data + size)));
   font.GetFont();
-  font.GetFontCGA();
-  font.GetFontEGA();
-  font.GetFontVGA();
-  font.GetGlyphEGA_M(65);
+  // The other renderers glyph by glyph: their grids are the same loop.
+  for (int i : {0, 65, 255}) {
+    font.GetGlyphCGA(i);
+    font.GetGlyphEGA(i);
+    font.GetGlyphEGA_M(i);
+    font.GetGlyphVGA(i);
+  }
   return 0;
 }

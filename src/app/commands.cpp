@@ -61,7 +61,6 @@ void ShowNotice(TViewerState& state, const std::string& text, const std::string&
   SetZoom(state, zoom);
 }
 
-
 std::string LevelInformationText(TViewerState& state) {
   const TVorticonMap& map = *state.CurrentMap;
   auto n = [](int64_t value) { return std::to_string(value); };

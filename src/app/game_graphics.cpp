@@ -81,7 +81,8 @@ bool IsUnreadKind(const TViewerState& state, const std::string& kind) {
 void LoadHovGraphics(TViewerState& state) {
   state.TileCount = 8;
   PixmapPtr placeholders = MakePlaceholderTiles(state);
-  if (state.Graphics) state.TileImage = state.Graphics->CreateImage(*placeholders, state.TileSize, state.TileSize, 8);
+  if (state.Graphics)
+    state.TileImage = state.Graphics->CreateImage(*placeholders, state.TileSize, state.TileSize, 8);
   SetZoom(state, state.ZoomFactor);
   auto reader = std::make_shared<THovGraphicsReader>();
   reader->SetPalette(*state.GamePalette);

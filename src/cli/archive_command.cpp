@@ -8,8 +8,8 @@
 #include "cli/console_dialogs.hpp"
 #include "graphics/chunk_archive.hpp"
 #include "graphics/graphics_info.hpp"
-#include "streams/file_stream.hpp"
 #include "streams/endian_stream.hpp"
+#include "streams/file_stream.hpp"
 
 namespace zentrova::cli {
 

@@ -89,7 +89,8 @@ std::optional<std::string> ApplyValueOption(const std::string& name, const std::
     if (value.empty()) return "--out needs a folder";
     options.outDir = value;
   } else if (name == "--kind") {
-    if (value != "ega" && value != "cga" && value != "vga") return "--kind needs ega, cga or vga, not \"" + value + "\"";
+    if (value != "ega" && value != "cga" && value != "vga")
+      return "--kind needs ega, cga or vga, not \"" + value + "\"";
     options.kind = value;
   } else if (name == "--gfxinfo" || name == "--save-gfxinfo") {
     if (value.empty()) return name + " needs a file";
@@ -100,8 +101,8 @@ std::optional<std::string> ApplyValueOption(const std::string& name, const std::
 
 bool TakesValue(const std::string& name) {
   return name == "--answer" || name == "--size" || name == "--zoom" || name == "--scroll" ||
-         name == "--mouse" || name == "--keys" || name == "--out" || name == "--kind" || name == "--gfxinfo" ||
-         name == "--save-gfxinfo";
+         name == "--mouse" || name == "--keys" || name == "--out" || name == "--kind" ||
+         name == "--gfxinfo" || name == "--save-gfxinfo";
 }
 
 }  // namespace
@@ -116,9 +117,10 @@ std::string UsageText() {
          "K,K,...]\n"
          "  zentrova-cli export-archive HEAD DICT GRAPH --out DIR [--kind ega|cga|vga] [--gfxinfo FILE]\n"
          "                             [--save-gfxinfo FILE]\n"
-         "      every graphic of a chunked archive (offset table, dictionary of 1020 or 1024 bytes, graphics\n"
-         "      file) and log.txt into DIR; the layout from --gfxinfo, else detected; --kind defaults from\n"
-         "      the head file's name (EGAHEAD...); --save-gfxinfo writes the layout used for the next run\n"
+         "      every graphic of a chunked archive (offset table, dictionary of 1020 or 1024\n"
+         "      bytes, graphics file) and log.txt into DIR; the layout from --gfxinfo, else\n"
+         "      detected; --kind defaults from the head file's name (EGAHEAD...);\n"
+         "      --save-gfxinfo writes the layout used, for the next run\n"
          "common options:\n"
          "  --answer yes|no|cancel   answers every question asked while loading\n"
          "  --help, --version\n"

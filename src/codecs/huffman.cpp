@@ -293,7 +293,9 @@ THuffSpanWalk WalkHuffSpan(std::span<const uint8_t> data, const THuffTree& tree,
   if (maxLeaves <= 0) return walk;
   if (tree.isdummy) {
     walk.leaves = walk.taken = std::min<int64_t>(maxLeaves, static_cast<int64_t>(data.size()));
-    if (out) out->insert(out->end(), data.begin(), data.begin() + std::min<int64_t>(walk.taken, static_cast<int64_t>(outLimit)));
+    if (out)
+      out->insert(out->end(), data.begin(),
+                  data.begin() + std::min<int64_t>(walk.taken, static_cast<int64_t>(outLimit)));
     if (leavesAfter) {
       for (int64_t i = 1; i <= walk.taken; ++i) leavesAfter->push_back(static_cast<uint32_t>(i));
     }

@@ -15,7 +15,7 @@ namespace {
 constexpr int64_t READ_BLOCK = 16384;
 constexpr int64_t LEAVES_PER_BYTE = 8;
 constexpr uint32_t ID_SIGNATURE = 0x21444921;  // "!ID!"
-constexpr int64_t FONT_HEADER_END = 770;        // height, 256 offsets, 256 widths
+constexpr int64_t FONT_HEADER_END = 770;       // height, 256 offsets, 256 widths
 constexpr int32_t FONT_FIRST_GLYPH = 770;
 constexpr int FONT_GLYPHS = 256;
 
@@ -72,13 +72,20 @@ ColorTable TVGAGraphReader::GetMaskedPalette(const std::vector<uint32_t>& colour
 
 int32_t TEGAGraphReader::TileBytes(uint8_t kind) const {
   switch (kind) {
-    case TILE8: return T8S;
-    case TILE8M: return T8MS;
-    case TILE16: return T16S;
-    case TILE16M: return T16MS;
-    case TILE32: return T32S;
-    case TILE32M: return T32MS;
-    default: return 0;
+    case TILE8:
+      return T8S;
+    case TILE8M:
+      return T8MS;
+    case TILE16:
+      return T16S;
+    case TILE16M:
+      return T16MS;
+    case TILE32:
+      return T32S;
+    case TILE32M:
+      return T32MS;
+    default:
+      return 0;
   }
 }
 
@@ -91,7 +98,8 @@ std::vector<uint8_t> TEGAGraphReader::ReadRawBytes(int64_t pos, int64_t count) {
   if (pos < 0 || pos >= size || count <= 0) return {};
   std::vector<uint8_t> bytes(static_cast<size_t>(std::min(count, size - pos)));
   if (in->Seek(pos) != pos) return {};
-  bytes.resize(static_cast<size_t>(std::max<int64_t>(in->Read(bytes.data(), static_cast<int64_t>(bytes.size())), 0)));
+  bytes.resize(
+      static_cast<size_t>(std::max<int64_t>(in->Read(bytes.data(), static_cast<int64_t>(bytes.size())), 0)));
   return bytes;
 }
 
@@ -128,7 +136,8 @@ int64_t TEGAGraphReader::ChunkLength(int64_t index) {
   if (IsSparse(index)) return -1;
   std::vector<uint8_t> prefix = ReadRawBytesOf(index, 0, 4);
   if (prefix.size() < 4) return -1;
-  return static_cast<int32_t>(prefix[0] | prefix[1] << 8 | prefix[2] << 16 | static_cast<uint32_t>(prefix[3]) << 24);
+  return static_cast<int32_t>(prefix[0] | prefix[1] << 8 | prefix[2] << 16 |
+                              static_cast<uint32_t>(prefix[3]) << 24);
 }
 
 int64_t TEGAGraphReader::StoredBytes(int64_t index) {
@@ -182,8 +191,8 @@ bool TEGAGraphReader::IsSparse(int64_t index) {
 }
 
 bool TEGAGraphReader::IsFontChunk(int64_t index) {
-  std::vector<uint8_t> bytes = fProbe ? fProbe->Expansion(index, FONT_HEADER_END)
-                                      : ExpandNormalChunk(index, FONT_HEADER_END);
+  std::vector<uint8_t> bytes =
+      fProbe ? fProbe->Expansion(index, FONT_HEADER_END) : ExpandNormalChunk(index, FONT_HEADER_END);
   if (static_cast<int64_t>(bytes.size()) < FONT_HEADER_END) return false;
   for (int i = 0; i < FONT_GLYPHS; ++i) {
     const uint16_t offset = Word(bytes, 2 + 2 * static_cast<size_t>(i));
@@ -240,7 +249,8 @@ bool TEGAGraphReader::TrailingBytesAreRegular(int64_t index, int32_t left, bool 
     } else {
       std::vector<uint8_t> rest = ReadRawBytes(wanted, n);
       for (size_t at = 0; n > 0 && at + 4 <= rest.size(); at += 4) {
-        const uint32_t value = rest[at] | rest[at + 1] << 8 | rest[at + 2] << 16 | static_cast<uint32_t>(rest[at + 3]) << 24;
+        const uint32_t value =
+            rest[at] | rest[at + 1] << 8 | rest[at + 2] << 16 | static_cast<uint32_t>(rest[at + 3]) << 24;
         if (value != ID_SIGNATURE) break;
         n -= 4;
         say("   Data is followed by !ID! signature");
@@ -289,7 +299,8 @@ PictureInfoPtr TEGAGraphReader::ReadPictureInfo(const TStreamSource& source, uin
   picture->Width = ReadWordOrZero(*stream);
   picture->Height = ReadWordOrZero(*stream);
   const int64_t planes = masked ? fFormat.maskedPicturePlanes : fFormat.picturePlanes;
-  picture->size = static_cast<int32_t>(static_cast<uint32_t>(int64_t{picture->Width} * picture->Height * planes));
+  picture->size =
+      static_cast<int32_t>(static_cast<uint32_t>(int64_t{picture->Width} * picture->Height * planes));
   return picture;
 }
 

@@ -146,24 +146,27 @@ class TEGAGraphReader : public TGraphicsReader {
   // count records of the table in chunk, read one by one with readRecord (missing bytes read as 0).
   template <typename Record>
   std::vector<std::shared_ptr<Record>> ReadTable(
-      int64_t chunk, int64_t count, const std::function<std::shared_ptr<Record>(const StreamPtr&)>& readRecord);
+      int64_t chunk, int64_t count,
+      const std::function<std::shared_ptr<Record>(const StreamPtr&)>& readRecord);
   // Whether the length of every chunk from start on equals the size its record expects.
   template <typename Record>
   bool TableMatches(const std::vector<std::shared_ptr<Record>>& records, int64_t start);
   // One kind of table: the values given in info, then a search from searchFrom (skipping skip)
-  // among the chunks before the fonts, assuming the images start at searchStart.
+  // among the chunks before the fonts, assuming the images start at searchStart. What is found goes
+  // to the reader's start and count and to Init's chunk argument.
   struct TTableSearch {
     std::string what;
     std::array<std::string, 3> names;
     int64_t recordBytes;
     uint16_t *table, *count, *start;
     int64_t givenStart, searchStart, searchFrom, skip;
+    int32_t *readerStart, *readerCount, *chunkArgument;
   };
   // The table chunk found, with its records; the records of nothing found are none.
   template <typename Record>
-  std::optional<int64_t> SearchTable(const TTableSearch& search,
-                                     const std::function<std::shared_ptr<Record>(const StreamPtr&)>& readRecord,
-                                     std::vector<std::shared_ptr<Record>>& records);
+  std::optional<int64_t> SearchTable(
+      const TTableSearch& search, const std::function<std::shared_ptr<Record>(const StreamPtr&)>& readRecord,
+      std::vector<std::shared_ptr<Record>>& records);
   void FindTables(int32_t& picInfoChunk, int32_t& picMInfoChunk, int32_t& spriteInfoChunk);
   void ShowDetectionProgress(const std::string& what, int64_t done, int64_t total);
 

@@ -41,6 +41,10 @@ std::shared_ptr<TMemoryStream> StreamOf(std::vector<uint8_t> bytes) {
   return std::make_shared<TMemoryStream>(std::make_shared<std::vector<uint8_t>>(std::move(bytes)));
 }
 
+PixmapPtr PixmapOf(const BitmapPtr& bitmap) {
+  return bitmap ? bitmap->ToPixmap(true) : nullptr;
+}
+
 bool IsTextByte(uint8_t b) {
   return b == 9 || b == 10 || b == 13 || b == 26 || b >= 32;
 }
@@ -124,10 +128,9 @@ BitmapPtr TVGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t, int32_t
   return bitmap;
 }
 
-PixmapPtr TEGAGraphReader::PlanarToPixmap(const StreamPtr& stream, uint8_t flags, int32_t width, int32_t height,
-                                          int64_t offset) {
-  BitmapPtr bitmap = RawToBitmap(stream, flags, width, height, offset);
-  return bitmap ? bitmap->ToPixmap(true) : nullptr;
+PixmapPtr TEGAGraphReader::PlanarToPixmap(const StreamPtr& stream, uint8_t flags, int32_t width,
+                                          int32_t height, int64_t offset) {
+  return PixmapOf(RawToBitmap(stream, flags, width, height, offset));
 }
 
 BitmapPtr TEGAGraphReader::ImageFromChunk(int64_t chunk, int64_t size, uint16_t width, uint16_t height,
@@ -171,13 +174,20 @@ struct TTileLayout {
 std::optional<TTileLayout> TileLayout(const TGraphicsInfo* info, uint8_t kind) {
   if (!info) return std::nullopt;
   switch (kind) {
-    case TILE8: return TTileLayout{8, 0, info->Tile8Count, info->Tile8Start};
-    case TILE8M: return TTileLayout{8, 3, info->Tile8MCount, info->Tile8MStart};
-    case TILE16: return TTileLayout{16, 0, info->Tile16Count, info->Tile16Start};
-    case TILE16M: return TTileLayout{16, 3, info->Tile16MCount, info->Tile16MStart};
-    case TILE32: return TTileLayout{32, 0, info->Tile32Count, info->Tile32Start};
-    case TILE32M: return TTileLayout{32, 3, info->Tile32MCount, info->Tile32MStart};
-    default: return std::nullopt;
+    case TILE8:
+      return TTileLayout{8, 0, info->Tile8Count, info->Tile8Start};
+    case TILE8M:
+      return TTileLayout{8, 3, info->Tile8MCount, info->Tile8MStart};
+    case TILE16:
+      return TTileLayout{16, 0, info->Tile16Count, info->Tile16Start};
+    case TILE16M:
+      return TTileLayout{16, 3, info->Tile16MCount, info->Tile16MStart};
+    case TILE32:
+      return TTileLayout{32, 0, info->Tile32Count, info->Tile32Start};
+    case TILE32M:
+      return TTileLayout{32, 3, info->Tile32MCount, info->Tile32MStart};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -209,7 +219,8 @@ BitmapPtr TEGAGraphReader::GetTilesetBitmap(uint8_t kind) {
   };
   if (kind <= TILE8M) {
     auto stream = StreamOf(ExpandTileChunk(layout->start, count * size));
-    for (int64_t i = 0; i < count; ++i) paste(RawToBitmap(stream, layout->flags, edge / PPB, edge, i * size), i);
+    for (int64_t i = 0; i < count; ++i)
+      paste(RawToBitmap(stream, layout->flags, edge / PPB, edge, i * size), i);
   } else {
     for (int64_t i = 0; i < count; ++i) {
       std::vector<uint8_t> bytes = ExpandTileChunk(layout->start + i, size);
@@ -233,23 +244,19 @@ MaskedBitmapPtr TEGAGraphReader::GetFontBitmap(int64_t index) {
 }
 
 PixmapPtr TEGAGraphReader::GetUnMasked(int64_t index) {
-  BitmapPtr bitmap = GetUnMaskedBitmap(index);
-  return bitmap ? bitmap->ToPixmap(true) : nullptr;
+  return PixmapOf(GetUnMaskedBitmap(index));
 }
 
 PixmapPtr TEGAGraphReader::GetMasked(int64_t index) {
-  BitmapPtr bitmap = GetMaskedBitmap(index);
-  return bitmap ? bitmap->ToPixmap(true) : nullptr;
+  return PixmapOf(GetMaskedBitmap(index));
 }
 
 PixmapPtr TEGAGraphReader::GetSprite(int64_t index) {
-  BitmapPtr bitmap = GetSpriteBitmap(index);
-  return bitmap ? bitmap->ToPixmap(true) : nullptr;
+  return PixmapOf(GetSpriteBitmap(index));
 }
 
 PixmapPtr TEGAGraphReader::GetTileset(uint8_t kind) {
-  BitmapPtr bitmap = GetTilesetBitmap(kind);
-  return bitmap ? bitmap->ToPixmap(true) : nullptr;
+  return PixmapOf(GetTilesetBitmap(kind));
 }
 
 BitmapPtr TEGAGraphReader::GetTileBM() {

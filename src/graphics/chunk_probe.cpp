@@ -77,8 +77,10 @@ std::vector<uint8_t> TChunkProbe::Expansion(int64_t index, int64_t limit) {
     const int64_t length = fReader.ChunkLength(index);
     const bool enough = facts.expansionComplete || static_cast<int64_t>(facts.expansion.size()) >= limit;
     if (facts.regularLeft && *facts.regularLeft >= 0 && enough && length >= 0) {
-      const size_t n = static_cast<size_t>(std::min<int64_t>(limit, static_cast<int64_t>(facts.expansion.size())));
-      return std::vector<uint8_t>(facts.expansion.begin(), facts.expansion.begin() + static_cast<std::ptrdiff_t>(n));
+      const size_t n =
+          static_cast<size_t>(std::min<int64_t>(limit, static_cast<int64_t>(facts.expansion.size())));
+      return std::vector<uint8_t>(facts.expansion.begin(),
+                                  facts.expansion.begin() + static_cast<std::ptrdiff_t>(n));
     }
   }
   return fReader.ExpandNormalChunk(index, limit);

@@ -41,8 +41,8 @@ void ComputeSizes(TEGAHEAD& head) {
 
 }  // namespace
 
-EGAHEADPtr ReadEGAHEAD(const TStreamSource& source, uint8_t entryWidth, int64_t graphicsSize, uint8_t* widthOut,
-                       IUserChannel& channel) {
+EGAHEADPtr ReadEGAHEAD(const TStreamSource& source, uint8_t entryWidth, int64_t graphicsSize,
+                       uint8_t* widthOut, IUserChannel& channel) {
   StreamPtr in = OpenSeekableStream(source);
   if (!in) return nullptr;
   TScopedClose close(in);

@@ -20,7 +20,8 @@ class TEGAHEAD {
   std::vector<int32_t> Sizes;
 
   int32_t Offset(int64_t index) const {
-    return index >= 0 && index < static_cast<int64_t>(Offsets.size()) ? Offsets[static_cast<size_t>(index)] : -1;
+    return index >= 0 && index < static_cast<int64_t>(Offsets.size()) ? Offsets[static_cast<size_t>(index)]
+                                                                      : -1;
   }
   int32_t Size(int64_t index) const {
     return index >= 0 && index < static_cast<int64_t>(Sizes.size()) ? Sizes[static_cast<size_t>(index)] : 0;

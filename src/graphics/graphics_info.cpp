@@ -13,12 +13,12 @@ constexpr size_t FIELD_COUNT = 23;
 
 template <typename Info>
 auto RecordFields(Info& info) {
-  return std::array{&info.Tile8Count,   &info.Tile8MCount, &info.Tile16Count, &info.Tile16MCount,
-                    &info.Tile32Count,  &info.Tile32MCount, &info.Tile8Start, &info.Tile8MStart,
-                    &info.Tile16Start,  &info.Tile16MStart, &info.Tile32Start, &info.Tile32MStart,
-                    &info.PicCount,     &info.PicMCount,   &info.SpriteCount, &info.PicStart,
-                    &info.PicMStart,    &info.SpriteStart, &info.PicInfo,     &info.PicMInfo,
-                    &info.SpriteInfo,   &info.ExternCount, &info.ExternStart};
+  return std::array{&info.Tile8Count,  &info.Tile8MCount,  &info.Tile16Count, &info.Tile16MCount,
+                    &info.Tile32Count, &info.Tile32MCount, &info.Tile8Start,  &info.Tile8MStart,
+                    &info.Tile16Start, &info.Tile16MStart, &info.Tile32Start, &info.Tile32MStart,
+                    &info.PicCount,    &info.PicMCount,    &info.SpriteCount, &info.PicStart,
+                    &info.PicMStart,   &info.SpriteStart,  &info.PicInfo,     &info.PicMInfo,
+                    &info.SpriteInfo,  &info.ExternCount,  &info.ExternStart};
 }
 static_assert(2 * FIELD_COUNT == TGraphicsInfo::RECORD_BYTES);
 
@@ -34,8 +34,8 @@ int TGraphicsInfo::SaveToFile(const TStreamSource& target, bool* written) const 
     bytes.push_back(static_cast<uint8_t>(*field));
     bytes.push_back(static_cast<uint8_t>(*field >> 8));
   }
-  const bool complete = out->Write(bytes.data(), static_cast<int64_t>(bytes.size())) ==
-                        static_cast<int64_t>(bytes.size());
+  const bool complete =
+      out->Write(bytes.data(), static_cast<int64_t>(bytes.size())) == static_cast<int64_t>(bytes.size());
   if (written) *written = complete && out->Flush() == 0;
   return 0;
 }

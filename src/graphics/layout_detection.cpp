@@ -27,13 +27,19 @@ std::string N(int64_t value) {
 }
 
 void LogTileValues(const TGraphicsInfo& i) {
-  for (auto [name, value] : std::initializer_list<std::pair<const char*, uint16_t>>{
-           {"  tile_8_count = ", i.Tile8Count},     {"  tile_8_start = ", i.Tile8Start},
-           {"  tile_8M_count = ", i.Tile8MCount},   {"  tile_8M_start = ", i.Tile8MStart},
-           {"  tile_16_count = ", i.Tile16Count},   {"  tile_16_start = ", i.Tile16Start},
-           {"  tile_16M_count = ", i.Tile16MCount}, {"  tile_16M_start = ", i.Tile16MStart},
-           {"  tile_32_count = ", i.Tile32Count},   {"  tile_32_start = ", i.Tile32Start},
-           {"  tile_32M_count = ", i.Tile32MCount}, {"  tile_32M_start = ", i.Tile32MStart}}) {
+  for (auto [name, value] :
+       std::initializer_list<std::pair<const char*, uint16_t>>{{"  tile_8_count = ", i.Tile8Count},
+                                                               {"  tile_8_start = ", i.Tile8Start},
+                                                               {"  tile_8M_count = ", i.Tile8MCount},
+                                                               {"  tile_8M_start = ", i.Tile8MStart},
+                                                               {"  tile_16_count = ", i.Tile16Count},
+                                                               {"  tile_16_start = ", i.Tile16Start},
+                                                               {"  tile_16M_count = ", i.Tile16MCount},
+                                                               {"  tile_16M_start = ", i.Tile16MStart},
+                                                               {"  tile_32_count = ", i.Tile32Count},
+                                                               {"  tile_32_start = ", i.Tile32Start},
+                                                               {"  tile_32M_count = ", i.Tile32MCount},
+                                                               {"  tile_32M_start = ", i.Tile32MStart}}) {
     LogLine(name + N(value));
   }
 }
@@ -41,7 +47,7 @@ void LogTileValues(const TGraphicsInfo& i) {
 // The tile kinds of one chunk per tile, as the checks and the detection go through them.
 struct TTileKind {
   int32_t bytes;
-  const char* name;  // "16", "16M", ...
+  const char* name;   // "16", "16M", ...
   const char* field;  // "16", "16M" as the value lines spell them
   uint16_t* start;
   uint16_t* count;
@@ -128,8 +134,8 @@ void TEGAGraphReader::FindTileRuns(int64_t& firstTile, int64_t& lastTile, int64_
       lastTile = j;
     }
     tileChunks = lastTile + 1 - firstTile;
-    LogLine("Chunks " + N(i) + " (0x" + FormatHex(static_cast<uint64_t>(i), 4) + ") to " + N(lastTile) + " (0x" +
-            FormatHex(static_cast<uint64_t>(lastTile), 4) +
+    LogLine("Chunks " + N(i) + " (0x" + FormatHex(static_cast<uint64_t>(i), 4) + ") to " + N(lastTile) +
+            " (0x" + FormatHex(static_cast<uint64_t>(lastTile), 4) +
             ") appear to be tile chunks (no explicit length value in compressed data)");
     i = j + 1;
   }
@@ -154,8 +160,9 @@ bool TEGAGraphReader::CheckGivenTiles() {
     uint16_t* start;
     uint16_t* count;
   };
-  for (const TSmallKind& kind : {TSmallKind{T8S, "Tile8", "8", &layout.Tile8Start, &layout.Tile8Count},
-                                 TSmallKind{T8MS, "Tile8M", "8M", &layout.Tile8MStart, &layout.Tile8MCount}}) {
+  for (const TSmallKind& kind :
+       {TSmallKind{T8S, "Tile8", "8", &layout.Tile8Start, &layout.Tile8Count},
+        TSmallKind{T8MS, "Tile8M", "8M", &layout.Tile8MStart, &layout.Tile8MCount}}) {
     if (*kind.count == 0 || CheckChunk(*kind.start, kind.bytes * *kind.count, false)) continue;
     if (std::optional<int64_t> k = FirstFittingCount(*kind.start, kind.bytes)) {
       *kind.count = U16(*k);
@@ -297,7 +304,8 @@ void TEGAGraphReader::FindFonts(int64_t firstTile) {
 
 template <typename Record>
 std::vector<std::shared_ptr<Record>> TEGAGraphReader::ReadTable(
-    int64_t chunk, int64_t count, const std::function<std::shared_ptr<Record>(const StreamPtr&)>& readRecord) {
+    int64_t chunk, int64_t count,
+    const std::function<std::shared_ptr<Record>(const StreamPtr&)>& readRecord) {
   auto table = std::make_shared<std::vector<uint8_t>>(fProbe ? fProbe->Expansion(chunk, INT64_MAX)
                                                              : ExpandNormalChunk(chunk, INT64_MAX));
   auto stream = std::make_shared<TMemoryStream>(table);
@@ -327,19 +335,26 @@ std::optional<int64_t> TEGAGraphReader::SearchTable(
     LogLine(search.names[1] + N(start));
     LogLine(search.names[2] + N(chunk));
     table = U16(chunk);  // so that a saved layout names the table that was used
+    *search.readerStart = start;
+    *search.readerCount = count;
+    *search.chunkArgument = static_cast<int32_t>(chunk);
+    LogLine("Reading " + search.what + " info from chunk " + N(chunk));
+    LogParagraph();
     return std::optional<int64_t>(chunk);
   };
   if (table < FontStart && count != 0 && start == U16(search.givenStart) &&
       ChunkLength(table) / search.recordBytes == count) {
     records = ReadTable<Record>(table, count, readRecord);
-    if (TableMatches(records, start)) return accept(table, search.what + " values from GFXINFO appear to be correct:");
+    if (TableMatches(records, start))
+      return accept(table, search.what + " values from GFXINFO appear to be correct:");
   }
   for (int64_t x = search.searchFrom; x < FontStart; ++x) {
     if (x == search.skip) continue;
     start = U16(search.searchStart);
     count = U16(ChunkLength(x) / search.recordBytes);
     records = ReadTable<Record>(x, count, readRecord);
-    if (TableMatches(records, start)) return accept(x, "These " + search.what + " values appear to be correct:");
+    if (TableMatches(records, start))
+      return accept(x, "These " + search.what + " values appear to be correct:");
   }
   records.clear();
   return std::nullopt;
@@ -352,55 +367,49 @@ void TEGAGraphReader::FindTables(int32_t& picInfoChunk, int32_t& picMInfoChunk, 
     return std::function<PictureInfoPtr(const StreamPtr&)>(
         [this, masked](const StreamPtr& s) { return ReadPictureInfo(s, masked); });
   };
-
-  const TTableSearch pic{"Pic", {"  numpics   = ", "  offpic    = ", "  offpicstr = "}, 4, &layout.PicInfo,
-                         &layout.PicCount, &layout.PicStart, afterFonts, afterFonts, 0, -1};
-  if (auto chunk = SearchTable<TPictureInfo>(pic, pictures(0), UnmaskInfo)) {
-    UnmaskStart = layout.PicStart;
-    UnmaskCount = layout.PicCount;
-    picInfoChunk = static_cast<int32_t>(*chunk);
-    LogLine("Reading Pic info from chunk " + N(picInfoChunk));
-    LogParagraph();
-  }
-
-  const TTableSearch picM{"PicM",
-                          {"  numpicm    = ", "  offpicm    = ", "  offpicmstr = "},
-                          4,
-                          &layout.PicMInfo,
-                          &layout.PicMCount,
-                          &layout.PicMStart,
-                          int64_t{UnmaskStart} + UnmaskCount,
-                          afterFonts + UnmaskCount,
-                          picInfoChunk,
-                          -1};
-  if (auto chunk = SearchTable<TPictureInfo>(picM, pictures(1), MaskedInfo)) {
-    MaskedStart = layout.PicMStart;
-    MaskedCount = layout.PicMCount;
-    picMInfoChunk = static_cast<int32_t>(*chunk);
-    LogLine("Reading PicM info from chunk " + N(picMInfoChunk));
-    LogParagraph();
-  }
-
-  const TTableSearch sprite{"Sprite",
-                            {"  numsprites = ", "  offsprites = ", "  offsprstr  = "},
-                            18,
-                            &layout.SpriteInfo,
-                            &layout.SpriteCount,
-                            &layout.SpriteStart,
-                            int64_t{MaskedStart} + MaskedCount,
-                            afterFonts + UnmaskCount + MaskedCount,
-                            picMInfoChunk,
-                            MaskedCount != 0 ? picMInfoChunk : -1};
-  const std::function<SpriteInfoPtr(const StreamPtr&)> sprites = [this](const StreamPtr& s) {
-    return ReadSpriteInfo(s);
-  };
-  if (auto chunk = SearchTable<TSpriteInfo>(sprite, sprites, SpriteInfo)) {
-    SpriteStart = layout.SpriteStart;
-    SpriteCount = layout.SpriteCount;
-    spriteInfoChunk = static_cast<int32_t>(*chunk);
-    LogLine("Reading Sprite info from chunk " + N(spriteInfoChunk));
-    LogParagraph();
-  }
+  SearchTable<TPictureInfo>({"Pic",
+                             {"  numpics   = ", "  offpic    = ", "  offpicstr = "},
+                             4,
+                             &layout.PicInfo,
+                             &layout.PicCount,
+                             &layout.PicStart,
+                             afterFonts,
+                             afterFonts,
+                             0,
+                             -1,
+                             &UnmaskStart,
+                             &UnmaskCount,
+                             &picInfoChunk},
+                            pictures(0), UnmaskInfo);
+  SearchTable<TPictureInfo>({"PicM",
+                             {"  numpicm    = ", "  offpicm    = ", "  offpicmstr = "},
+                             4,
+                             &layout.PicMInfo,
+                             &layout.PicMCount,
+                             &layout.PicMStart,
+                             int64_t{UnmaskStart} + UnmaskCount,
+                             afterFonts + UnmaskCount,
+                             picInfoChunk,
+                             -1,
+                             &MaskedStart,
+                             &MaskedCount,
+                             &picMInfoChunk},
+                            pictures(1), MaskedInfo);
+  SearchTable<TSpriteInfo>(
+      {"Sprite",
+       {"  numsprites = ", "  offsprites = ", "  offsprstr  = "},
+       18,
+       &layout.SpriteInfo,
+       &layout.SpriteCount,
+       &layout.SpriteStart,
+       int64_t{MaskedStart} + MaskedCount,
+       afterFonts + UnmaskCount + MaskedCount,
+       picMInfoChunk,
+       MaskedCount != 0 ? picMInfoChunk : -1,
+       &SpriteStart,
+       &SpriteCount,
+       &spriteInfoChunk},
+      [this](const StreamPtr& s) { return ReadSpriteInfo(s); }, SpriteInfo);
 }
 
 }  // namespace zentrova

@@ -30,7 +30,8 @@ int TxGAFont::LoadHeader(const TStreamSource& source) {
   TScopedClose close(in);
   const int64_t start = in->Pos();
   std::vector<uint8_t> bytes(static_cast<size_t>(RemainingBytes(*in)));
-  bytes.resize(static_cast<size_t>(std::max<int64_t>(in->Read(bytes.data(), static_cast<int64_t>(bytes.size())), 0)));
+  bytes.resize(
+      static_cast<size_t>(std::max<int64_t>(in->Read(bytes.data(), static_cast<int64_t>(bytes.size())), 0)));
   in->Seek(start);
   if (!bytes.empty()) RawData = std::move(bytes);
   auto word = [this](int64_t at) { return static_cast<uint16_t>(Byte(at) | Byte(at + 1) << 8); };
@@ -48,7 +49,8 @@ uint8_t TxGAFont::DetectGraphType() {
   for (int i = 0; i < GLYPHS; ++i) {
     const int64_t w = Widths[static_cast<size_t>(i)];
     if (w == 0) continue;
-    const int64_t next = i + 1 < GLYPHS ? Offsets[static_cast<size_t>(i + 1)] : static_cast<int64_t>(RawData.size());
+    const int64_t next =
+        i + 1 < GLYPHS ? Offsets[static_cast<size_t>(i + 1)] : static_cast<int64_t>(RawData.size());
     const int64_t size = next - Offsets[static_cast<size_t>(i)];
     if (size == RowBytes(w, 4) * h) {
       ++cga;
@@ -86,7 +88,8 @@ PixmapPtr TxGAFont::Glyph(int i, Pixels format) {
   if (!CellIsBelievable()) return nullptr;
   auto glyph = std::make_shared<TPixmap>(Width, Height, PixmapFormat::RGBA32);
   glyph->Clear(TRANSPARENT);
-  if (!Mapping.empty() && i >= 0 && static_cast<size_t>(i) < Mapping.size()) i = Mapping[static_cast<size_t>(i)];
+  if (!Mapping.empty() && i >= 0 && static_cast<size_t>(i) < Mapping.size())
+    i = Mapping[static_cast<size_t>(i)];
   if (i < 0 || i >= GLYPHS) return glyph;
   const int64_t w = Widths[static_cast<size_t>(i)];
   const int64_t h = Height;
@@ -133,11 +136,16 @@ PixmapPtr TxGAFont::GetGlyphVGA(int i) {
 
 PixmapPtr TxGAFont::GetGlyph(int i) {
   switch (GraphType) {
-    case CGA: return GetGlyphCGA(i);
-    case EGA: return GetGlyphEGA(i);
-    case VGA: return GetGlyphVGA(i);
-    case EGA_TWO_PLANES: return GetGlyphEGA_M(i);
-    default: return nullptr;
+    case CGA:
+      return GetGlyphCGA(i);
+    case EGA:
+      return GetGlyphEGA(i);
+    case VGA:
+      return GetGlyphVGA(i);
+    case EGA_TWO_PLANES:
+      return GetGlyphEGA_M(i);
+    default:
+      return nullptr;
   }
 }
 

@@ -6,10 +6,10 @@
 
 #include "app/commands.hpp"
 #include "app/game_files.hpp"
-#include "app/viewer_channel.hpp"
 #include "app/level_pictures.hpp"
 #include "app/level_road.hpp"
 #include "app/startup.hpp"
+#include "app/viewer_channel.hpp"
 #include "base/file_system.hpp"
 #include "graphics/hov_reader.hpp"
 #include "graphics/latch_archive.hpp"
@@ -19,13 +19,13 @@
 #include "level/level_export.hpp"
 #include "level/level_loading.hpp"
 #include "streams/file_redirect.hpp"
+#include "support/byte_fixtures.hpp"
 #include "support/chunk_archive_builder.hpp"
 #include "support/headless_view.hpp"
-#include "support/png_check.hpp"
-#include "support/recording_channel.hpp"
-#include "support/byte_fixtures.hpp"
 #include "support/level_builder.hpp"
 #include "support/log_capture.hpp"
+#include "support/png_check.hpp"
+#include "support/recording_channel.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tileset_builder.hpp"
 
@@ -341,10 +341,9 @@ TEST(GameGraphics, AHovGameReadsItsChunkedArchiveAndExportsWhatItHolds) {
   LoadGameGraphics(setup.state);
   ASSERT_EQ(PlaneReaderName(setup.state.GameReader.get()), "THovGraphicsReader");
   EXPECT_EQ(setup.state.TileCount, 8) << "the placeholder tiles stay";
-  for (const char* line :
-       {"Chunks total: 49 (50 entries in ?GAHEAD)", "Now using the following Tile values:", "  tile_16_start = 11",
-        "Fonts appear to start at chunk 3 (1 font total)", "Reading Sprite info from chunk 2",
-        "Tile graphics loaded. 8 tiles total"}) {
+  for (const char* line : {"Chunks total: 49 (50 entries in ?GAHEAD)", "Now using the following Tile values:",
+                           "  tile_16_start = 11", "Fonts appear to start at chunk 3 (1 font total)",
+                           "Reading Sprite info from chunk 2", "Tile graphics loaded. 8 tiles total"}) {
     EXPECT_TRUE(log.Contains(line)) << line;
   }
   ASSERT_FALSE(setup.view.dialogs.Records().empty()) << "the notice before the detection";
@@ -354,8 +353,8 @@ TEST(GameGraphics, AHovGameReadsItsChunkedArchiveAndExportsWhatItHolds) {
 
   testing::TempDir out;
   EXPECT_TRUE(ExportGameGraphics(setup.state, out.Path(), nullptr).empty());
-  for (const char* name : {"UNMASKED 0 CHUNK 4.PNG", "MASKED 0 CHUNK 6.PNG", "SPRITE 1 CHUNK 8.PNG", "FONT 0.PNG",
-                           "TILE8.PNG", "TILE16.PNG", "TILE16M.PNG"}) {
+  for (const char* name : {"UNMASKED 0 CHUNK 4.PNG", "MASKED 0 CHUNK 6.PNG", "SPRITE 1 CHUNK 8.PNG",
+                           "FONT 0.PNG", "TILE8.PNG", "TILE16.PNG", "TILE16M.PNG"}) {
     EXPECT_EQ(GetFileKind(out.File(name)), FileKind::File) << name;
   }
   EXPECT_EQ(GetFileKind(out.File("CHUNK 47.TXT")), FileKind::None) << "the other chunks start at 86 here";

@@ -43,8 +43,9 @@ TEST(ExportArchive, TheSharedArchiveIsDetectedAndTheSavedLayoutGivesTheSameFiles
   EXPECT_EQ(detected.out, std::to_string(names.size() - 1) + " files written to first\n") << "log.txt aside";
   EXPECT_EQ(std::filesystem::file_size(work.File("layout.gfx")), 46u);
   const std::string log = ReadText(work.File("first/log.txt"));
-  for (const char* line : {"Chunks total: 3016 (3017 entries in ?GAHEAD)", "Now using the following Tile values:",
-                           "Fonts appear to start at chunk 3 (1 font total)", "Reading Sprite info from chunk 2"}) {
+  for (const char* line :
+       {"Chunks total: 3016 (3017 entries in ?GAHEAD)", "Now using the following Tile values:",
+        "Fonts appear to start at chunk 3 (1 font total)", "Reading Sprite info from chunk 2"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line;
   }
   EXPECT_NE(detected.err.find("The graphics info was missing or incorrect."), std::string::npos);
@@ -62,7 +63,8 @@ TEST(ExportArchive, TheSharedArchiveIsDetectedAndTheSavedLayoutGivesTheSameFiles
     EXPECT_EQ(ReadText(work.File("first/" + name)), ReadText(work.File("second/" + name))) << name;
   }
   if (!testing::HavePython()) GTEST_SKIP() << "python3 is not available to check the pictures";
-  for (const char* name : {"TILE16.PNG", "TILE16M.PNG", "FONT 0.PNG", "UNMASKED 0 CHUNK 4.PNG", "SPRITE 0 CHUNK 71.PNG"}) {
+  for (const char* name :
+       {"TILE16.PNG", "TILE16M.PNG", "FONT 0.PNG", "UNMASKED 0 CHUNK 4.PNG", "SPRITE 0 CHUNK 71.PNG"}) {
     EXPECT_EQ(testing::DecodePng(work.File(std::string("first/") + name)).size(), 3u) << name;
   }
 }
@@ -83,21 +85,26 @@ TEST(ExportArchive, WrongUsageAndBrokenFilesAreToldApart) {
            {{"export-archive", "EGAHEAD.XYZ", "EGADICT.XYZ", "--out", "o"}, 2, "takes 3 or 1 argument(s)"},
            {{"export-archive", "EGAHEAD.XYZ", "EGADICT.XYZ", "GRAPH.XYZ"}, 2, "needs --out DIR"},
            {{"export-archive", "HEAD.XYZ", "EGADICT.XYZ", "GRAPH.XYZ", "--out", "o"}, 2, "give --kind"},
-           {{"export-archive", "HEAD.XYZ", "EGADICT.XYZ", "GRAPH.XYZ", "--out", "o", "--kind", "ega16"}, 2,
+           {{"export-archive", "HEAD.XYZ", "EGADICT.XYZ", "GRAPH.XYZ", "--out", "o", "--kind", "ega16"},
+            2,
             "--kind needs ega, cga or vga"},
-           {{"export-archive", "EGAHEAD.XYZ", "EGADICT.XYZ", "GRAPH.XYZ", "--out", "o"}, 1,
+           {{"export-archive", "EGAHEAD.XYZ", "EGADICT.XYZ", "GRAPH.XYZ", "--out", "o"},
+            1,
             "Couldn't read the offset table EGAHEAD.XYZ"},
-           {{"export-archive", "HEAD.XYZ", "GRAPH.XYZ", "GRAPH.XYZ", "--out", "o", "--kind", "vga"}, 1,
+           {{"export-archive", "HEAD.XYZ", "GRAPH.XYZ", "GRAPH.XYZ", "--out", "o", "--kind", "vga"},
+            1,
             "Couldn't read the dictionary GRAPH.XYZ"},
-           {{"export-archive", "HEAD.XYZ", "EGADICT.XYZ", "GRAPH.XYZ", "--out", "o", "--kind", "cga", "--gfxinfo",
-             "GRAPH.XYZ"},
-            1, "Couldn't read the GFXINFO record GRAPH.XYZ"},
+           {{"export-archive", "HEAD.XYZ", "EGADICT.XYZ", "GRAPH.XYZ", "--out", "o", "--kind", "cga",
+             "--gfxinfo", "GRAPH.XYZ"},
+            1,
+            "Couldn't read the GFXINFO record GRAPH.XYZ"},
        }) {
     testing::ProgramResult result = Cli(c.arguments, work.Path());
     EXPECT_EQ(result.status, c.status) << c.arguments[1] << " " << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
   }
-  EXPECT_NE(Cli({"--help"}, work.Path()).out.find("export-archive HEAD DICT GRAPH --out DIR"), std::string::npos);
+  EXPECT_NE(Cli({"--help"}, work.Path()).out.find("export-archive HEAD DICT GRAPH --out DIR"),
+            std::string::npos);
 }
 
 }  // namespace

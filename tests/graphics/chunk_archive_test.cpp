@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "streams/memory_stream.hpp"
 #include "support/byte_fixtures.hpp"
 #include "support/chunk_archive_builder.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/log_capture.hpp"
 #include "support/recording_channel.hpp"
-#include "streams/memory_stream.hpp"
 
 namespace zentrova {
 namespace {
@@ -31,14 +31,19 @@ TEST(ChunkArchive, CheckChunkLogsWhatItFinds) {
     std::vector<std::string> lines;
   };
   for (const Case& c : std::vector<Case>{
-           {0, 7, true,
-            {"Checking chunk 0 ... 5 bytes left ... let me investigate this.", "   Data is followed by a 0 byte",
-             "   Data is followed by !ID! signature", "   -> regular chunk"}},
+           {0,
+            7,
+            true,
+            {"Checking chunk 0 ... 5 bytes left ... let me investigate this.",
+             "   Data is followed by a 0 byte", "   Data is followed by !ID! signature",
+             "   -> regular chunk"}},
            {0, 12, true, {"Checking chunk 0 ... regular chunk"}},
            {0, 13, false, {"Checking chunk 0 ... irregular chunk (illegal expanded size)"}},
-           {1, 6, false,
-            {"Checking chunk 1 ... 5 bytes left ... let me investigate this.", "   Data is followed by a 5 byte",
-             "   -> irregular chunk", ""}},
+           {1,
+            6,
+            false,
+            {"Checking chunk 1 ... 5 bytes left ... let me investigate this.",
+             "   Data is followed by a 5 byte", "   -> irregular chunk", ""}},
            {2, 6, false, {"Checking chunk 2 ... empty"}},
            {3, 2, false, {"Checking chunk 3 ... less than 4 bytes left"}},
            {4, 2, false, {"Checking chunk 4 ... past EOF"}},
@@ -89,8 +94,9 @@ TEST(ChunkArchive, BrokenOffsetsAreLoggedAndTheUserDecidesWhetherToGoOn) {
     } else {
       EXPECT_THROW(reader->SanityCheck(), TUserAbort);
     }
-    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"?GAHEAD sanity check failed!", "  1 offset(s) out of sequence",
-                                                     "  1 offset(s) out of range", "  2 bad chunk size(s)"}));
+    EXPECT_EQ(log.Lines(),
+              (std::vector<std::string>{"?GAHEAD sanity check failed!", "  1 offset(s) out of sequence",
+                                        "  1 offset(s) out of range", "  2 bad chunk size(s)"}));
     ASSERT_EQ(user.said.size(), 1u);
     EXPECT_TRUE(user.said[0].serious);
     EXPECT_EQ(user.said[0].text,

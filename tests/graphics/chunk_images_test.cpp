@@ -16,10 +16,12 @@ namespace {
 
 using testing::Bytes;
 
-std::vector<uint8_t> Column(const BitmapPtr& bitmap, int32_t x, int32_t width, int32_t fromRow, int32_t rows) {
+std::vector<uint8_t> Column(const BitmapPtr& bitmap, int32_t x, int32_t width, int32_t fromRow,
+                            int32_t rows) {
   std::vector<uint8_t> pixels;
   for (int32_t y = fromRow; y < fromRow + rows; ++y) {
-    for (int32_t i = 0; i < width; ++i) pixels.push_back(bitmap->fPixels[static_cast<size_t>(y * bitmap->fWidth + x + i)]);
+    for (int32_t i = 0; i < width; ++i)
+      pixels.push_back(bitmap->fPixels[static_cast<size_t>(y * bitmap->fWidth + x + i)]);
   }
   return pixels;
 }
@@ -60,7 +62,8 @@ TEST_F(ChunkImages, PicturesSpritesAndTilesAreWhatTheChunksEncode) {
   EXPECT_EQ(tiles->fHeight, 18 * 16);
   for (int32_t t = 0; t < 18; ++t) {
     const size_t chunk = static_cast<size_t>(11 + t);
-    const Bytes expected = chunk == testing::SmallChunkedGame::EMPTY_TILE ? Bytes(256, 0) : game.pixels[chunk];
+    const Bytes expected =
+        chunk == testing::SmallChunkedGame::EMPTY_TILE ? Bytes(256, 0) : game.pixels[chunk];
     EXPECT_EQ(Column(tiles, 0, 16, 16 * t, 16), expected) << "tile " << t;
   }
   EXPECT_EQ(tiles->fColorTable->size(), 16u) << "the first decoded tile's colours";
@@ -83,11 +86,11 @@ TEST_F(ChunkImages, TheExportWritesEveryImageFontTilesetAndOtherChunk) {
     written.push_back(FilePart(path));
   };
   reader->ExportAll(out.Path());
-  EXPECT_EQ(written, (std::vector<std::string>{"UNMASKED 0 CHUNK 4.PNG", "UNMASKED 1 CHUNK 5.PNG",
-                                               "MASKED 0 CHUNK 6.PNG", "SPRITE 0 CHUNK 7.PNG",
-                                               "SPRITE 1 CHUNK 8.PNG", "FONT 0.BIN", "FONT 0.PNG", "TILE8.PNG",
-                                               "TILE8M.PNG", "TILE16.PNG", "TILE16M.PNG", "CHUNK 47.TXT",
-                                               "CHUNK 48.BIN"}));
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"UNMASKED 0 CHUNK 4.PNG", "UNMASKED 1 CHUNK 5.PNG",
+                                      "MASKED 0 CHUNK 6.PNG", "SPRITE 0 CHUNK 7.PNG", "SPRITE 1 CHUNK 8.PNG",
+                                      "FONT 0.BIN", "FONT 0.PNG", "TILE8.PNG", "TILE8M.PNG", "TILE16.PNG",
+                                      "TILE16M.PNG", "CHUNK 47.TXT", "CHUNK 48.BIN"}));
   EXPECT_TRUE(user.said.size() == 1) << "only the detection notice; 18 tiles need no warning";
   const std::string text = "HELLO, WORLD\r\nA SECOND LINE\r\n";
   EXPECT_EQ(out.Read("CHUNK 47.TXT"), Bytes(text.begin(), text.end()));
@@ -160,7 +163,8 @@ TEST(ChunkPixels, EachReaderDecodesItsOwnPixelFormat) {
   EXPECT_FALSE(vga.RawToBitmap(nullptr, 0, 6, 1, 0));
 
   BitmapPtr shortData = ega.RawToBitmap(testing::BytesStream(Bytes{0xFF}), 0, 1, 2, 0);
-  EXPECT_EQ(shortData->fPixels, (Bytes{1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0})) << "missing bytes read as 0";
+  EXPECT_EQ(shortData->fPixels, (Bytes{1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}))
+      << "missing bytes read as 0";
 }
 
 TEST(ChunkPixels, TextDataIsPrintableBytesTabsAndLineEnds) {

@@ -17,7 +17,8 @@ using testing::Bytes;
 Bytes Entries(const std::vector<int32_t>& values, int width) {
   Bytes bytes;
   for (int32_t v : values) {
-    for (int i = 0; i < width; ++i) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    for (int i = 0; i < width; ++i)
+      bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
   }
   return bytes;
 }
@@ -71,8 +72,9 @@ TEST(EGAHEAD, AFinalOffsetShortOfTheGraphicsFileGetsOneMoreEntry) {
     ASSERT_TRUE(head);
     if (last == 990) {
       EXPECT_EQ(head->Offsets, (std::vector<int32_t>{0, 990, 1000}));
-      EXPECT_EQ(log.Lines(), std::vector<std::string>{"Increasing EGAHEAD entry count from 2 to 3 because final "
-                                                      "offset was 10 bytes before end of graphics file."});
+      EXPECT_EQ(log.Lines(),
+                std::vector<std::string>{"Increasing EGAHEAD entry count from 2 to 3 because final "
+                                         "offset was 10 bytes before end of graphics file."});
       EXPECT_EQ(head->Sizes, (std::vector<int32_t>{990, 10, 0}));
     } else {
       EXPECT_EQ(head->EntryCount, 2);

@@ -31,9 +31,9 @@ std::vector<std::string> Heading() {
 }
 
 std::vector<std::string> TileValues() {
-  return {"  tile_8_count = 3",   "  tile_8_start = 9",    "  tile_8M_count = 2",   "  tile_8M_start = 10",
-          "  tile_16_count = 18", "  tile_16_start = 11",  "  tile_16M_count = 18", "  tile_16M_start = 29",
-          "  tile_32_count = 0",  "  tile_32_start = 0",   "  tile_32M_count = 0",  "  tile_32M_start = 0"};
+  return {"  tile_8_count = 3",   "  tile_8_start = 9",   "  tile_8M_count = 2",   "  tile_8M_start = 10",
+          "  tile_16_count = 18", "  tile_16_start = 11", "  tile_16M_count = 18", "  tile_16M_start = 29",
+          "  tile_32_count = 0",  "  tile_32_start = 0",  "  tile_32M_count = 0",  "  tile_32M_start = 0"};
 }
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
@@ -106,7 +106,10 @@ TEST_F(LayoutDetection, WithoutARecordEverythingIsDetectedAndLogged) {
 TEST_F(LayoutDetection, ARightRecordIsConfirmedWithoutDetection) {
   auto reader = Reader(testing::SmallChunkedGameInfo());
   EXPECT_TRUE(reader->Init(0, 1, 2));
-  EXPECT_EQ(log.Lines(), Join({Heading(), {"Tile values from GFXINFO appear to be correct:"}, TileValues(), {""},
+  EXPECT_EQ(log.Lines(), Join({Heading(),
+                               {"Tile values from GFXINFO appear to be correct:"},
+                               TileValues(),
+                               {""},
                                FontsAndTables(true)}));
   EXPECT_TRUE(user.said.empty()) << "no notice";
 }
@@ -119,20 +122,27 @@ TEST_F(LayoutDetection, GivenValuesAreCheckedOneByOne) {
     bool detects;
   };
   for (const Case& c : std::vector<Case>{
-           {"an 8x8 count one too high", [](TGraphicsInfo& i) { i.Tile8Count = 4; },
-            {"Tile8 count was incorrect (correct value is 3)", "Tile values from GFXINFO appear to be correct:"},
+           {"an 8x8 count one too high",
+            [](TGraphicsInfo& i) { i.Tile8Count = 4; },
+            {"Tile8 count was incorrect (correct value is 3)",
+             "Tile values from GFXINFO appear to be correct:"},
             false},
-           {"a masked 8x8 chunk that holds no such tiles", [](TGraphicsInfo& i) { i.Tile8MStart = 11; },
-            {"Tile8M start and/or count appear to be incorrect.", "  tile_8M_count = 2", "  tile_8M_start = 11"},
+           {"a masked 8x8 chunk that holds no such tiles",
+            [](TGraphicsInfo& i) { i.Tile8MStart = 11; },
+            {"Tile8M start and/or count appear to be incorrect.", "  tile_8M_count = 2",
+             "  tile_8M_start = 11"},
             true},
-           {"16x16 tiles running into the masked ones", [](TGraphicsInfo& i) { i.Tile16Count = 19; },
+           {"16x16 tiles running into the masked ones",
+            [](TGraphicsInfo& i) { i.Tile16Count = 19; },
             {"Tile16 start and/or count appear to be incorrect.", "  (chunk 29 has the wrong size)",
              "  tile_16_count = 19", "  tile_16_start = 11"},
             true},
-           {"masked 32x32 tiles that are not there", [](TGraphicsInfo& i) { i.Tile32MCount = 1; },
+           {"masked 32x32 tiles that are not there",
+            [](TGraphicsInfo& i) { i.Tile32MCount = 1; },
             {"Tile32M start and/or count appear to be incorrect.", "  (chunk 0 has the wrong size)"},
             true},
-           {"a record for another first tile chunk is not looked at", [](TGraphicsInfo& i) { i.Tile8Start = 8; },
+           {"a record for another first tile chunk is not looked at",
+            [](TGraphicsInfo& i) { i.Tile8Start = 8; },
             {"Now using the following Tile values:"},
             true},
        }) {
@@ -204,8 +214,11 @@ TEST(LayoutDetectionOfHostileArchives, EachEndsWithItsLogAndNoCrash) {
   cases.back().archive.head = entries(40, [&](int64_t i) { return i < 39 && i % 10 != 0 ? -1 : int32_t{0}; });
   cases.push_back({"a dictionary that loops", game.archive, "Chunks total: 49 (50 entries in ?GAHEAD)"});
   cases.back().archive.dict = loopingDictionary;
-  cases.push_back({"65535 chunks", {entries(65536, [](int64_t i) { return static_cast<int32_t>(8 * i); }),
-                                    testing::DictionaryBytes(testing::IdentityNodes()), smallChunks, {}},
+  cases.push_back({"65535 chunks",
+                   {entries(65536, [](int64_t i) { return static_cast<int32_t>(8 * i); }),
+                    testing::DictionaryBytes(testing::IdentityNodes()),
+                    smallChunks,
+                    {}},
                    "Chunks total: 65535 (65536 entries in ?GAHEAD)"});
   for (const Case& c : cases) {
     testing::LogCapture log;

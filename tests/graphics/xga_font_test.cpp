@@ -42,11 +42,14 @@ TEST(XgaFont, GlyphsOfEachFormatAreDrawnLeftmostPixelFromTheTopBits) {
     for (int32_t x = 0; x < p->Width(); ++x) pixels.push_back(p->GetPixel(x, 0));
     return pixels;
   };
-  EXPECT_EQ(row(font.GetGlyphEGA(0)), (std::vector<uint32_t>{0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000}));
+  EXPECT_EQ(row(font.GetGlyphEGA(0)),
+            (std::vector<uint32_t>{0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000}));
   // Plane 0 (A0) gives bit 0 and plane 1 (1B) bit 1: values 1, 0, 1, 2.
-  EXPECT_EQ(row(font.GetGlyphEGA_M(0)), (std::vector<uint32_t>{0xFF000000, 0xFF00AAAA, 0xFF000000, 0xFF55FFFF}));
+  EXPECT_EQ(row(font.GetGlyphEGA_M(0)),
+            (std::vector<uint32_t>{0xFF000000, 0xFF00AAAA, 0xFF000000, 0xFF55FFFF}));
   // A0 = 10 10 00 00.
-  EXPECT_EQ(row(font.GetGlyphCGA(0)), (std::vector<uint32_t>{0xFFFF55FF, 0xFFFF55FF, 0xFF000000, 0xFF000000}));
+  EXPECT_EQ(row(font.GetGlyphCGA(0)),
+            (std::vector<uint32_t>{0xFFFF55FF, 0xFFFF55FF, 0xFF000000, 0xFF000000}));
   EXPECT_EQ(row(font.GetGlyphVGA(0)), (std::vector<uint32_t>{0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000, 0xFF000000}))
       << "the last two bytes lie past the chunk and read as 0";
   EXPECT_EQ(font.GetGlyphEGA(1)->GetPixel(0, 0), 0x00FF55FFu) << "an absent glyph is a transparent cell";

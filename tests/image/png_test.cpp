@@ -17,10 +17,10 @@ namespace {
 using testing::Bytes;
 using testing::BytesStream;
 using testing::Deflate;
+using testing::HavePython;
 using testing::PngChunk;
 using testing::PngFile;
 using testing::PngIhdr;
-using testing::HavePython;
 using testing::RunPythonDecoder;
 
 BitmapPtr LoadBytes(const Bytes& file) {

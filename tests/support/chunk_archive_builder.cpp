@@ -27,7 +27,8 @@ void ChunkArchiveBuilder::AppendStored(const Bytes& bytes) {
 
 ChunkArchive ChunkArchiveBuilder::Build(bool identity) const {
   Bytes sample;
-  for (const Chunk& chunk : fChunks) sample.insert(sample.end(), chunk.expanded.begin(), chunk.expanded.end());
+  for (const Chunk& chunk : fChunks)
+    sample.insert(sample.end(), chunk.expanded.begin(), chunk.expanded.end());
   HuffmanCode code = BuildHuffmanCode(sample);
   if (identity) code.nodes = IdentityNodes();
   ChunkArchive archive;
@@ -47,7 +48,8 @@ ChunkArchive ChunkArchiveBuilder::Build(bool identity) const {
     archive.graph.insert(archive.graph.end(), chunk.trailer.begin(), chunk.trailer.end());
   }
   archive.offsets.push_back(static_cast<int32_t>(archive.graph.size()));
-  for (int32_t offset : archive.offsets) Put32(archive.head, archive.head.size(), static_cast<uint32_t>(offset));
+  for (int32_t offset : archive.offsets)
+    Put32(archive.head, archive.head.size(), static_cast<uint32_t>(offset));
   return archive;
 }
 

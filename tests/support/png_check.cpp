@@ -62,7 +62,6 @@ bool HavePython() {
   return std::system("python3 -c 'import zlib, struct' >/dev/null 2>&1") == 0;
 }
 
-
 std::vector<std::string> DecodePng(const std::string& png) {
   TempDir dir;
   return RunPythonDecoder(dir, png);

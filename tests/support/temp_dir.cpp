@@ -59,7 +59,8 @@ std::string GameDataDir() {
 
 std::string ChunkedArchiveDir() {
   const char* env = std::getenv("ZENTROVA_GAMEDATA");
-  std::string dir = env ? std::string(env) + "/../kdreams" : std::string(ZENTROVA_SOURCE_DIR) + "/../shared/games/kdreams";
+  std::string dir =
+      env ? std::string(env) + "/../kdreams" : std::string(ZENTROVA_SOURCE_DIR) + "/../shared/games/kdreams";
   std::error_code ec;
   return fs::is_directory(dir, ec) ? fs::weakly_canonical(dir).string() : std::string();
 }
