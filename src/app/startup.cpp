@@ -1,5 +1,6 @@
 #include "app/startup.hpp"
 
+#include "app/config_file.hpp"
 #include "app/embedded_files.hpp"
 #include "app/game_files.hpp"
 #include "app/level_road.hpp"
@@ -23,7 +24,12 @@ void PrepareViewerState(TViewerState& state, const std::string& levelFile) {
   std::string folder = DirectoryPart(levelFile);
   state.GameDir = (folder.empty() && !levelFile.empty() && levelFile[0] != '/' ? "." : folder) + "/";
   state.GameExt = "." + UpperCase(ExtensionPart(levelFile));
-  state.Config.LoadIniFile(CONFIG_FILE, true);
+  if (state.ConfigFile.empty()) {
+    TConfigChoice choice = FindConfigFile(ProcessConfigPlaces());
+    state.ConfigFile = choice.path;
+    state.ConfigFallback = choice.fallback;
+  }
+  state.Config.LoadIniFile(state.ConfigFile, true);
   state.ScreenWidth = state.Config.GetInt("VIEWER", "width", 640);
   state.ScreenHeight = state.Config.GetInt("VIEWER", "height", 480);
   InstallFileRedirectHook(state);
@@ -31,6 +37,7 @@ void PrepareViewerState(TViewerState& state, const std::string& levelFile) {
 
 void StartGameLog(TViewerState& state) {
   LogLine("Game dir = " + state.GameDir);
+  if (state.ConfigFallback) LogLine("Config file = " + state.ConfigFile);
   state.EmbeddedFiles = LoadEmbeddedFiles(state.Config, state.GameDir, state.GameExt);
 }
 

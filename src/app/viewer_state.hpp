@@ -27,6 +27,9 @@ namespace zentrova {
 
 struct TViewerState {
   TIniParser Config;
+  // Named by the program before start-up (zentrova-cli --config), else the one start-up found.
+  std::string ConfigFile;
+  bool ConfigFallback = false;  // ConfigFile was found outside the working directory
   std::string LevelFile;
   std::string GameDir;  // always ends with "/"
   std::string GameExt;  // "." + upper-case extension of LevelFile

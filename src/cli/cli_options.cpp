@@ -85,6 +85,9 @@ std::optional<std::string> ApplyValueOption(const std::string& name, const std::
     if (!options.mouse) return "--mouse needs X,Y";
   } else if (name == "--keys") {
     options.keys = SplitList(value);
+  } else if (name == "--config") {
+    if (value.empty()) return "--config needs a file";
+    options.config = value;
   } else if (name == "--out") {
     if (value.empty()) return "--out needs a folder";
     options.outDir = value;
@@ -101,7 +104,7 @@ std::optional<std::string> ApplyValueOption(const std::string& name, const std::
 
 bool TakesValue(const std::string& name) {
   return name == "--answer" || name == "--size" || name == "--zoom" || name == "--scroll" ||
-         name == "--mouse" || name == "--keys" || name == "--out" || name == "--kind" ||
+         name == "--mouse" || name == "--keys" || name == "--out" || name == "--config" || name == "--kind" ||
          name == "--gfxinfo" || name == "--save-gfxinfo";
 }
 
@@ -123,6 +126,8 @@ std::string UsageText() {
          "      --save-gfxinfo writes the layout used, for the next run\n"
          "common options:\n"
          "  --answer yes|no|cancel   answers every question asked while loading\n"
+         "  --config FILE            the configuration file (default: Zentrova.ini in the working folder,\n"
+         "                           else in $XDG_CONFIG_HOME/zentrova, else the one installed)\n"
          "  --help, --version\n"
          "Keys for --keys: letters and digits, Tab, Enter, Escape, Left, Right, Up, Down, PageUp, PageDown,\n"
          "F1-F12, Plus, Minus; Ctrl+KEY holds Control while KEY is pressed.\n";
@@ -142,7 +147,7 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, TCliOptions& 
     } else if (TakesValue(arg)) {
       if (i + 1 >= argc) return arg + " needs a value";
       if (std::optional<std::string> error = ApplyValueOption(arg, argv[++i], options)) return error;
-      if (arg != "--answer") commandOptions.push_back(arg);
+      if (arg != "--answer" && arg != "--config") commandOptions.push_back(arg);
     } else if (arg.size() > 2 && arg.rfind("--", 0) == 0) {
       return "unknown option " + arg;
     } else if (options.command.empty()) {
