@@ -66,11 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const int64_t offset = reader->head->Offset(i);
       if (offset < 0 || offset + 4 >= fileSize) continue;
       for (int32_t length : {-1, 0, 1, 32, 40, 128, 160}) {
+        const int32_t probed = probe.LeftOver(i, length);  // moves the graphics file's position
         reader->in->Seek(offset);
-        if (probe.LeftOver(i, length) !=
-            CheckHuffChunk(reader->in, reader->head->Size(i), reader->dict, length)) {
-          std::abort();
-        }
+        if (probed != CheckHuffChunk(reader->in, reader->head->Size(i), reader->dict, length)) std::abort();
       }
     }
   }

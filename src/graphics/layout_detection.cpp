@@ -274,8 +274,9 @@ bool TEGAGraphReader::DetectTiles(int64_t firstTile, int64_t lastTile) {
       layout.Tile16MStart = U16(layout.Tile16MStart - d);
       layout.Tile16MCount = U16(layout.Tile16MCount + d);
     }
-    for (int64_t next = int64_t{layout.Tile16MStart} + layout.Tile16MCount;
-         layout.Tile16MCount % ROW != 0 && (CheckChunk(next, T16MS, false) || IsSparse(next)); ++next) {
+    // The chunk after the masked tiles decides, once, whether their last row is filled up.
+    const int64_t next = int64_t{layout.Tile16MStart} + layout.Tile16MCount;
+    while (layout.Tile16MCount % ROW != 0 && (CheckChunk(next, T16MS, false) || IsSparse(next))) {
       layout.Tile16MCount = U16(layout.Tile16MCount + 1);
     }
   }

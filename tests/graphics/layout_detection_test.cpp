@@ -188,6 +188,33 @@ TEST_F(LayoutDetection, FontsAtChunkZeroEndTheInitialisationBeforeTheTables) {
   EXPECT_EQ(reader->UnmaskCount, 0);
 }
 
+TEST(LayoutDetectionRows, TheLastUnmaskedTilesOfASplitRowBecomeMaskedOnes) {
+  // 19 unmasked and 17 masked tiles right after one regular chunk: 36 tiles, two rows of 18.
+  testing::ChunkArchiveBuilder b;
+  b.Add(Bytes{1, 2, 3, 4, 5});
+  auto pixels = [](uint32_t seed) {
+    Bytes p(256);
+    for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<uint8_t>((i * seed + i / 7) % 16);
+    return p;
+  };
+  for (uint32_t t = 0; t < 19; ++t) b.AddTile(testing::EgaPlanes(pixels(t + 3), 16, 16, false));
+  for (uint32_t t = 0; t < 17; ++t) b.AddTile(testing::EgaPlanes(pixels(t + 5), 16, 16, true));
+  b.Add(Bytes{6, 7, 8});
+  testing::LogCapture log;
+  testing::RecordingChannel user;
+  auto reader = testing::OpenChunkArchive(b.Build(), nullptr);
+  reader->SetUserChannel(&user);
+  EXPECT_TRUE(reader->Init(0, 1, 2));
+  EXPECT_EQ(reader->info->Tile16Count, 18);
+  EXPECT_EQ(reader->info->Tile16MStart, 19);
+  EXPECT_EQ(reader->info->Tile16MCount, 18);
+  // The first tile chunk is also where 8x8 tiles could be: 128 bytes are four of them.
+  EXPECT_TRUE(log.Contains("WARNING: Chunk 1 could be a Tile16 chunk or the Tile8 chunk with 4tiles."));
+  EXPECT_TRUE(log.Contains("  It will now be used as the Tile8 AND as the first Tile16"));
+  EXPECT_EQ(reader->info->Tile8Count, 4);
+  EXPECT_EQ(reader->info->Tile8Start, 1);
+}
+
 TEST(LayoutDetectionOfHostileArchives, EachEndsWithItsLogAndNoCrash) {
   testing::SmallChunkedGame game = testing::BuildSmallChunkedGame();
   auto entries = [](int64_t count, const std::function<int32_t(int64_t)>& offset) {
