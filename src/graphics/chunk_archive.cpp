@@ -234,21 +234,20 @@ bool TEGAGraphReader::TrailingBytesAreRegular(int64_t index, int32_t left, bool 
   say(Plural(left, "byte") + " left ... let me investigate this.");
   const int64_t end = int64_t{head->Offset(index)} + head->Size(index);
   int64_t n = left;
+  // The last n stored bytes; those past the end of the file are missing.
+  const std::vector<uint8_t> rest = fProbe ? fProbe->StoredTail(index, n) : ReadRawBytes(end - n, n);
   if (n % 2 == 1) {
-    std::vector<uint8_t> byte = ReadRawBytes(end - n, 1);
-    const int value = byte.empty() ? 0 : byte[0];
+    const int value = rest.empty() ? 0 : rest[0];
     say("   Data is followed by a " + std::to_string(value) + " byte");
     if (value == 0) --n;
   }
   if (n >= 4 && n % 4 == 0) {
     const int64_t wanted = end - n;
-    const int64_t landed = in->Seek(wanted);
-    if (landed != wanted) {
+    if (wanted > GraphicsSize()) {
       say("   Seek error! New position should be " + std::to_string(wanted) + ", but seek moved to " +
-          std::to_string(landed));
+          std::to_string(GraphicsSize()));
     } else {
-      std::vector<uint8_t> rest = ReadRawBytes(wanted, n);
-      for (size_t at = 0; n > 0 && at + 4 <= rest.size(); at += 4) {
+      for (size_t at = static_cast<size_t>(left - n); n > 0 && at + 4 <= rest.size(); at += 4) {
         const uint32_t value =
             rest[at] | rest[at + 1] << 8 | rest[at + 2] << 16 | static_cast<uint32_t>(rest[at + 3]) << 24;
         if (value != ID_SIGNATURE) break;

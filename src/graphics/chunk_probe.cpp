@@ -38,12 +38,12 @@ int32_t TChunkProbe::RegularLeft(int64_t index, TChunkFacts& facts) {
     // No code is shorter than a bit: a length beyond that cannot fit, and needs no walk.
     if (length <= most) {
       const bool keepAll = fKept + length <= KEEP_BUDGET;
-      const size_t keep = keepAll ? static_cast<size_t>(length) : FIRST_BYTES;
+      const size_t keep = keepAll ? static_cast<size_t>(length) : fKept < KEEP_BUDGET ? FIRST_BYTES : 0;
       THuffSpanWalk walk = WalkHuffSpan(data, *fReader.dict, length, &facts.expansion, keep);
       if (walk.leaves == length) {
         left = static_cast<int32_t>(stored - walk.taken);
         facts.expansionComplete = keepAll;
-        if (keepAll) fKept += length;
+        fKept += static_cast<int64_t>(facts.expansion.size());
       } else {
         facts.expansion.clear();  // cut at the chunk's end: not what the unbounded expansion gives
       }
@@ -53,22 +53,41 @@ int32_t TChunkProbe::RegularLeft(int64_t index, TChunkFacts& facts) {
   return left;
 }
 
+void TChunkProbe::WalkTiles(int64_t index, TChunkFacts& facts) {
+  facts.tileWalked = true;
+  const int64_t stored = fReader.head->Size(index);
+  if (stored <= 0) return;
+  facts.stored = fReader.ReadRawBytesOf(index, 0, stored);
+  WalkHuffSpan(facts.stored, *fReader.dict, LEAVES_PER_BYTE * static_cast<int64_t>(facts.stored.size()) + 1,
+               nullptr, 0, &facts.leavesAfter);
+  fWalked.push_back(index);
+  fWalkBytes += static_cast<int64_t>(5 * facts.stored.size());
+  while (fWalkBytes > WALK_BUDGET && fWalked.size() > 1) {
+    TChunkFacts& old = fFacts[static_cast<size_t>(fWalked.front())];
+    fWalkBytes -= static_cast<int64_t>(5 * old.stored.size());
+    old = TChunkFacts{old.regularLeft, std::move(old.expansion), old.expansionComplete, false, {}, {}};
+    fWalked.pop_front();
+  }
+}
+
 int32_t TChunkProbe::TileLeft(int64_t index, TChunkFacts& facts, int32_t expandedLength) {
   const int64_t stored = fReader.head->Size(index);
   if (expandedLength < 0) return -1;
   if (expandedLength == 0) return stored >= 0 ? static_cast<int32_t>(stored) : -1;
-  if (!facts.tileWalked) {
-    facts.tileWalked = true;
-    if (stored > 0) {
-      const std::vector<uint8_t> data = fReader.ReadRawBytesOf(index, 0, stored);
-      WalkHuffSpan(data, *fReader.dict, LEAVES_PER_BYTE * static_cast<int64_t>(data.size()) + 1, nullptr, 0,
-                   &facts.leavesAfter);
-    }
-  }
+  if (!facts.tileWalked) WalkTiles(index, facts);
   const auto reached = std::lower_bound(facts.leavesAfter.begin(), facts.leavesAfter.end(),
                                         static_cast<uint32_t>(expandedLength));
   if (reached == facts.leavesAfter.end()) return -1;
   return static_cast<int32_t>(stored - (reached - facts.leavesAfter.begin() + 1));
+}
+
+std::vector<uint8_t> TChunkProbe::StoredTail(int64_t index, int64_t n) {
+  TChunkFacts& facts = Facts(index);
+  const int64_t stored = fReader.head->Size(index);
+  if (!facts.tileWalked) return fReader.ReadRawBytesOf(index, stored - n, n);
+  const int64_t from = std::clamp<int64_t>(stored - n, 0, static_cast<int64_t>(facts.stored.size()));
+  const int64_t to = std::clamp<int64_t>(stored, from, static_cast<int64_t>(facts.stored.size()));
+  return std::vector<uint8_t>(facts.stored.begin() + from, facts.stored.begin() + to);
 }
 
 std::vector<uint8_t> TChunkProbe::Expansion(int64_t index, int64_t limit) {

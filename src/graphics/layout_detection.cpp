@@ -143,7 +143,10 @@ void TEGAGraphReader::FindTileRuns(int64_t& firstTile, int64_t& lastTile, int64_
 }
 
 std::optional<int64_t> TEGAGraphReader::FirstFittingCount(int64_t chunk, int32_t tileBytes) {
-  const int64_t limit = std::min<int64_t>(MAX_COUNT, int64_t{head->Size(chunk)} * 8 / tileBytes);
+  // Counts whose tiles need more leaves than the stored bytes the file holds could give never fit:
+  // leaving them out changes no answer and keeps lying sizes from costing 65536 checks a chunk.
+  const int64_t possible = StoredBytes(chunk) * 8 / tileBytes + 1;
+  const int64_t limit = std::min({MAX_COUNT, int64_t{head->Size(chunk)} * 8 / tileBytes, possible});
   for (int64_t k = 0; k < limit; ++k) {
     if (CheckChunk(chunk, static_cast<int32_t>(tileBytes * k), false)) return k;
   }
