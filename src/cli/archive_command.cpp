@@ -2,6 +2,7 @@
 // record or detected, and everything it holds written with the log of what was found.
 #include <iostream>
 
+#include "base/export_result.hpp"
 #include "base/file_system.hpp"
 #include "base/log.hpp"
 #include "cli/commands.hpp"
@@ -89,7 +90,7 @@ int ExportChunkedArchive(const TCliOptions& options) {
   for (const std::string& path : failed) std::cerr << "Couldn't write " << path << "\n";
   if (!failed.empty()) return EXIT_FAILED;
   if (written == 0) return Fail("The archive holds nothing to export.");
-  std::cout << written << " files written to " << folder << "\n";
+  std::cout << ExportSummary(static_cast<size_t>(written), folder) << "\n";
   return EXIT_DONE;
 }
 

@@ -312,7 +312,9 @@ TEST(GameGraphics, PlaneArchiveGamesGetTheirReaders) {
               c.notReadYet)
         << name;
     EXPECT_TRUE(setup.view.dialogs.Records().empty()) << name << ": no unsupported-extension message";
-    if (c.tileSize == 32) EXPECT_EQ(s.MaxScrollX, 64 - 640 / 32) << "the view limits follow the tile size";
+    if (c.tileSize == 32) {
+      EXPECT_EQ(s.MaxScrollX, 64 - 640 / 32) << "the view limits follow the tile size";
+    }
   }
 }
 
@@ -352,7 +354,7 @@ TEST(GameGraphics, AHovGameReadsItsChunkedArchiveAndExportsWhatItHolds) {
   EXPECT_EQ(hov->info->ExternCount, 0);
 
   testing::TempDir out;
-  EXPECT_TRUE(ExportGameGraphics(setup.state, out.Path(), nullptr).empty());
+  EXPECT_TRUE(ExportGameGraphics(setup.state, out.Path(), nullptr).failed.empty());
   for (const char* name : {"UNMASKED 0 CHUNK 4.PNG", "MASKED 0 CHUNK 6.PNG", "SPRITE 1 CHUNK 8.PNG",
                            "FONT 0.PNG", "TILE8.PNG", "TILE16.PNG", "TILE16M.PNG"}) {
     EXPECT_EQ(GetFileKind(out.File(name)), FileKind::File) << name;
@@ -490,7 +492,7 @@ TEST(GameGraphicsSharewareGame, LevelOneLoadsAndExportsPixelForPixel) {
   EXPECT_EQ(state.MaxSpriteValue, 255);
 
   testing::TempDir out;
-  ASSERT_TRUE(ExportLevelImages(state, true, false, out.Path()).empty());
+  ASSERT_TRUE(ExportLevelImages(state, true, false, out.Path()).failed.empty());
   BitmapPtr picture = LoadPNG(out.File("LEVEL01.CK1.png"));
   const TVorticonMap& map = *state.CurrentMap;
   ASSERT_NE(picture, nullptr);

@@ -122,7 +122,9 @@ TEST_F(ChunkImages, Sixteen16TilesetsNotInRowsOf18StayOneColumnAfterAWarning) {
     reader->ExportAll(out.Path());
     EXPECT_EQ(testing::PngFileSize(out.File("TILE16.PNG")), size) << count;
     EXPECT_EQ(warned.said.size(), count % 18 == 0 ? 0u : 1u) << count;
-    if (!warned.said.empty()) EXPECT_EQ(warned.said[0].text, "WARNING: Tile16 <> 0 (mod 18)");
+    if (!warned.said.empty()) {
+      EXPECT_EQ(warned.said[0].text, "WARNING: Tile16 <> 0 (mod 18)");
+    }
   }
 }
 
