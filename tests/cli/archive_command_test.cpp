@@ -62,6 +62,9 @@ TEST(ExportArchive, TheSharedArchiveIsDetectedAndTheSavedLayoutGivesTheSameFiles
     if (name == "log.txt") continue;
     EXPECT_EQ(ReadText(work.File("first/" + name)), ReadText(work.File("second/" + name))) << name;
   }
+  size_t pictures = 0;
+  EXPECT_EQ(testing::InvalidPngFiles(work.File("first"), &pictures), std::vector<std::string>{});
+  EXPECT_GT(pictures, 300u);
   if (!testing::HavePython()) GTEST_SKIP() << "python3 is not available to check the pictures";
   for (const char* name :
        {"TILE16.PNG", "TILE16M.PNG", "FONT 0.PNG", "UNMASKED 0 CHUNK 4.PNG", "SPRITE 0 CHUNK 71.PNG"}) {
