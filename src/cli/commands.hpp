@@ -18,5 +18,6 @@ int RunRender(const TCliOptions& options);
 int RunExportLevel(const TCliOptions& options);
 int RunExportGraphics(const TCliOptions& options);
 int RunSaveTileset(const TCliOptions& options);
+int RunExportArchive(const TCliOptions& options);
 
 }  // namespace zentrova::cli

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.hpp"
+
 namespace zentrova::testing {
 
 // "" for a valid file, else the first problem found.
@@ -16,5 +18,12 @@ std::string PngProblem(const std::string& path);
 // not valid, named from the folder on; empty when all are. count, when given, receives the number of
 // PNG files checked.
 std::vector<std::string> InvalidPngFiles(const std::string& folder, size_t* count = nullptr);
+
+// A second decoder, python3 with zlib and struct only, for what a picture holds: three lines, "w h
+// depth colourtype interlace", the palette as AARRGGBB values (alpha from tRNS) and the samples; an
+// assertion text when the file is broken.
+std::vector<std::string> RunPythonDecoder(const TempDir& dir, const std::string& png);
+std::vector<std::string> DecodePng(const std::string& png);
+bool HavePython();
 
 }  // namespace zentrova::testing
