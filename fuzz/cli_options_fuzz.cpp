@@ -32,6 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (options.help || options.version) return 0;
   const std::string& command = options.command;
+  if (command == "export-archive") {
+    // HEAD DICT GRAPH, or one PICS file; always into a folder, of a kind the readers know.
+    if (options.positional.size() != 3 && options.positional.size() != 1) __builtin_trap();
+    if (!options.outDir || options.outDir->empty()) __builtin_trap();
+    if (options.kind && *options.kind != "ega" && *options.kind != "cga" && *options.kind != "vga")
+      __builtin_trap();
+    return 0;
+  }
+  if (options.kind || options.gfxinfo || options.saveGfxinfo) __builtin_trap();
   size_t positional = command == "save-tileset" || command == "render" ? 2 : 1;
   if (command != "info" && command != "export-level" && command != "export-graphics" && positional == 1) {
     __builtin_trap();

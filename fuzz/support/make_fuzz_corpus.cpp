@@ -16,6 +16,7 @@
 #include "codecs/rle_encoder.hpp"
 #include "codecs/rle_stream.hpp"
 #include "streams/memory_stream.hpp"
+#include "support/chunk_archive_builder.hpp"
 #include "support/huffman_encoder.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/packed_exe.hpp"
@@ -223,6 +224,28 @@ Seeds TilesetSeeds() {
   return seeds;
 }
 
+// The small chunked game of the tests: as an archive (flags, table length, table, dictionary,
+// graphics file), as a .HOV container with its graphics file, its offset table and its font.
+Seeds ChunkedSeeds(Seeds& hov, Seeds& head, Seeds& font) {
+  using namespace zentrova::testing;
+  const SmallChunkedGame game = BuildSmallChunkedGame();
+  const ChunkArchive& a = game.archive;
+  Seeds seeds;
+  for (uint8_t flags : {0, 1, 2}) {
+    seeds["small_game_" + std::to_string(flags)] = Concat({{flags}, Sized(a.head), a.dict, a.graph});
+  }
+  Bytes record(46, 0);
+  for (size_t i = 0; i < 12; ++i) record[2 * i] = uint8_t(i + 9);
+  seeds["small_game_with_record"] = Concat({{4}, Sized(a.head), record, a.dict, a.graph});
+  hov["small_game"] = Concat({Sized(HovContainer(a)), a.graph});
+  head["small_game"] = Concat({{0x10, 0x20, 0, 0}, a.head});
+  head["three_byte_entries"] =
+      Concat({{0xE8, 0x03, 0, 0}, {0, 0, 0, 0x10, 0, 0, 0x20, 0, 0, 0xFF, 0xFF, 0xFF}});
+  font["glyphs"] = FontChunk(8, {{'A', 5, Bytes{0x20, 0x50, 0x88, 0xF8, 0x88, 0x88, 0x88, 0}},
+                                 {'B', 5, Bytes{0xF0, 0x88, 0xF0, 0x88, 0x88, 0x88, 0xF0, 0}}});
+  return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -238,6 +261,8 @@ int main(int argc, char** argv) {
 
   std::map<std::string, Seeds> targets;
   targets["bmp_fuzz"] = BmpSeeds();
+  targets["chunk_archive_fuzz"] =
+      ChunkedSeeds(targets["hov_reader_fuzz"], targets["egahead_fuzz"], targets["xga_font_fuzz"]);
   targets["cli_options_fuzz"] = CliSeeds();
   targets["dos_exe_fuzz"] = DosExeSeeds();
   targets["extended_tileset_fuzz"] = TilesetSeeds();

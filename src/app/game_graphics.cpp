@@ -6,6 +6,7 @@
 #include "app/view_zoom.hpp"
 #include "base/file_system.hpp"
 #include "base/log.hpp"
+#include "graphics/hov_reader.hpp"
 #include "graphics/latch_archive.hpp"
 #include "graphics/palettes.hpp"
 #include "graphics/plane_archive.hpp"
@@ -68,24 +69,31 @@ bool IsVorticonsKind(const std::string& kind) {
   return kind == ".CK1" || kind == ".CK2" || kind == ".CK3";
 }
 
-// Games whose archives are not read yet: the PICS archive of Dave 2 and the chunked one of .HOV.
+// Dave 2's PICS archive is not read yet.
 bool IsUnreadKind(const TViewerState& state, const std::string& kind) {
-  const char* archive = kind == ".HOV" ? "EGAHEAD" : kind == ".DD2" ? "EGAPICS" : nullptr;
-  return archive && GetFileKind(state.GameDir + archive + state.GameExt) == FileKind::File;
+  return kind == ".DD2" && GetFileKind(state.GameDir + "EGAPICS" + state.GameExt) == FileKind::File;
 }
 
-// The .HOV games' tiles are not in their archive: eight solid blocks in palette colours 8 to 15.
-void ShowPlaceholderTiles(TViewerState& state) {
-  const int32_t size = state.TileSize;
-  BitmapPtr tiles = CreateBitmap(size, 8 * size, state.GamePalette, 0);
-  for (int32_t i = 0; i < 8; ++i) {
-    std::fill_n(tiles->fPixels.begin() + static_cast<std::ptrdiff_t>(i) * size * size, size * size,
-                static_cast<uint8_t>(8 + i));
-  }
-  state.TileBitmap = tiles;
+// The .HOV game's tiles: its reader holds no 16x16 tiles, so eight solid blocks in colours 8 to 15
+// stand in; then the reader of its other graphics, set up from the container "EGAHEAD" and the
+// graphics file "EGAGRAPH", both opened without redirection. A damaged container, or the user's
+// refusal to go on with broken offsets, leaves the placeholder tiles without a reader.
+void LoadHovGraphics(TViewerState& state) {
   state.TileCount = 8;
-  if (state.Graphics) state.TileImage = state.Graphics->CreateImage(*tiles->ToPixmap(true), size, size, 8);
+  PixmapPtr placeholders = MakePlaceholderTiles(state);
+  if (state.Graphics)
+    state.TileImage = state.Graphics->CreateImage(*placeholders, state.TileSize, state.TileSize, 8);
   SetZoom(state, state.ZoomFactor);
+  auto reader = std::make_shared<THovGraphicsReader>();
+  reader->SetPalette(*state.GamePalette);
+  try {
+    if (SetUpHovReader(*reader, ResolvePathCase(state.GameDir + "EGAHEAD" + state.GameExt),
+                       ResolvePathCase(state.GameDir + "EGAGRAPH" + state.GameExt))) {
+      state.GameReader = reader;
+    }
+  } catch (const TUserAbort& abort) {
+    LogLine(abort.what());
+  }
 }
 
 // The game's own TILEINFO file: one 12-byte record per tile, so the file's size decides how many
@@ -128,6 +136,17 @@ void LoadTileAttributes(TViewerState& state) {
 
 }  // namespace
 
+PixmapPtr MakePlaceholderTiles(TViewerState& state) {
+  const int32_t size = state.TileSize;
+  BitmapPtr tiles = CreateBitmap(size, 8 * size, state.GamePalette, 0);
+  for (int32_t i = 0; i < 8; ++i) {
+    std::fill_n(tiles->fPixels.begin() + static_cast<std::ptrdiff_t>(i) * size * size, size * size,
+                static_cast<uint8_t>(8 + i));
+  }
+  state.TileBitmap = tiles;
+  return tiles->ToPixmap(true);
+}
+
 void InstallTiles(TViewerState& state, const BitmapPtr& tiles) {
   state.TileBitmap = tiles;
   if (!tiles) return;
@@ -162,8 +181,9 @@ void LoadGameGraphics(TViewerState& state) {
     if (IsVorticonsKind(kind)) LoadTileAttributes(state);
   } else if (kind == ".ROV") {
     LoadRoverGraphics(state, paletteLoaded);
-  } else if (kind == ".HOV" || kind == ".DD2") {
-    if (kind == ".HOV") ShowPlaceholderTiles(state);
+  } else if (kind == ".HOV") {
+    LoadHovGraphics(state);
+  } else if (kind == ".DD2") {
     if (IsUnreadKind(state, kind)) {
       LogLine("ERROR: The graphics of " + kind + " games are not read yet; the level is shown without them.");
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/viewer_state.hpp"
@@ -51,6 +52,8 @@ class TViewLoop {
   void DrawLinks();
   void DrawLink(const TLinkEntry& link);
   void HandleKeys();
+  // Dragging with the left button scrolls, the wheel scrolls, Control and the wheel zoom.
+  void HandleMouse();
   void StepLevel(int32_t step);
   void SelectLevel();
   void ZoomIn();
@@ -71,5 +74,9 @@ class TViewLoop {
   int32_t fLastMouseX = -1, fLastMouseY = -1;
   uint8_t fPulseA = 15, fPulseB = 15;
   bool fQuit = false;
+  struct TDrag {
+    int32_t mouseX, mouseY, scrollX, scrollY;  // where the drag began
+  };
+  std::optional<TDrag> fDrag;
 };
 }  // namespace zentrova

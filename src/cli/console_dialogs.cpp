@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <iostream>
+
+#include "base/file_system.hpp"
 
 namespace zentrova::cli {
 
@@ -37,18 +40,23 @@ Answer TConsoleDialogs::AskYesNoCancel(const std::string& text) {
 void TConsoleDialogs::Progress(const std::string& text) {
   if (text.empty()) {
     fProgress.End();
-  } else {
-    fProgress.Show(text);
+    fStarted.reset();
+    return;
   }
+  // Work that is over within half a second leaves no line behind.
+  const auto now = std::chrono::steady_clock::now();
+  if (!fStarted) fStarted = now;
+  if (now - *fStarted >= std::chrono::milliseconds(500)) fProgress.Show(text);
 }
 
-// The subcommands name every file on their command line, so nothing is ever chosen here.
+// The subcommands name every file on their command line, so no file is ever chosen here.
 std::string TConsoleDialogs::FileRequester(const std::string&, const std::string&, bool, const std::string&) {
   return std::string();
 }
 
+// An export that render's keys start writes where export-level writes without --out.
 std::string TConsoleDialogs::FolderRequester(const std::string&, const std::string&) {
-  return std::string();
+  return CurrentDirectory();
 }
 
 }  // namespace zentrova::cli

@@ -4,11 +4,14 @@
 
 #include <filesystem>
 
+#include "app/commands.hpp"
 #include "app/game_files.hpp"
 #include "app/level_pictures.hpp"
 #include "app/level_road.hpp"
 #include "app/startup.hpp"
+#include "app/viewer_channel.hpp"
 #include "base/file_system.hpp"
+#include "graphics/hov_reader.hpp"
 #include "graphics/latch_archive.hpp"
 #include "graphics/palettes.hpp"
 #include "graphics/plane_archive.hpp"
@@ -16,9 +19,13 @@
 #include "level/level_export.hpp"
 #include "level/level_loading.hpp"
 #include "streams/file_redirect.hpp"
+#include "support/byte_fixtures.hpp"
+#include "support/chunk_archive_builder.hpp"
 #include "support/headless_view.hpp"
 #include "support/level_builder.hpp"
 #include "support/log_capture.hpp"
+#include "support/png_check.hpp"
+#include "support/recording_channel.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tileset_builder.hpp"
 
@@ -268,6 +275,7 @@ std::string PlaneReaderName(const TGraphicsReader* reader) {
   if (dynamic_cast<const TDave2GraphicsReader*>(reader)) return "TDave2GraphicsReader";
   if (dynamic_cast<const TNinjaGraphicsReader*>(reader)) return "TNinjaGraphicsReader";
   if (dynamic_cast<const TRoverGraphicsReader*>(reader)) return "TRoverGraphicsReader";
+  if (dynamic_cast<const THovGraphicsReader*>(reader)) return "THovGraphicsReader";
   return reader ? "another reader" : "";
 }
 
@@ -286,7 +294,7 @@ TEST(GameGraphics, PlaneArchiveGamesGetTheirReaders) {
            {".DD2", {}, "", 0, 16, false},
            {".DD2", {{"EGAPICS.DD2", Bytes(10, 0)}}, "", 0, 16, true},
            {".ROV", {{"EGABTILE.ROV", twoBigTiles}}, "TRoverGraphicsReader", 2, 32, false},
-           {".HOV", {{"EGAHEAD.HOV", Bytes(10, 0)}}, "", 8, 16, true},
+           {".HOV", {{"EGAHEAD.HOV", Bytes(10, 0)}}, "", 8, 16, false},
            {".HOV", {}, "", 8, 16, false},
        }) {
     TGameSetup setup(c.ext);
@@ -304,7 +312,9 @@ TEST(GameGraphics, PlaneArchiveGamesGetTheirReaders) {
               c.notReadYet)
         << name;
     EXPECT_TRUE(setup.view.dialogs.Records().empty()) << name << ": no unsupported-extension message";
-    if (c.tileSize == 32) EXPECT_EQ(s.MaxScrollX, 64 - 640 / 32) << "the view limits follow the tile size";
+    if (c.tileSize == 32) {
+      EXPECT_EQ(s.MaxScrollX, 64 - 640 / 32) << "the view limits follow the tile size";
+    }
   }
 }
 
@@ -320,6 +330,58 @@ TEST(GameGraphics, HovGamesShowEightPlaceholderTilesInColoursEightToFifteen) {
   for (int32_t tile = 0; tile < 8; ++tile) {
     EXPECT_EQ(testing::Rgb(frame, tile * 16 + 8, 8), ega[8 + tile] & 0xFFFFFF) << tile;
   }
+}
+
+TEST(GameGraphics, AHovGameReadsItsChunkedArchiveAndExportsWhatItHolds) {
+  TGameSetup setup(".HOV");
+  testing::SmallChunkedGame game = testing::BuildSmallChunkedGame();
+  setup.game.Write("EGAHEAD.HOV", testing::HovContainer(game.archive));
+  setup.game.Write("EGAGRAPH.HOV", game.archive.graph);
+  TViewerChannel channel(setup.state);
+  TScopedUserChannel user(channel);
+  testing::LogCapture log;
+  LoadGameGraphics(setup.state);
+  ASSERT_EQ(PlaneReaderName(setup.state.GameReader.get()), "THovGraphicsReader");
+  EXPECT_EQ(setup.state.TileCount, 8) << "the placeholder tiles stay";
+  for (const char* line : {"Chunks total: 49 (50 entries in ?GAHEAD)", "Now using the following Tile values:",
+                           "  tile_16_start = 11", "Fonts appear to start at chunk 3 (1 font total)",
+                           "Reading Sprite info from chunk 2", "Tile graphics loaded. 8 tiles total"}) {
+    EXPECT_TRUE(log.Contains(line)) << line;
+  }
+  ASSERT_FALSE(setup.view.dialogs.Records().empty()) << "the notice before the detection";
+  auto hov = std::dynamic_pointer_cast<TEGAGraphReader>(setup.state.GameReader);
+  EXPECT_EQ(hov->info->ExternStart, 86);
+  EXPECT_EQ(hov->info->ExternCount, 0);
+
+  testing::TempDir out;
+  EXPECT_TRUE(ExportGameGraphics(setup.state, out.Path(), nullptr).failed.empty());
+  for (const char* name : {"UNMASKED 0 CHUNK 4.PNG", "MASKED 0 CHUNK 6.PNG", "SPRITE 1 CHUNK 8.PNG",
+                           "FONT 0.PNG", "TILE8.PNG", "TILE16.PNG", "TILE16M.PNG"}) {
+    EXPECT_EQ(GetFileKind(out.File(name)), FileKind::File) << name;
+  }
+  EXPECT_EQ(GetFileKind(out.File("CHUNK 47.TXT")), FileKind::None) << "the other chunks start at 86 here";
+  if (!testing::HavePython()) GTEST_SKIP() << "python3 is not available to check the pictures";
+  std::string samples;
+  for (uint8_t p : game.pixels[7]) samples += (samples.empty() ? "" : " ") + std::to_string(p);
+  std::vector<std::string> sprite = testing::DecodePng(out.File("SPRITE 0 CHUNK 7.PNG"));
+  ASSERT_EQ(sprite.size(), 3u);
+  EXPECT_EQ(sprite[2], samples);
+}
+
+TEST(GameGraphics, RefusingToGoOnWithBrokenHovOffsetsLeavesThePlaceholderTilesWithoutReader) {
+  TGameSetup setup(".HOV");
+  testing::SmallChunkedGame game = testing::BuildSmallChunkedGame();
+  testing::Put32(game.archive.head, 8, 100000);  // chunk 2 past the end of the graphics file
+  setup.game.Write("EGAHEAD.HOV", testing::HovContainer(game.archive));
+  setup.game.Write("EGAGRAPH.HOV", game.archive.graph);
+  testing::RecordingChannel no(false);
+  TScopedUserChannel user(no);
+  testing::LogCapture log;
+  LoadGameGraphics(setup.state);
+  EXPECT_FALSE(setup.state.GameReader);
+  EXPECT_EQ(setup.state.TileCount, 8);
+  EXPECT_TRUE(log.Contains("User aborted graphics import."));
+  EXPECT_TRUE(log.Contains("Tile graphics loaded. 8 tiles total"));
 }
 
 TEST(GameGraphics, TheRoverGameHasItsOwnPaletteUnlessPalettePngGivesOne) {
@@ -430,7 +492,7 @@ TEST(GameGraphicsSharewareGame, LevelOneLoadsAndExportsPixelForPixel) {
   EXPECT_EQ(state.MaxSpriteValue, 255);
 
   testing::TempDir out;
-  ASSERT_TRUE(ExportLevelImages(state, true, false, out.Path()).empty());
+  ASSERT_TRUE(ExportLevelImages(state, true, false, out.Path()).failed.empty());
   BitmapPtr picture = LoadPNG(out.File("LEVEL01.CK1.png"));
   const TVorticonMap& map = *state.CurrentMap;
   ASSERT_NE(picture, nullptr);

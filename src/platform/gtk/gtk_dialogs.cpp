@@ -89,13 +89,17 @@ bool TGtkDialogs::GtkAvailable() {
 std::string TGtkDialogs::FileRequester(const std::string& title, const std::string& filter, bool save,
                                        const std::string& initialPath) {
   if (!GtkAvailable()) return TSdlDialogs::FileRequester(title, filter, save, initialPath);
-  return RunChooser(save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, title, filter,
-                    initialPath);
+  std::string chosen = RunChooser(save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, title,
+                                  filter, initialPath);
+  ForgetInputGivenToTheDialog();
+  return chosen;
 }
 
 std::string TGtkDialogs::FolderRequester(const std::string& title, const std::string& initialPath) {
   if (!GtkAvailable()) return TSdlDialogs::FolderRequester(title, initialPath);
-  return RunChooser(GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, title, "", initialPath);
+  std::string chosen = RunChooser(GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, title, "", initialPath);
+  ForgetInputGivenToTheDialog();
+  return chosen;
 }
 
 }  // namespace zentrova
