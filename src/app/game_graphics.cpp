@@ -6,6 +6,7 @@
 #include "base/log.hpp"
 #include "graphics/latch_archive.hpp"
 #include "graphics/palettes.hpp"
+#include "graphics/pics_archive.hpp"
 #include "graphics/plane_archive.hpp"
 #include "image/bitmap_loader.hpp"
 #include "level/level_sprites.hpp"
@@ -37,14 +38,10 @@ bool LoadGamePalette(TViewerState& state) {
 }
 
 // The reader of the kinds whose tiles come from GetTileBM once ReadAll has run; none for the others.
-std::shared_ptr<TSlordaxGraphicsReader> CreateTileReader(const TViewerState& state, const std::string& kind) {
+std::shared_ptr<TSlordaxGraphicsReader> CreateTileReader(const std::string& kind) {
   if (kind == ".SLO") return std::make_shared<TSlordaxGraphicsReader>();
   if (kind == ".CK1" || kind == ".CK2" || kind == ".CK3") return std::make_shared<TVorticonGraphicsReader>();
   if (kind == ".NIN") return std::make_shared<TNinjaGraphicsReader>();
-  // This name is fixed, whatever the extension.
-  if (kind == ".DD2" && GetFileKind(state.GameDir + "EGATILES.DD2") == FileKind::File) {
-    return std::make_shared<TDave2GraphicsReader>();
-  }
   return nullptr;
 }
 
@@ -66,10 +63,9 @@ bool IsVorticonsKind(const std::string& kind) {
   return kind == ".CK1" || kind == ".CK2" || kind == ".CK3";
 }
 
-// Games whose archives are not read yet: the PICS archive of Dave 2 and the chunked one of .HOV.
-bool IsUnreadKind(const TViewerState& state, const std::string& kind) {
-  const char* archive = kind == ".HOV" ? "EGAHEAD" : kind == ".DD2" ? "EGAPICS" : nullptr;
-  return archive && GetFileKind(state.GameDir + archive + state.GameExt) == FileKind::File;
+// The chunked archive of the .HOV games is not read yet.
+bool HasUnreadArchive(const TViewerState& state) {
+  return GetFileKind(state.GameDir + "EGAHEAD" + state.GameExt) == FileKind::File;
 }
 
 // The .HOV games' tiles are not in their archive: eight solid blocks in palette colours 8 to 15.
@@ -124,6 +120,28 @@ void LoadTileAttributes(TViewerState& state) {
   LogLine("");
 }
 
+void LoadTileReaderGraphics(TViewerState& state, const std::shared_ptr<TSlordaxGraphicsReader>& reader,
+                            const std::string& kind) {
+  state.GameReader = reader;
+  reader->SetPalette(*state.GamePalette);
+  reader->ReadAll(state.GameDir, state.GameExt);
+  InstallTiles(state, reader->GetTileBM());
+  if (IsVorticonsKind(kind)) LoadTileAttributes(state);
+}
+
+// Dave 2: its PICS archive when that loads, else the plane archive when its tile file is there.
+void LoadDave2Graphics(TViewerState& state) {
+  auto pics = std::make_shared<TEGAPics>();
+  pics->SetPalette(*state.GamePalette);
+  if (pics->LoadPicsFile(pics->GetFile(state.GameDir + "EGAPICS" + state.GameExt))) {
+    state.GameReader = pics;
+    InstallTiles(state, pics->GetTileBM());
+  } else if (GetFileKind(state.GameDir + "EGATILES.DD2") == FileKind::File) {
+    // This name is fixed, whatever the extension.
+    LoadTileReaderGraphics(state, std::make_shared<TDave2GraphicsReader>(), ".DD2");
+  }
+}
+
 }  // namespace
 
 void InstallTiles(TViewerState& state, const BitmapPtr& tiles) {
@@ -152,17 +170,15 @@ void LoadGameGraphics(TViewerState& state) {
   LoadHexDigits(state);
   LogLine("Trying to load tile graphics ...");
   std::string kind = UpperCase(Trim(state.Config.GetString("ALIAS", state.GameExt, state.GameExt)));
-  if (auto reader = CreateTileReader(state, kind)) {
-    state.GameReader = reader;
-    reader->SetPalette(*state.GamePalette);
-    reader->ReadAll(state.GameDir, state.GameExt);
-    InstallTiles(state, reader->GetTileBM());
-    if (IsVorticonsKind(kind)) LoadTileAttributes(state);
+  if (auto reader = CreateTileReader(kind)) {
+    LoadTileReaderGraphics(state, reader, kind);
+  } else if (kind == ".DD2") {
+    LoadDave2Graphics(state);
   } else if (kind == ".ROV") {
     LoadRoverGraphics(state, paletteLoaded);
-  } else if (kind == ".HOV" || kind == ".DD2") {
-    if (kind == ".HOV") ShowPlaceholderTiles(state);
-    if (IsUnreadKind(state, kind)) {
+  } else if (kind == ".HOV") {
+    ShowPlaceholderTiles(state);
+    if (HasUnreadArchive(state)) {
       LogLine("ERROR: The graphics of " + kind + " games are not read yet; the level is shown without them.");
     }
   } else {

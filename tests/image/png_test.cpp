@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <sstream>
-
 #include "image/bitmap_loader.hpp"
 #include "support/image_fixtures.hpp"
+#include "support/png_check.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zentrova {
@@ -284,67 +281,15 @@ TEST(Png, WriteFailuresAreReported) {
   EXPECT_FALSE(SavePNG(pixmap, "/no/such/folder/x.png"));
 }
 
-// An independent decoder: python3 with zlib and struct only. It checks every CRC, inflates, undoes
-// filter 0 and prints the header, palette (with alpha when there is a tRNS chunk) and the samples.
-constexpr const char* PYTHON_DECODER = R"PY(
-import sys, struct, zlib
-d = open(sys.argv[1], 'rb').read()
-assert d[:8] == bytes([137, 80, 78, 71, 13, 10, 26, 10])
-pos, chunks = 8, []
-while pos < len(d):
-    n, t = struct.unpack('>I4s', d[pos:pos + 8])
-    body = d[pos + 8:pos + 8 + n]
-    crc, = struct.unpack('>I', d[pos + 8 + n:pos + 12 + n])
-    assert crc == zlib.crc32(d[pos + 4:pos + 8 + n]) & 0xffffffff, t
-    chunks.append((t.decode(), body))
-    pos += 12 + n
-kinds = [t for t, _ in chunks]
-assert kinds[0] == 'IHDR' and kinds[-1] == 'IEND'
-w, h, depth, ctype, comp, filt, lace = struct.unpack('>IIBBBBB', chunks[0][1])
-plte = b''.join(b for t, b in chunks if t == 'PLTE')
-trns = b''.join(b for t, b in chunks if t == 'tRNS')
-raw = zlib.decompress(b''.join(b for t, b in chunks if t == 'IDAT'))
-stride = w * (3 if ctype == 2 else 1)
-assert len(raw) == h * (stride + 1)
-samples = []
-for y in range(h):
-    assert raw[y * (stride + 1)] == 0
-    samples += raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)]
-pal = ['%02x%02x%02x%02x' % (trns[i] if trns else 255, plte[3 * i], plte[3 * i + 1], plte[3 * i + 2])
-       for i in range(len(plte) // 3)]
-print(w, h, depth, ctype, lace)
-print(' '.join(pal))
-print(' '.join(str(s) for s in samples))
-)PY";
-
-std::vector<std::string> RunPythonDecoder(const testing::TempDir& dir, const std::string& png) {
-  dir.Write("decode.py", std::string(PYTHON_DECODER));
-  std::string command = "python3 '" + dir.File("decode.py") + "' '" + png + "' 2>&1";
-  std::vector<std::string> lines;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return lines;
-  std::string text;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  pclose(pipe);
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-bool HavePython() {
-  return std::system("python3 -c 'import zlib, struct' >/dev/null 2>&1") == 0;
-}
-
 TEST(Png, IndependentDecoderReadsWhatWeWrite) {
-  if (!HavePython()) GTEST_SKIP() << "python3 is not available";
+  if (!testing::HavePython()) GTEST_SKIP() << "python3 is not available";
   testing::TempDir dir;
   auto table =
       std::make_shared<std::vector<uint32_t>>(std::vector<uint32_t>{0xFF102030, 0x80FFEEDD, 0x00000000});
   auto bm = CreateBitmap(5, 3, table, 0);
   bm->fPixels = {0, 1, 2, 1, 0, 2, 2, 1, 1, 0, 0, 0, 2, 2, 1};
   ASSERT_TRUE(SavePNG(bm, dir.File("indexed.png"), true));
-  auto lines = RunPythonDecoder(dir, dir.File("indexed.png"));
+  auto lines = testing::RunPythonDecoder(dir.File("indexed.png"));
   ASSERT_EQ(lines.size(), 3u) << (lines.empty() ? "" : lines[0]);
   EXPECT_EQ(lines[0], "5 3 8 3 0");
   EXPECT_EQ(lines[1], "ff102030 80ffeedd 00000000");
@@ -356,7 +301,7 @@ TEST(Png, IndependentDecoderReadsWhatWeWrite) {
   pixmap.SetPixel(0, 1, 0xFF0000FF);
   pixmap.SetPixel(1, 1, 0xFF123456);
   ASSERT_TRUE(SavePNG(pixmap, dir.File("rgb.png")));
-  lines = RunPythonDecoder(dir, dir.File("rgb.png"));
+  lines = testing::RunPythonDecoder(dir.File("rgb.png"));
   ASSERT_EQ(lines.size(), 3u) << (lines.empty() ? "" : lines[0]);
   EXPECT_EQ(lines[0], "2 2 8 2 0");
   EXPECT_EQ(lines[1], "");
