@@ -10,17 +10,19 @@ namespace zentrova::cli {
 namespace {
 
 struct TCommandShape {
-  size_t positional;  // number of positional arguments the command takes
+  std::vector<size_t> positional;    // the numbers of positional arguments the command takes
   std::vector<std::string> options;  // options that the command accepts, beyond the common ones
 };
 
 const std::map<std::string, TCommandShape>& Commands() {
   static const std::map<std::string, TCommandShape> commands{
-      {"info", {1, {}}},
-      {"export-level", {1, {"--all", "--combined", "--no-borders", "--out"}}},
-      {"export-graphics", {1, {"--out"}}},
-      {"save-tileset", {2, {}}},
-      {"render", {2, {"--size", "--zoom", "--scroll", "--mouse", "--keys"}}},
+      {"info", {{1}, {}}},
+      {"export-level", {{1}, {"--all", "--combined", "--no-borders", "--out"}}},
+      {"export-graphics", {{1}, {"--out"}}},
+      {"save-tileset", {{2}, {}}},
+      {"render", {{2}, {"--size", "--zoom", "--scroll", "--mouse", "--keys"}}},
+      // A PICS file, or the head, dictionary and graphics files of a chunked archive.
+      {"export-archive", {{1, 3}, {"--out", "--kind"}}},
   };
   return commands;
 }
@@ -59,6 +61,21 @@ std::vector<std::string> SplitList(const std::string& text) {
   return items;
 }
 
+std::optional<ArchiveKind> ParseKind(const std::string& text) {
+  if (text == "ega") return ArchiveKind::EGA;
+  if (text == "cga") return ArchiveKind::CGA;
+  if (text == "vga") return ArchiveKind::VGA;
+  return std::nullopt;
+}
+
+std::string CountsText(const std::vector<size_t>& counts) {
+  std::string text;
+  for (size_t i = 0; i < counts.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == counts.size() ? " or " : ", ") + std::to_string(counts[i]);
+  }
+  return text;
+}
+
 std::optional<std::string> ApplyValueOption(const std::string& name, const std::string& value, TCliOptions& options) {
   if (name == "--answer") {
     options.answer = ParseAnswer(value);
@@ -84,13 +101,16 @@ std::optional<std::string> ApplyValueOption(const std::string& name, const std::
   } else if (name == "--out") {
     if (value.empty()) return "--out needs a folder";
     options.outDir = value;
+  } else if (name == "--kind") {
+    options.kind = ParseKind(value);
+    if (!options.kind) return "--kind needs ega, cga or vga, not \"" + value + "\"";
   }
   return std::nullopt;
 }
 
 bool TakesValue(const std::string& name) {
-  return name == "--answer" || name == "--size" || name == "--zoom" || name == "--scroll" || name == "--mouse" ||
-         name == "--keys" || name == "--out";
+  return name == "--answer" || name == "--size" || name == "--zoom" || name == "--scroll" ||
+         name == "--mouse" || name == "--keys" || name == "--out" || name == "--kind";
 }
 
 }  // namespace
@@ -102,6 +122,9 @@ std::string UsageText() {
          "  zentrova-cli export-graphics LEVEL --out DIR\n"
          "  zentrova-cli save-tileset LEVEL OUT.png\n"
          "  zentrova-cli render LEVEL OUT.png [--size WxH] [--zoom Z] [--scroll X,Y] [--mouse X,Y] [--keys K,K,...]\n"
+         "  zentrova-cli export-archive PICSFILE --out DIR [--kind ega|cga|vga]\n"
+         "      every picture of a PICS archive as PNG files; the kind comes from the file name's\n"
+         "      EGA, CGA or VGA prefix unless given\n"
          "common options:\n"
          "  --answer yes|no|cancel   answers every question asked while loading\n"
          "  --help, --version\n"
@@ -134,11 +157,14 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, TCliOptions& 
   }
   if (options.help || options.version) return std::nullopt;
   if (options.command.empty()) return "no command given";
-  if (options.command == "export-graphics" && !options.outDir) return "export-graphics needs --out DIR";
+  if ((options.command == "export-graphics" || options.command == "export-archive") && !options.outDir) {
+    return options.command + " needs --out DIR";
+  }
   auto shape = Commands().find(options.command);
   if (shape == Commands().end()) return "unknown command " + options.command;
-  if (options.positional.size() != shape->second.positional) {
-    return options.command + " takes " + std::to_string(shape->second.positional) + " argument(s)";
+  const std::vector<size_t>& counts = shape->second.positional;
+  if (std::find(counts.begin(), counts.end(), options.positional.size()) == counts.end()) {
+    return options.command + " takes " + CountsText(counts) + " argument(s)";
   }
   for (const std::string& option : commandOptions) {
     const std::vector<std::string>& allowed = shape->second.options;

@@ -11,6 +11,8 @@
 
 namespace zentrova::cli {
 
+enum class ArchiveKind { EGA, CGA, VGA };
+
 struct TCliOptions {
   std::string command;
   std::vector<std::string> positional;
@@ -22,6 +24,8 @@ struct TCliOptions {
   bool combined = false;
   bool noBorders = false;
   std::optional<std::string> outDir;
+  // export-archive
+  std::optional<ArchiveKind> kind;
   // render
   std::optional<std::pair<int32_t, int32_t>> size;
   std::optional<double> zoom;

@@ -7,9 +7,6 @@
 
 namespace zentrova::cli {
 
-namespace {
-
-// The folder for the files, created when it does not exist; "" for the working directory.
 std::optional<std::string> OutputFolder(const TCliOptions& options) {
   if (!options.outDir) return std::string();
   if (!CreateFolder(*options.outDir)) return std::nullopt;
@@ -21,8 +18,6 @@ int ReportUnwritten(const std::vector<std::string>& failed) {
   for (const std::string& path : failed) std::cerr << "Couldn't write " << path << "\n";
   return EXIT_FAILED;
 }
-
-}  // namespace
 
 int RunExportLevel(const TCliOptions& options) {
   std::optional<std::string> folder = OutputFolder(options);

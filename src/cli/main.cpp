@@ -13,6 +13,7 @@ int RunCommand(const TCliOptions& options) {
   if (options.command == "export-level") return RunExportLevel(options);
   if (options.command == "export-graphics") return RunExportGraphics(options);
   if (options.command == "save-tileset") return RunSaveTileset(options);
+  if (options.command == "export-archive") return RunExportArchive(options);
   return RunRender(options);
 }
 

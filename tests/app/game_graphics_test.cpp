@@ -361,10 +361,7 @@ TEST(GameGraphics, Dave2GamesShowTheirPicsTilesAndExportEveryPicture) {
   view.dialogs.QueuePath(out.Path());
   view.Press(vk::F4);
   std::vector<testing::TExpectedPicture> expected = testing::ExpectedExports(archive);
-  std::vector<std::string> names;
-  for (const testing::TExpectedPicture& picture : expected) names.push_back(picture.file);
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(ListDirectory(out.Path()), names);
+  EXPECT_EQ(ListDirectory(out.Path()), testing::SortedFileNames(expected));
   EXPECT_EQ(testing::CompareExports(out.Path(), expected, 16), "");
 }
 

@@ -1,5 +1,6 @@
 #include "support/pics_builder.hpp"
 
+#include <algorithm>
 #include <fstream>
 
 #include "graphics/palettes.hpp"
@@ -131,6 +132,13 @@ std::vector<TExpectedPicture> ExpectedExports(const TPicsArchive& archive) {
     expected.push_back(picture);
   }
   return expected;
+}
+
+std::vector<std::string> SortedFileNames(const std::vector<TExpectedPicture>& pictures) {
+  std::vector<std::string> names;
+  for (const TExpectedPicture& picture : pictures) names.push_back(picture.file);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string CompareExports(const std::string& folder, const std::vector<TExpectedPicture>& expected,

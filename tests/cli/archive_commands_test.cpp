@@ -1,0 +1,92 @@
+// zentrova-cli export-archive, run as a user runs it on a picture archive of its own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/file_system.hpp"
+#include "support/pics_builder.hpp"
+#include "support/png_check.hpp"
+#include "support/run_program.hpp"
+#include "support/temp_dir.hpp"
+
+namespace zentrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+testing::ProgramResult Cli(const std::vector<std::string>& arguments, const std::string& workingDirectory) {
+  return testing::RunProgram(ZENTROVA_CLI_PATH, arguments, workingDirectory);
+}
+
+TEST(ArchiveCommands, ExportArchiveWritesEveryPictureOfAPicsFile) {
+  if (!testing::HavePython()) GTEST_SKIP() << "python3 is not available";
+  const testing::TPicsArchive ega = testing::Dave2Archive();
+  testing::TPicsArchive vga = testing::Dave2Archive();
+  vga.planes = 1;
+  vga.bitsPerPixel = 8;
+  struct Case {
+    const char* name;
+    std::string file;  // in the working directory
+    const testing::TPicsArchive& archive;
+    std::vector<std::string> options;
+    size_t colours;
+  };
+  const Case cases[] = {
+      {"EGA by its name", "EGAPICS.DD2", ega, {}, 16},
+      {"VGA by its name, in lower case", "vgapics.dd2", vga, {}, 256},
+      {"VGA as told", "PICTURES.BIN", vga, {"--kind", "vga"}, 256},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir work;
+    work.Write(c.file, c.archive.Build());
+    std::vector<std::string> arguments = {"export-archive", c.file, "--out", "pictures/all"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    testing::ProgramResult result = Cli(arguments, work.Path());
+    EXPECT_EQ(result.status, 0) << c.name << ": " << result.err;
+    EXPECT_EQ(result.out, "6 files written to pictures/all\n") << c.name;
+    std::vector<testing::TExpectedPicture> expected = testing::ExpectedExports(c.archive);
+    EXPECT_EQ(ListDirectory(work.File("pictures/all")), testing::SortedFileNames(expected)) << c.name;
+    EXPECT_EQ(testing::CompareExports(work.File("pictures/all"), expected, c.colours), "") << c.name;
+    EXPECT_TRUE(fs::exists(work.File("log.txt"))) << c.name;
+  }
+}
+
+TEST(ArchiveCommands, ExportArchiveRefusesWhatItCannotRead) {
+  testing::TempDir work;
+  work.Write("EGAPICS.DD2", testing::Dave2Archive().Build());
+  work.Write("PICS.BIN", testing::Dave2Archive().Build());
+  work.Write("EGASHORT.DD2", std::vector<uint8_t>(30, 0));
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"export-archive", "EGAPICS.DD2"}, 2, "export-archive needs --out DIR"},
+      {{"export-archive", "EGAPICS.DD2", "--out", "x", "--kind", "ansi"}, 2, "--kind needs ega, cga or vga"},
+      {{"export-archive", "PICS.BIN", "--out", "x"},
+       2,
+       "the name PICS.BIN does not start with EGA, CGA or VGA"},
+      {{"export-archive", "EGAPICS.DD2", "B", "--out", "x"}, 2, "takes 1 or 3 argument(s)"},
+      {{"export-archive", "EGAHEAD.CK4", "EGADICT.CK4", "EGAGRAPH.CK4", "--out", "x"}, 2, "not available"},
+      {{"export-archive", "EGAPICS.DD2", "--out", "x", "--all"}, 2, "export-archive has no option --all"},
+      {{"export-archive", "EGANONE.DD2", "--out", "x"},
+       1,
+       "Couldn't read EGANONE.DD2: there is no such file."},
+      {{"export-archive", "EGASHORT.DD2", "--out", "x"},
+       1,
+       "Couldn't read EGASHORT.DD2: it ends inside its PICS header."},
+  };
+  for (const Case& c : cases) {
+    testing::ProgramResult result = Cli(c.arguments, work.Path());
+    std::string line;
+    for (const std::string& a : c.arguments) line += a + " ";
+    EXPECT_EQ(result.status, c.status) << line;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << line << "\n" << result.err;
+    EXPECT_EQ(result.out, "") << line;
+  }
+  EXPECT_FALSE(fs::exists(work.File("x"))) << "no folder for what cannot be exported";
+}
+
+}  // namespace
+}  // namespace zentrova
