@@ -3,6 +3,7 @@
 // not one pass per source cell.
 #include <random>
 
+#include "app/level_links.hpp"
 #include "app/viewer_state.hpp"
 #include "bench_support.hpp"
 #include "level/links.hpp"
@@ -19,9 +20,12 @@ zentrova::MapPtr LinkedLevel() {
   map->Planes.assign(2, std::vector<uint16_t>(SIDE * SIDE, 0));
   std::mt19937 random(42);
   // Mostly sources; the targets lie near the end, so a per-source scan would cross most of the plane.
-  for (uint16_t& v : map->Planes[1]) v = static_cast<uint16_t>(random() % 3 == 0 ? 0xF00 | (random() & 0xF) : 0x21);
-  for (int key = 0; key < 16; ++key) map->Planes[1][SIDE * SIDE - 1 - key] = static_cast<uint16_t>(0xF00 | (key << 4));
-  for (int key = 0; key < 4; ++key) map->Planes[1][SIDE * SIDE - 17 - key] = static_cast<uint16_t>(0x20 | (key << 2));
+  for (uint16_t& v : map->Planes[1])
+    v = static_cast<uint16_t>(random() % 3 == 0 ? 0xF00 | (random() & 0xF) : 0x21);
+  for (int key = 0; key < 16; ++key)
+    map->Planes[1][SIDE * SIDE - 1 - key] = static_cast<uint16_t>(0xF00 | (key << 4));
+  for (int key = 0; key < 4; ++key)
+    map->Planes[1][SIDE * SIDE - 17 - key] = static_cast<uint16_t>(0x20 | (key << 2));
   return map;
 }
 
@@ -30,16 +34,21 @@ void BuildList(benchmark::State& state, int32_t linkType) {
   viewer.CurrentMap = LinkedLevel();
   viewer.LinkType = linkType;
   for (auto _ : state) {
-    viewer.CurrentMap = std::make_shared<zentrova::TVorticonMap>(*viewer.CurrentMap);  // no index kept between runs
+    viewer.CurrentMap =
+        std::make_shared<zentrova::TVorticonMap>(*viewer.CurrentMap);  // no index kept between runs
     zentrova::BuildLinkList(viewer);
     benchmark::DoNotOptimize(viewer.LinkList->size());
   }
 }
 
-void BM_LinkListMarkerPairs(benchmark::State& state) { BuildList(state, 3); }
+void BM_LinkListMarkerPairs(benchmark::State& state) {
+  BuildList(state, 3);
+}
 BENCHMARK(BM_LinkListMarkerPairs);
 
-void BM_LinkListBitPatterns(benchmark::State& state) { BuildList(state, 4); }
+void BM_LinkListBitPatterns(benchmark::State& state) {
+  BuildList(state, 4);
+}
 BENCHMARK(BM_LinkListBitPatterns);
 
 void BM_OnePassOverPlane1(benchmark::State& state) {
@@ -57,7 +66,7 @@ BENCHMARK(BM_OnePassOverPlane1);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zentrova::bench::RunWithRatios(
-      argc, argv,
-      {{"BM_LinkListMarkerPairs", "BM_OnePassOverPlane1"}, {"BM_LinkListBitPatterns", "BM_OnePassOverPlane1"}});
+  return zentrova::bench::RunWithRatios(argc, argv,
+                                        {{"BM_LinkListMarkerPairs", "BM_OnePassOverPlane1"},
+                                         {"BM_LinkListBitPatterns", "BM_OnePassOverPlane1"}});
 }

@@ -76,13 +76,15 @@ std::string CountsText(const std::vector<size_t>& counts) {
   return text;
 }
 
-std::optional<std::string> ApplyValueOption(const std::string& name, const std::string& value, TCliOptions& options) {
+std::optional<std::string> ApplyValueOption(const std::string& name, const std::string& value,
+                                            TCliOptions& options) {
   if (name == "--answer") {
     options.answer = ParseAnswer(value);
     if (!options.answer) return "--answer needs yes, no or cancel, not \"" + value + "\"";
   } else if (name == "--size") {
     options.size = ParsePair(value, 'x');
-    if (!options.size || options.size->first < 1 || options.size->second < 1) return "--size needs WIDTHxHEIGHT";
+    if (!options.size || options.size->first < 1 || options.size->second < 1)
+      return "--size needs WIDTHxHEIGHT";
   } else if (name == "--zoom") {
     char* end = nullptr;
     double zoom = std::strtod(value.c_str(), &end);
@@ -98,6 +100,9 @@ std::optional<std::string> ApplyValueOption(const std::string& name, const std::
     if (!options.mouse) return "--mouse needs X,Y";
   } else if (name == "--keys") {
     options.keys = SplitList(value);
+  } else if (name == "--config") {
+    if (value.empty()) return "--config needs a file";
+    options.config = value;
   } else if (name == "--out") {
     if (value.empty()) return "--out needs a folder";
     options.outDir = value;
@@ -110,7 +115,7 @@ std::optional<std::string> ApplyValueOption(const std::string& name, const std::
 
 bool TakesValue(const std::string& name) {
   return name == "--answer" || name == "--size" || name == "--zoom" || name == "--scroll" ||
-         name == "--mouse" || name == "--keys" || name == "--out" || name == "--kind";
+         name == "--mouse" || name == "--keys" || name == "--out" || name == "--config" || name == "--kind";
 }
 
 }  // namespace
@@ -121,12 +126,15 @@ std::string UsageText() {
          "  zentrova-cli export-level LEVEL [--all] [--combined] [--no-borders] [--out DIR]\n"
          "  zentrova-cli export-graphics LEVEL --out DIR\n"
          "  zentrova-cli save-tileset LEVEL OUT.png\n"
-         "  zentrova-cli render LEVEL OUT.png [--size WxH] [--zoom Z] [--scroll X,Y] [--mouse X,Y] [--keys K,K,...]\n"
+         "  zentrova-cli render LEVEL OUT.png [--size WxH] [--zoom Z] [--scroll X,Y] [--mouse X,Y] [--keys "
+         "K,K,...]\n"
          "  zentrova-cli export-archive PICSFILE --out DIR [--kind ega|cga|vga]\n"
          "      every picture of a PICS archive as PNG files; the kind comes from the file name's\n"
          "      EGA, CGA or VGA prefix unless given\n"
          "common options:\n"
          "  --answer yes|no|cancel   answers every question asked while loading\n"
+         "  --config FILE            the configuration file (default: Zentrova.ini in the working folder,\n"
+         "                           else in $XDG_CONFIG_HOME/zentrova, else the one installed)\n"
          "  --help, --version\n"
          "Keys for --keys: letters and digits, Tab, Enter, Escape, Left, Right, Up, Down, PageUp, PageDown,\n"
          "F1-F12, Plus, Minus; Ctrl+KEY holds Control while KEY is pressed.\n";
@@ -146,7 +154,7 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, TCliOptions& 
     } else if (TakesValue(arg)) {
       if (i + 1 >= argc) return arg + " needs a value";
       if (std::optional<std::string> error = ApplyValueOption(arg, argv[++i], options)) return error;
-      if (arg != "--answer") commandOptions.push_back(arg);
+      if (arg != "--answer" && arg != "--config") commandOptions.push_back(arg);
     } else if (arg.size() > 2 && arg.rfind("--", 0) == 0) {
       return "unknown option " + arg;
     } else if (options.command.empty()) {
