@@ -62,6 +62,16 @@ std::string UniqueExportName(const std::string& prefix, const std::string& name,
   return candidate;
 }
 
+// The first entry whose name is the given one, ignoring case and surrounding white space.
+template <typename Entry>
+const Entry* FindByName(const std::vector<Entry>& entries, const std::string& name) {
+  const std::string wanted = UpperCase(Trim(name));
+  for (const Entry& entry : entries) {
+    if (UpperCase(Trim(entry.Name)) == wanted) return &entry;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 TImageEntry CreateImageEntry(uint16_t width, uint16_t height, int32_t offset) {
@@ -286,11 +296,8 @@ BitmapPtr TPics::GetPicBM(uint16_t index) {
 }
 
 PixmapPtr TPics::GetImage(const std::string& name) {
-  const std::string wanted = UpperCase(Trim(name));
-  for (const TImageEntry& image : Images) {
-    if (UpperCase(Trim(image.Name)) == wanted) return PicToPixmap(image, ImageStart);
-  }
-  return nullptr;
+  const TImageEntry* image = FindByName(Images, name);
+  return image ? PicToPixmap(*image, ImageStart) : nullptr;
 }
 
 BitmapPtr TPics::GetSpriteBM(uint16_t index) {
@@ -299,11 +306,8 @@ BitmapPtr TPics::GetSpriteBM(uint16_t index) {
 }
 
 PixmapPtr TPics::GetSprite(const std::string& name) {
-  const std::string wanted = UpperCase(Trim(name));
-  for (const TPicSpriteEntry& sprite : Sprites) {
-    if (UpperCase(Trim(sprite.Name)) == wanted) return PicToPixmap(sprite, SpriteStart);
-  }
-  return nullptr;
+  const TPicSpriteEntry* sprite = FindByName(Sprites, name);
+  return sprite ? PicToPixmap(*sprite, SpriteStart) : nullptr;
 }
 
 BitmapPtr TPics::GetFontBM() {
