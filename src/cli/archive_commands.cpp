@@ -40,6 +40,30 @@ int UsageError(const std::string& message) {
   return EXIT_USAGE;
 }
 
+// Every export of the reader into folder, with a progress line and the summary line; the exit
+// status (also when nothing was there to write). source names the archive in the messages.
+int ExportEverything(TGraphicsReader& reader, const std::string& folder, const std::string& source) {
+  std::vector<std::string> failed;
+  int32_t written = 0;
+  {
+    TProgressLine progress;  // ends its line before the summary
+    reader.OnFileExported = [&](const std::string& exported, bool ok) {
+      if (ok) {
+        ++written;
+      } else {
+        failed.push_back(exported);
+      }
+      progress.Show(std::to_string(written) + (written == 1 ? " file" : " files") + " written");
+    };
+    reader.ExportAll(folder);
+    reader.OnFileExported = nullptr;
+  }
+  LogLine(std::to_string(written) + " files written to " + folder);
+  std::cout << written << " files written to " << folder << "\n";
+  if (written == 0 && failed.empty()) return Fail("Nothing to write: " + source + " holds no pictures.");
+  return ReportUnwritten(failed);
+}
+
 int ExportPicsFile(const TCliOptions& options) {
   const std::string& given = options.positional[0];
   std::optional<ArchiveKind> kind = options.kind ? options.kind : KindFromFileName(given);
@@ -61,25 +85,7 @@ int ExportPicsFile(const TCliOptions& options) {
           " pictures and " + std::to_string(reader->SpriteCount) + " sprites.");
   std::optional<std::string> folder = OutputFolder(options);
   if (!folder) return Fail("Couldn't create the folder " + *options.outDir);
-
-  std::vector<std::string> failed;
-  int32_t written = 0;
-  {
-    TProgressLine progress;  // ends its line before the summary
-    reader->OnFileExported = [&](const std::string& exported, bool ok) {
-      if (ok) {
-        ++written;
-      } else {
-        failed.push_back(exported);
-      }
-      progress.Show(std::to_string(written) + (written == 1 ? " file" : " files") + " written");
-    };
-    reader->ExportAll(*folder);
-  }
-  LogLine(std::to_string(written) + " files written to " + *folder);
-  std::cout << written << " files written to " << *folder << "\n";
-  if (written == 0 && failed.empty()) return Fail("Nothing to write: " + given + " holds no pictures.");
-  return ReportUnwritten(failed);
+  return ExportEverything(*reader, *folder, given);
 }
 
 }  // namespace

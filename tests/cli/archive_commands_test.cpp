@@ -86,6 +86,13 @@ TEST(ArchiveCommands, ExportArchiveRefusesWhatItCannotRead) {
     EXPECT_EQ(result.out, "") << line;
   }
   EXPECT_FALSE(fs::exists(work.File("x"))) << "no folder for what cannot be exported";
+
+  work.Write("EGAEMPTY.DD2", testing::TPicsArchive{}.Build());  // a header and nothing else
+  testing::ProgramResult empty = Cli({"export-archive", "EGAEMPTY.DD2", "--out", "empty"}, work.Path());
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.out, "0 files written to empty\n");
+  EXPECT_NE(empty.err.find("Nothing to write: EGAEMPTY.DD2 holds no pictures."), std::string::npos)
+      << empty.err;
 }
 
 }  // namespace
