@@ -179,7 +179,8 @@ void TPics::ReadCounts(TStream& in) {
     images = (int64_t{SpriteEntriesStart} - ImageEntriesStart) / IMAGE_RECORD;
     sprites = (int64_t{BluePlaneStart} - SpriteEntriesStart) / SPRITE_RECORD;
   }
-  // A glyph takes 8 rows and a tile 16 of BitsPerPixel and twice as many bytes in every plane.
+  // In every plane a glyph takes 8 rows of BitsPerPixel bytes and a tile 16 rows of twice as many;
+  // the file has to hold one plane of them at least.
   FontCount = static_cast<uint16_t>(
       CountWithin(fonts, std::min(MAX_GLYPHS, size / (GLYPH * BitsPerPixel)), "font glyphs"));
   TileCount = static_cast<int32_t>(

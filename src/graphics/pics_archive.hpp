@@ -41,7 +41,6 @@ TSegmentedOffset ReadSegmentedOffset(TStream& stream);
 
 class TPics : public TGraphicsReader {
  public:
-  static constexpr int64_t HEADER_BYTES = 40;
   static constexpr int64_t COUNT_BYTES = 8;
   static constexpr int64_t IMAGE_RECORD = 16;
   static constexpr int64_t SPRITE_RECORD = 32;
