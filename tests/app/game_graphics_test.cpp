@@ -290,7 +290,7 @@ TEST(GameGraphics, PlaneArchiveGamesGetTheirReaders) {
            {".DD2", {{"EGATILES.DD2", threeTiles}}, "TDave2GraphicsReader", 3, 16, false},
            {".DD2", {}, "", 0, 16, false},
            {".DD2", {{"EGAPICS.DD2", pics}}, "TEGAPics", 16, 16, false},
-           {".DD2", {{"egapics.dd2", pics}}, "TEGAPics", 16, 16, false},  // opened as every game file is
+           {".DD2", {{"egapics.dd2", pics}}, "TEGAPics", 16, 16, false},
            {".DD2", {{"EGAPICS.DD2", pics}, {"EGATILES.DD2", threeTiles}}, "TEGAPics", 16, 16, false},
            {".DD2", {{"EGAPICS.DD2", cut}, {"EGATILES.DD2", threeTiles}}, "TDave2GraphicsReader", 3, 16, false},
            {".DD2", {{"EGAPICS.DD2", cut}}, "", 0, 16, false},
