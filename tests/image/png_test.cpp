@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
 #include "image/bitmap_loader.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/png_check.hpp"
@@ -13,9 +17,11 @@ namespace {
 using testing::Bytes;
 using testing::BytesStream;
 using testing::Deflate;
+using testing::HavePython;
 using testing::PngChunk;
 using testing::PngFile;
 using testing::PngIhdr;
+using testing::RunPythonDecoder;
 
 BitmapPtr LoadBytes(const Bytes& file) {
   return LoadPNG(BytesStream(file));
@@ -282,14 +288,14 @@ TEST(Png, WriteFailuresAreReported) {
 }
 
 TEST(Png, IndependentDecoderReadsWhatWeWrite) {
-  if (!testing::HavePython()) GTEST_SKIP() << "python3 is not available";
+  if (!HavePython()) GTEST_SKIP() << "python3 is not available";
   testing::TempDir dir;
   auto table =
       std::make_shared<std::vector<uint32_t>>(std::vector<uint32_t>{0xFF102030, 0x80FFEEDD, 0x00000000});
   auto bm = CreateBitmap(5, 3, table, 0);
   bm->fPixels = {0, 1, 2, 1, 0, 2, 2, 1, 1, 0, 0, 0, 2, 2, 1};
   ASSERT_TRUE(SavePNG(bm, dir.File("indexed.png"), true));
-  auto lines = testing::RunPythonDecoder(dir.File("indexed.png"));
+  auto lines = RunPythonDecoder(dir, dir.File("indexed.png"));
   ASSERT_EQ(lines.size(), 3u) << (lines.empty() ? "" : lines[0]);
   EXPECT_EQ(lines[0], "5 3 8 3 0");
   EXPECT_EQ(lines[1], "ff102030 80ffeedd 00000000");
@@ -301,7 +307,7 @@ TEST(Png, IndependentDecoderReadsWhatWeWrite) {
   pixmap.SetPixel(0, 1, 0xFF0000FF);
   pixmap.SetPixel(1, 1, 0xFF123456);
   ASSERT_TRUE(SavePNG(pixmap, dir.File("rgb.png")));
-  lines = testing::RunPythonDecoder(dir.File("rgb.png"));
+  lines = RunPythonDecoder(dir, dir.File("rgb.png"));
   ASSERT_EQ(lines.size(), 3u) << (lines.empty() ? "" : lines[0]);
   EXPECT_EQ(lines[0], "2 2 8 2 0");
   EXPECT_EQ(lines[1], "");

@@ -6,7 +6,7 @@
 #include "graphics/palettes.hpp"
 #include "support/byte_fixtures.hpp"
 #include "support/level_builder.hpp"
-#include "support/png_check.hpp"
+#include "support/indexed_png.hpp"
 
 namespace zentrova::testing {
 

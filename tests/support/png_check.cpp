@@ -4,14 +4,12 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "support/temp_dir.hpp"
-
 namespace zentrova::testing {
 
 namespace {
 
-// Checks every CRC, inflates, undoes filter 0 and prints the header, palette (with alpha when there
-// is a tRNS chunk) and the samples.
+// An independent decoder: python3 with zlib and struct only. It checks every CRC, inflates, undoes
+// filter 0 and prints the header, palette (with alpha when there is a tRNS chunk) and the samples.
 constexpr const char* PYTHON_DECODER = R"PY(
 import sys, struct, zlib
 d = open(sys.argv[1], 'rb').read()
@@ -45,12 +43,7 @@ print(' '.join(str(s) for s in samples))
 
 }  // namespace
 
-bool HavePython() {
-  return std::system("python3 -c 'import zlib, struct' >/dev/null 2>&1") == 0;
-}
-
-std::vector<std::string> RunPythonDecoder(const std::string& png) {
-  TempDir dir;
+std::vector<std::string> RunPythonDecoder(const TempDir& dir, const std::string& png) {
   dir.Write("decode.py", std::string(PYTHON_DECODER));
   std::string command = "python3 '" + dir.File("decode.py") + "' '" + png + "' 2>&1";
   std::vector<std::string> lines;
@@ -65,34 +58,13 @@ std::vector<std::string> RunPythonDecoder(const std::string& png) {
   return lines;
 }
 
-TIndependentPng ReadIndexedPng(const std::string& png) {
-  TIndependentPng result;
-  std::vector<std::string> lines = RunPythonDecoder(png);
-  if (lines.size() != 3) {
-    result.error = lines.empty() ? "no output from the decoder" : lines.back();
-    return result;
-  }
-  int depth = 0, colourType = 0, interlace = 0;
-  std::istringstream(lines[0]) >> result.width >> result.height >> depth >> colourType >> interlace;
-  std::istringstream palette(lines[1]);
-  for (std::string word; palette >> word;)
-    result.palette.push_back(static_cast<uint32_t>(std::stoul(word, nullptr, 16)));
-  std::istringstream samples(lines[2]);
-  for (int value; samples >> value;) result.pixels.push_back(static_cast<uint8_t>(value));
-  if (depth != 8 || colourType != 3) {
-    result.error = "not an 8-bit indexed picture: " + lines[0];
-  } else if (result.pixels.size() != static_cast<size_t>(result.width) * static_cast<size_t>(result.height)) {
-    result.error = "the samples do not fill the picture";
-  } else {
-    for (uint8_t pixel : result.pixels) {
-      if (pixel >= result.palette.size()) {
-        result.error = "pixel value " + std::to_string(pixel) + " lies beyond the palette";
-        return result;
-      }
-    }
-    result.valid = true;
-  }
-  return result;
+bool HavePython() {
+  return std::system("python3 -c 'import zlib, struct' >/dev/null 2>&1") == 0;
+}
+
+std::vector<std::string> DecodePng(const std::string& png) {
+  TempDir dir;
+  return RunPythonDecoder(dir, png);
 }
 
 }  // namespace zentrova::testing
