@@ -21,8 +21,8 @@ const std::map<std::string, TCommandShape>& Commands() {
       {"export-graphics", {{1}, {"--out"}}},
       {"save-tileset", {{2}, {}}},
       {"render", {{2}, {"--size", "--zoom", "--scroll", "--mouse", "--keys"}}},
-      // A PICS file, or the head, dictionary and graphics files of a chunked archive.
-      {"export-archive", {{1, 3}, {"--out", "--kind"}}},
+      // HEAD DICT GRAPH for a chunked archive, or one PICS file
+      {"export-archive", {{3, 1}, {"--out", "--kind"}}},
   };
   return commands;
 }
@@ -61,21 +61,6 @@ std::vector<std::string> SplitList(const std::string& text) {
   return items;
 }
 
-std::optional<ArchiveKind> ParseKind(const std::string& text) {
-  if (text == "ega") return ArchiveKind::EGA;
-  if (text == "cga") return ArchiveKind::CGA;
-  if (text == "vga") return ArchiveKind::VGA;
-  return std::nullopt;
-}
-
-std::string CountsText(const std::vector<size_t>& counts) {
-  std::string text;
-  for (size_t i = 0; i < counts.size(); ++i) {
-    text += (i == 0 ? "" : i + 1 == counts.size() ? " or " : ", ") + std::to_string(counts[i]);
-  }
-  return text;
-}
-
 std::optional<std::string> ApplyValueOption(const std::string& name, const std::string& value,
                                             TCliOptions& options) {
   if (name == "--answer") {
@@ -107,8 +92,9 @@ std::optional<std::string> ApplyValueOption(const std::string& name, const std::
     if (value.empty()) return "--out needs a folder";
     options.outDir = value;
   } else if (name == "--kind") {
-    options.kind = ParseKind(value);
-    if (!options.kind) return "--kind needs ega, cga or vga, not \"" + value + "\"";
+    if (value != "ega" && value != "cga" && value != "vga")
+      return "--kind needs ega, cga or vga, not \"" + value + "\"";
+    options.kind = value;
   }
   return std::nullopt;
 }
@@ -129,8 +115,8 @@ std::string UsageText() {
          "  zentrova-cli render LEVEL OUT.png [--size WxH] [--zoom Z] [--scroll X,Y] [--mouse X,Y] [--keys "
          "K,K,...]\n"
          "  zentrova-cli export-archive PICSFILE --out DIR [--kind ega|cga|vga]\n"
-         "      every picture of a PICS archive as PNG files; the kind comes from the file name's\n"
-         "      EGA, CGA or VGA prefix unless given\n"
+         "      every picture of a PICS archive and log.txt into DIR; --kind defaults from the\n"
+         "      file name's prefix (EGAPICS...)\n"
          "common options:\n"
          "  --answer yes|no|cancel   answers every question asked while loading\n"
          "  --config FILE            the configuration file (default: Zentrova.ini in the working folder,\n"
@@ -165,14 +151,16 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, TCliOptions& 
   }
   if (options.help || options.version) return std::nullopt;
   if (options.command.empty()) return "no command given";
-  if ((options.command == "export-graphics" || options.command == "export-archive") && !options.outDir) {
-    return options.command + " needs --out DIR";
+  for (const char* command : {"export-graphics", "export-archive"}) {
+    if (options.command == command && !options.outDir) return options.command + " needs --out DIR";
   }
   auto shape = Commands().find(options.command);
   if (shape == Commands().end()) return "unknown command " + options.command;
   const std::vector<size_t>& counts = shape->second.positional;
   if (std::find(counts.begin(), counts.end(), options.positional.size()) == counts.end()) {
-    return options.command + " takes " + CountsText(counts) + " argument(s)";
+    std::string allowed;
+    for (size_t n : counts) allowed += (allowed.empty() ? "" : " or ") + std::to_string(n);
+    return options.command + " takes " + allowed + " argument(s)";
   }
   for (const std::string& option : commandOptions) {
     const std::vector<std::string>& allowed = shape->second.options;

@@ -11,8 +11,6 @@
 
 namespace zentrova::cli {
 
-enum class ArchiveKind { EGA, CGA, VGA };
-
 struct TCliOptions {
   std::string command;
   std::vector<std::string> positional;
@@ -26,7 +24,7 @@ struct TCliOptions {
   bool noBorders = false;
   std::optional<std::string> outDir;
   // export-archive
-  std::optional<ArchiveKind> kind;
+  std::optional<std::string> kind;  // ega, cga or vga
   // render
   std::optional<std::pair<int32_t, int32_t>> size;
   std::optional<double> zoom;

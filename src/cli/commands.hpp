@@ -1,7 +1,6 @@
 // The subcommands of zentrova-cli. Each returns the exit status.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,6 @@ inline constexpr const char* LOAD_FAILED = "Couldn't load that level!";
 
 // Prints the message on standard error and gives EXIT_FAILED.
 int Fail(const std::string& message);
-// The folder for the files, created when it does not exist; "" for the working directory; nothing
-// when it cannot be created.
-std::optional<std::string> OutputFolder(const TCliOptions& options);
 // Names every file that could not be written on standard error; EXIT_DONE when there is none.
 int ReportUnwritten(const std::vector<std::string>& failed);
 
@@ -28,7 +24,8 @@ int RunRender(const TCliOptions& options);
 int RunExportLevel(const TCliOptions& options);
 int RunExportGraphics(const TCliOptions& options);
 int RunSaveTileset(const TCliOptions& options);
-// One positional argument: a PICS file; three: the files of a chunked archive.
 int RunExportArchive(const TCliOptions& options);
+// export-archive with one PICS file.
+int ExportPicsArchive(const TCliOptions& options);
 
 }  // namespace zentrova::cli

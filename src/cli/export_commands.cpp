@@ -8,11 +8,16 @@
 
 namespace zentrova::cli {
 
+namespace {
+
+// The folder for the files, created when it does not exist; "" for the working directory.
 std::optional<std::string> OutputFolder(const TCliOptions& options) {
   if (!options.outDir) return std::string();
   if (!CreateFolder(*options.outDir)) return std::nullopt;
   return *options.outDir;
 }
+
+}  // namespace
 
 int ReportUnwritten(const std::vector<std::string>& failed) {
   if (failed.empty()) return EXIT_DONE;

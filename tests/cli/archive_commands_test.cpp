@@ -1,6 +1,7 @@
 // zentrova-cli export-archive, run as a user runs it on a picture archive of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "base/file_system.hpp"
@@ -45,9 +46,11 @@ TEST(ArchiveCommands, ExportArchiveWritesEveryPictureOfAPicsFile) {
     EXPECT_EQ(result.status, 0) << c.name << ": " << result.err;
     EXPECT_EQ(result.out, "6 files written to pictures/all\n") << c.name;
     std::vector<testing::TExpectedPicture> expected = testing::ExpectedExports(c.archive);
-    EXPECT_EQ(ListDirectory(work.File("pictures/all")), testing::SortedFileNames(expected)) << c.name;
+    std::vector<std::string> files = testing::SortedFileNames(expected);
+    files.insert(std::upper_bound(files.begin(), files.end(), "log.txt"), "log.txt");
+    EXPECT_EQ(ListDirectory(work.File("pictures/all")), files) << c.name;
     EXPECT_EQ(testing::CompareExports(work.File("pictures/all"), expected, c.colours), "") << c.name;
-    EXPECT_TRUE(fs::exists(work.File("log.txt"))) << c.name;
+    EXPECT_FALSE(fs::exists(work.File("log.txt"))) << c.name << ": the log goes with the pictures";
   }
 }
 
@@ -64,18 +67,13 @@ TEST(ArchiveCommands, ExportArchiveRefusesWhatItCannotRead) {
   const Case cases[] = {
       {{"export-archive", "EGAPICS.DD2"}, 2, "export-archive needs --out DIR"},
       {{"export-archive", "EGAPICS.DD2", "--out", "x", "--kind", "ansi"}, 2, "--kind needs ega, cga or vga"},
-      {{"export-archive", "PICS.BIN", "--out", "x"},
-       2,
-       "the name PICS.BIN does not start with EGA, CGA or VGA"},
-      {{"export-archive", "EGAPICS.DD2", "B", "--out", "x"}, 2, "takes 1 or 3 argument(s)"},
+      {{"export-archive", "PICS.BIN", "--out", "x"}, 2, "can't tell from the name PICS.BIN"},
+      {{"export-archive", "EGAPICS.DD2", "B", "--out", "x"}, 2, "takes 3 or 1 argument(s)"},
       {{"export-archive", "EGAHEAD.CK4", "EGADICT.CK4", "EGAGRAPH.CK4", "--out", "x"}, 2, "not available"},
       {{"export-archive", "EGAPICS.DD2", "--out", "x", "--all"}, 2, "export-archive has no option --all"},
       {{"export-archive", "EGANONE.DD2", "--out", "x"},
        1,
        "Couldn't read EGANONE.DD2: there is no such file."},
-      {{"export-archive", "EGASHORT.DD2", "--out", "x"},
-       1,
-       "Couldn't read EGASHORT.DD2: it ends inside its PICS header."},
   };
   for (const Case& c : cases) {
     testing::ProgramResult result = Cli(c.arguments, work.Path());
@@ -86,6 +84,12 @@ TEST(ArchiveCommands, ExportArchiveRefusesWhatItCannotRead) {
     EXPECT_EQ(result.out, "") << line;
   }
   EXPECT_FALSE(fs::exists(work.File("x"))) << "no folder for what cannot be exported";
+
+  testing::ProgramResult cut = Cli({"export-archive", "EGASHORT.DD2", "--out", "short"}, work.Path());
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_NE(cut.err.find("Couldn't read EGASHORT.DD2: it ends inside its PICS header."), std::string::npos)
+      << cut.err;
+  EXPECT_EQ(ListDirectory(work.File("short")), std::vector<std::string>{"log.txt"}) << "with what went wrong";
 
   work.Write("EGAEMPTY.DD2", testing::TPicsArchive{}.Build());  // a header and nothing else
   testing::ProgramResult empty = Cli({"export-archive", "EGAEMPTY.DD2", "--out", "empty"}, work.Path());

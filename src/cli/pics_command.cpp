@@ -1,12 +1,12 @@
-// zentrova-cli export-archive: every picture of a graphics archive, read without a level or a game
-// folder around it.
+// export-archive with one PICS file: every picture of the archive, read without a level or a game
+// folder around it, and the log of what was found, into the chosen folder.
 #include <iostream>
 #include <memory>
 
 #include "base/file_system.hpp"
 #include "base/log.hpp"
 #include "cli/commands.hpp"
-#include "cli/headless_run.hpp"
+#include "cli/progress_line.hpp"
 #include "graphics/pics_archive.hpp"
 #include "streams/file_stream.hpp"
 
@@ -14,30 +14,17 @@ namespace zentrova::cli {
 
 namespace {
 
-// The kind a file's name tells by its EGA, CGA or VGA prefix (EGAPICS.DD2, cgagraph.ck4).
-std::optional<ArchiveKind> KindFromFileName(const std::string& path) {
-  const std::string name = UpperCase(FilePart(path));
-  if (name.rfind("EGA", 0) == 0) return ArchiveKind::EGA;
-  if (name.rfind("CGA", 0) == 0) return ArchiveKind::CGA;
-  if (name.rfind("VGA", 0) == 0) return ArchiveKind::VGA;
-  return std::nullopt;
+// The kind given, else the one the file's name starts with ("EGAPICS.DD2"); "" when neither.
+std::string PicsKind(const TCliOptions& options, const std::string& file) {
+  if (options.kind) return *options.kind;
+  const std::string prefix = UpperCase(FilePart(file).substr(0, 3));
+  return prefix == "EGA" || prefix == "CGA" || prefix == "VGA" ? LowerCase(prefix) : "";
 }
 
-std::shared_ptr<TPics> CreatePicsReader(ArchiveKind kind) {
-  switch (kind) {
-    case ArchiveKind::CGA:
-      return std::make_shared<TCGAPics>();
-    case ArchiveKind::VGA:
-      return std::make_shared<TVGAPics>();
-    case ArchiveKind::EGA:
-      break;
-  }
+std::shared_ptr<TPics> CreatePicsReader(const std::string& kind) {
+  if (kind == "cga") return std::make_shared<TCGAPics>();
+  if (kind == "vga") return std::make_shared<TVGAPics>();
   return std::make_shared<TEGAPics>();
-}
-
-int UsageError(const std::string& message) {
-  std::cerr << "zentrova-cli: " << message << "\n\n" << UsageText();
-  return EXIT_USAGE;
 }
 
 // Every export of the reader into folder, with a progress line and the summary line; the exit
@@ -64,39 +51,35 @@ int ExportEverything(TGraphicsReader& reader, const std::string& folder, const s
   return ReportUnwritten(failed);
 }
 
-int ExportPicsFile(const TCliOptions& options) {
+}  // namespace
+
+int ExportPicsArchive(const TCliOptions& options) {
   const std::string& given = options.positional[0];
-  std::optional<ArchiveKind> kind = options.kind ? options.kind : KindFromFileName(given);
-  if (!kind) {
-    return UsageError("export-archive needs --kind ega|cga|vga: the name " + FilePart(given) +
-                      " does not start with EGA, CGA or VGA");
+  const std::string kind = PicsKind(options, given);
+  if (kind.empty()) {
+    std::cerr << "zentrova-cli: can't tell from the name " << FilePart(given)
+              << " whether the PICS file is EGA, CGA or VGA; give --kind\n\n"
+              << UsageText();
+    return EXIT_USAGE;
   }
   const std::string path = ResolvePathCase(given);
   if (GetFileKind(path) != FileKind::File) return Fail("Couldn't read " + given + ": there is no such file.");
   StreamPtr file = TFileStream::Open(path, OpenMode::Read);
   if (!file) return Fail("Couldn't read " + given + ": it cannot be opened.");
+  const std::string folder = *options.outDir;
+  if (!CreateFolder(folder)) return Fail("Couldn't create the folder " + folder);
+
+  TLogFile log(JoinPath(folder, "log.txt"));
+  TScopedLogRedirect toFolder(log);
   LogLine("PICS file = " + path);
-  std::shared_ptr<TPics> reader = CreatePicsReader(*kind);
+  std::shared_ptr<TPics> reader = CreatePicsReader(kind);
   const bool loaded = reader->LoadPicsFile(file);
   file->Close();
   if (!loaded) return Fail("Couldn't read " + given + ": it ends inside its PICS header.");
   LogLine("Found " + std::to_string(reader->FontCount) + " font glyphs, " +
           std::to_string(reader->TileCount) + " tiles, " + std::to_string(reader->ImageCount) +
           " pictures and " + std::to_string(reader->SpriteCount) + " sprites.");
-  std::optional<std::string> folder = OutputFolder(options);
-  if (!folder) return Fail("Couldn't create the folder " + *options.outDir);
-  return ExportEverything(*reader, *folder, given);
-}
-
-}  // namespace
-
-int RunExportArchive(const TCliOptions& options) {
-  switch (options.positional.size()) {
-    case 1:
-      return ExportPicsFile(options);
-    default:
-      return UsageError("export-archive HEAD DICT GRAPH (a chunked archive) is not available in this build");
-  }
+  return ExportEverything(*reader, folder, given);
 }
 
 }  // namespace zentrova::cli
