@@ -1,4 +1,4 @@
-// zentrova-cli export-archive, run as a user runs it on a picture archive of its own.
+// zentrova-cli export-archive with one PICS file, run as a user runs it on a picture archive of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +19,7 @@ testing::ProgramResult Cli(const std::vector<std::string>& arguments, const std:
   return testing::RunProgram(ZENTROVA_CLI_PATH, arguments, workingDirectory);
 }
 
-TEST(ArchiveCommands, ExportArchiveWritesEveryPictureOfAPicsFile) {
+TEST(PicsCommand, ExportArchiveWritesEveryPictureOfAPicsFile) {
   if (!testing::HavePython()) GTEST_SKIP() << "python3 is not available";
   const testing::TPicsArchive ega = testing::Dave2Archive();
   testing::TPicsArchive vga = testing::Dave2Archive();
@@ -54,7 +54,7 @@ TEST(ArchiveCommands, ExportArchiveWritesEveryPictureOfAPicsFile) {
   }
 }
 
-TEST(ArchiveCommands, ExportArchiveRefusesWhatItCannotRead) {
+TEST(PicsCommand, ExportArchiveRefusesWhatItCannotRead) {
   testing::TempDir work;
   work.Write("EGAPICS.DD2", testing::Dave2Archive().Build());
   work.Write("PICS.BIN", testing::Dave2Archive().Build());
