@@ -62,6 +62,13 @@ std::string UniqueExportName(const std::string& prefix, const std::string& name,
   return candidate;
 }
 
+// The fields both kinds of record start with.
+void ReadSizeAndOffset(TStream& stream, TImageEntry& entry) {
+  entry.Width = static_cast<uint16_t>(stream.ReadShort());
+  entry.Height = static_cast<uint16_t>(stream.ReadShort());
+  entry.Offset = stream.ReadInt();
+}
+
 // The first entry whose name is the given one, ignoring case and surrounding white space.
 template <typename Entry>
 const Entry* FindByName(const std::vector<Entry>& entries, const std::string& name) {
@@ -85,9 +92,7 @@ TImageEntry CreateImageEntry(uint16_t width, uint16_t height, int32_t offset) {
 std::optional<TImageEntry> ReadImageEntry(const StreamPtr& stream) {
   if (!stream) return std::nullopt;
   TImageEntry entry;
-  entry.Width = static_cast<uint16_t>(stream->ReadShort());
-  entry.Height = static_cast<uint16_t>(stream->ReadShort());
-  entry.Offset = stream->ReadInt();
+  ReadSizeAndOffset(*stream, entry);
   entry.Name = ReadFixedString(*stream, 8);
   return entry;
 }
@@ -95,9 +100,7 @@ std::optional<TImageEntry> ReadImageEntry(const StreamPtr& stream) {
 std::optional<TPicSpriteEntry> ReadPicSpriteEntry(const StreamPtr& stream) {
   if (!stream) return std::nullopt;
   TPicSpriteEntry entry;
-  entry.Width = static_cast<uint16_t>(stream->ReadShort());
-  entry.Height = static_cast<uint16_t>(stream->ReadShort());
-  entry.Offset = stream->ReadInt();
+  ReadSizeAndOffset(*stream, entry);
   entry.MaskOffset = stream->ReadInt();
   entry.HitBox = static_cast<uint64_t>(stream->ReadLong());
   entry.Name = ReadFixedString(*stream, 12);
