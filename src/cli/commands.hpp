@@ -18,6 +18,8 @@ inline constexpr const char* LOAD_FAILED = "Couldn't load that level!";
 int Fail(const std::string& message);
 // Names every file that could not be written on standard error; EXIT_DONE when there is none.
 int ReportUnwritten(const std::vector<std::string>& failed);
+// Fail for a level path that is no regular file (missing, a folder, a FIFO, a device), with the reason.
+int FailNotAFile(const std::string& levelFile);
 
 int RunInfo(const TCliOptions& options);
 int RunRender(const TCliOptions& options);
