@@ -21,6 +21,7 @@
 #include "support/level_builder.hpp"
 #include "support/log_capture.hpp"
 #include "support/pics_builder.hpp"
+#include "support/pics_exports.hpp"
 #include "support/png_check.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tileset_builder.hpp"

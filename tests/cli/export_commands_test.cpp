@@ -11,6 +11,7 @@
 #include "base/file_system.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/pics_builder.hpp"
+#include "support/pics_exports.hpp"
 #include "support/png_check.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"

@@ -11,6 +11,7 @@
 #include "support/image_fixtures.hpp"
 #include "support/log_capture.hpp"
 #include "support/pics_builder.hpp"
+#include "support/pics_exports.hpp"
 #include "support/png_check.hpp"
 #include "support/temp_dir.hpp"
 

@@ -63,22 +63,6 @@ TPicsArchive Dave2Archive();
 // 0.
 void WriteDave2Game(const std::string& folder, const TPicsArchive& archive);
 
-// A picture an export should write, worked out from the fixture's own bitmaps.
-struct TExpectedPicture {
-  std::string file;
-  int32_t width, height;
-  std::vector<uint8_t> pixels;
-};
-// FONT.PNG and TILES.PNG (cells 16 to a row), PIC_name.PNG, SPR_name.PNG (colours left, mask right)
-// under the names as built, in the order they are written.
-std::vector<TExpectedPicture> ExpectedExports(const TPicsArchive& archive);
-// Their file names, sorted as a folder listing is.
-std::vector<std::string> SortedFileNames(const std::vector<TExpectedPicture>& pictures);
-// Reads every expected picture from folder with the independent decoder: "" when each is a valid
-// indexed PNG with a palette of paletteSize and the expected pixels, else what is wrong.
-std::string CompareExports(const std::string& folder, const std::vector<TExpectedPicture>& expected,
-                           size_t paletteSize);
-
 // A bitmap of width x height, pixel (x, y) colour(x, y), with the EGA palette.
 BitmapPtr PatternBitmap(int32_t width, int32_t height,
                         const std::function<uint8_t(int32_t x, int32_t y)>& colour);
