@@ -2,9 +2,9 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "app/viewer_state.hpp"
+#include "base/export_result.hpp"
 #include "cli/cli_options.hpp"
 
 namespace zentrova::cli {
@@ -12,14 +12,12 @@ namespace zentrova::cli {
 inline constexpr int EXIT_DONE = 0;
 inline constexpr int EXIT_FAILED = 1;
 inline constexpr int EXIT_USAGE = 2;
-inline constexpr const char* LOAD_FAILED = "Couldn't load that level!";
 
 // Prints the message on standard error and gives EXIT_FAILED.
 int Fail(const std::string& message);
-// Names every file that could not be written on standard error; EXIT_DONE when there is none.
-int ReportUnwritten(const std::vector<std::string>& failed);
-// Fail for a level path that is no regular file (missing, a folder, a FIFO, a device), with the reason.
-int FailNotAFile(const std::string& levelFile);
+// The summary line on standard output for what was written, then every file that was not; an export
+// that found nothing to write says so (nothing) instead.
+int Report(const TExportResult& result, const std::string& folder, const std::string& nothing);
 
 int RunInfo(const TCliOptions& options);
 int RunRender(const TCliOptions& options);

@@ -12,11 +12,6 @@ int Fail(const std::string& message) {
   return EXIT_FAILED;
 }
 
-int FailNotAFile(const std::string& levelFile) {
-  const bool missing = GetFileKind(levelFile) == FileKind::None;
-  return Fail(std::string(LOAD_FAILED) + "\n" + levelFile + (missing ? ": no such file" : ": not a file"));
-}
-
 // The whole start-up, graphics included, so that the log and the notices are the viewer's.
 int RunInfo(const TCliOptions& options) {
   THeadlessRun run(options);

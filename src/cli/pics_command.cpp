@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/commands.hpp"
 #include "base/file_system.hpp"
 #include "base/log.hpp"
 #include "cli/commands.hpp"
@@ -27,28 +28,18 @@ std::shared_ptr<TPics> CreatePicsReader(const std::string& kind) {
   return std::make_shared<TEGAPics>();
 }
 
-// Every export of the reader into folder, with a progress line and the summary line; the exit
-// status (also when nothing was there to write). source names the archive in the messages.
-int ExportEverything(TGraphicsReader& reader, const std::string& folder, const std::string& source) {
-  std::vector<std::string> failed;
-  int32_t written = 0;
-  {
-    TProgressLine progress;  // ends its line before the summary
-    reader.OnFileExported = [&](const std::string& exported, bool ok) {
-      if (ok) {
-        ++written;
-      } else {
-        failed.push_back(exported);
-      }
-      progress.Show(std::to_string(written) + (written == 1 ? " file" : " files") + " written");
-    };
-    reader.ExportAll(folder);
-    reader.OnFileExported = nullptr;
-  }
-  LogLine(std::to_string(written) + " files written to " + folder);
-  std::cout << written << " files written to " << folder << "\n";
-  if (written == 0 && failed.empty()) return Fail("Nothing to write: " + source + " holds no pictures.");
-  return ReportUnwritten(failed);
+// Every export of the reader into folder, with a progress line.
+TExportResult ExportEverything(TGraphicsReader& reader, const std::string& folder) {
+  TExportResult result;
+  TProgressLine progress;
+  reader.OnFileExported = [&](const std::string& path, bool written) {
+    (written ? result.written : result.failed).push_back(path);
+    progress.Show(CountText(int32_t(result.written.size() + result.failed.size()), 0, "file") + " written");
+  };
+  reader.ExportAll(folder);
+  reader.OnFileExported = nullptr;
+  progress.End();
+  return result;
 }
 
 }  // namespace
@@ -79,7 +70,9 @@ int ExportPicsArchive(const TCliOptions& options) {
   LogLine("Found " + std::to_string(reader->FontCount) + " font glyphs, " +
           std::to_string(reader->TileCount) + " tiles, " + std::to_string(reader->ImageCount) +
           " pictures and " + std::to_string(reader->SpriteCount) + " sprites.");
-  return ExportEverything(*reader, folder, given);
+  TExportResult result = ExportEverything(*reader, folder);
+  LogLine(ExportSummary(result.written.size(), folder));
+  return Report(result, folder, "Nothing to write: " + given + " holds no pictures.");
 }
 
 }  // namespace zentrova::cli

@@ -34,6 +34,12 @@ int RunRender(const TCliOptions& options) {
     }
     presses.push_back(*press);
   }
+  if (options.size && !TOffscreenGraphics::ValidWindowSize(options.size->first, options.size->second)) {
+    return Fail("The window size " + std::to_string(options.size->first) + " x " +
+                std::to_string(options.size->second) + " is too large: at most " +
+                std::to_string(TOffscreenGraphics::MAX_SIDE) + " pixels a side and " +
+                std::to_string(TOffscreenGraphics::MAX_PIXELS) + " pixels in all.");
+  }
   THeadlessRun run(options);
   if (std::optional<int> status = run.Start(options.positional[0], options.size)) return *status;
   TViewerState& state = run.State();

@@ -340,7 +340,6 @@ TEST(GameGraphics, HovGamesShowEightPlaceholderTilesInColoursEightToFifteen) {
 }
 
 TEST(GameGraphics, Dave2GamesShowTheirPicsTilesAndExportEveryPicture) {
-  if (!testing::HavePython()) GTEST_SKIP() << "python3 is not available";
   const testing::TPicsArchive archive = testing::Dave2Archive();
   testing::TempDir game, out;
   testing::WriteDave2Game(game.Path(), archive);
@@ -482,7 +481,7 @@ TEST(GameGraphicsSharewareGame, LevelOneLoadsAndExportsPixelForPixel) {
   EXPECT_EQ(state.MaxSpriteValue, 255);
 
   testing::TempDir out;
-  ASSERT_TRUE(ExportLevelImages(state, true, false, out.Path()).empty());
+  ASSERT_TRUE(ExportLevelImages(state, true, false, out.Path()).failed.empty());
   BitmapPtr picture = LoadPNG(out.File("LEVEL01.CK1.png"));
   const TVorticonMap& map = *state.CurrentMap;
   ASSERT_NE(picture, nullptr);

@@ -21,7 +21,6 @@ testing::ProgramResult Cli(const std::vector<std::string>& arguments, const std:
 }
 
 TEST(PicsCommand, ExportArchiveWritesEveryPictureOfAPicsFile) {
-  if (!testing::HavePython()) GTEST_SKIP() << "python3 is not available";
   const testing::TPicsArchive ega = testing::Dave2Archive();
   testing::TPicsArchive vga = testing::Dave2Archive();
   vga.planes = 1;
@@ -95,7 +94,7 @@ TEST(PicsCommand, ExportArchiveRefusesWhatItCannotRead) {
   work.Write("EGAEMPTY.DD2", testing::TPicsArchive{}.Build());  // a header and nothing else
   testing::ProgramResult empty = Cli({"export-archive", "EGAEMPTY.DD2", "--out", "empty"}, work.Path());
   EXPECT_EQ(empty.status, 1);
-  EXPECT_EQ(empty.out, "0 files written to empty\n");
+  EXPECT_EQ(empty.out, "") << "no summary when nothing was there to write";
   EXPECT_NE(empty.err.find("Nothing to write: EGAEMPTY.DD2 holds no pictures."), std::string::npos)
       << empty.err;
 }

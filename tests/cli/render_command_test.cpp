@@ -44,6 +44,13 @@ TEST_F(RenderOnTheGame, RenderWritesAFrameOfTheWindowSize) {
       Cli({"render", "--size", "320x200", level, work.File("small.png"), "--zoom", "2"}, work.Path()).status,
       0);
   EXPECT_EQ(testing::PngFileSize(work.File("small.png")), std::make_pair(int64_t{320}, int64_t{200}));
+
+  // A size beyond what a window may have is named as such, not blamed on the configuration.
+  result = Cli({"render", "--size", "100000x100000", level, work.File("huge.png")}, work.Path());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("The window size 100000 x 100000 is too large"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("Zentrova.ini"), std::string::npos) << result.err;
+  EXPECT_FALSE(fs::exists(work.File("huge.png")));
 }
 
 TEST_F(RenderOnTheGame, ControlHeldWithAKeyStartsItsControlCommand) {

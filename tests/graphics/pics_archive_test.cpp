@@ -255,7 +255,6 @@ TEST(PicsArchive, HasNoMaskedPalette) {
 }
 
 TEST(PicsArchive, ExportWritesEveryPictureWithSafeAndDistinctNames) {
-  if (!testing::HavePython()) GTEST_SKIP() << "python3 is not available";
   const Format ega = Formats()[0];
   testing::TPicsArchive archive = Archive(ega);
   archive.pictures.push_back({"../../UP", Pattern(8, 2, 16, 7)});

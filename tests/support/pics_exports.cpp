@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "support/indexed_png.hpp"
+#include "support/png_check.hpp"
 
 namespace zentrova::testing {
 
@@ -58,12 +58,13 @@ std::string CompareExports(const std::string& folder, const std::vector<TExpecte
                            size_t paletteSize) {
   std::string wrong;
   for (const TExpectedPicture& want : expected) {
-    TIndependentPng png = ReadIndexedPng(folder + "/" + want.file);
-    if (!png.valid) {
-      wrong += want.file + ": " + png.error + "\n";
+    TCheckedPicture png;
+    const std::string problem = ReadIndexedPng(folder + "/" + want.file, png);
+    if (!problem.empty()) {
+      wrong += want.file + ": " + problem + "\n";
     } else if (png.palette.size() != paletteSize) {
       wrong += want.file + ": a palette of " + std::to_string(png.palette.size()) + " colours\n";
-    } else if (png.width != want.width || png.height != want.height) {
+    } else if (png.width != uint32_t(want.width) || png.height != uint32_t(want.height)) {
       wrong += want.file + ": " + std::to_string(png.width) + " x " + std::to_string(png.height) + ", not " +
                std::to_string(want.width) + " x " + std::to_string(want.height) + "\n";
     } else if (png.pixels != want.pixels) {
