@@ -1,7 +1,6 @@
 #include <iostream>
 
 #include "app/commands.hpp"
-#include "base/file_system.hpp"
 #include "cli/commands.hpp"
 #include "cli/headless_run.hpp"
 
