@@ -20,6 +20,7 @@
 #include "support/huffman_encoder.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/packed_exe.hpp"
+#include "support/pics_builder.hpp"
 #include "support/tileset_builder.hpp"
 #include "tools/demo_game.hpp"
 
@@ -209,6 +210,30 @@ Seeds RleSeeds() {
   return seeds;
 }
 
+// A small picture archive in each pixel format: four glyphs, two tiles, a picture and a sprite with
+// its mask; the VGA one leaves its counts to be worked out from the positions.
+Seeds PicsSeeds() {
+  using namespace zentrova::testing;
+  auto pattern = [](int32_t w, int32_t h, int seed) {
+    return PatternBitmap(w, h, [seed](int32_t x, int32_t y) { return uint8_t((x + 3 * y + seed) % 16); });
+  };
+  Seeds seeds;
+  const char* names[] = {"ega", "cga", "vga_no_counts"};
+  const uint8_t planes[] = {4, 1, 1}, bits[] = {1, 2, 8};
+  for (uint8_t kind : {0, 1, 2}) {
+    TPicsArchive archive;
+    archive.planes = planes[kind];
+    archive.bitsPerPixel = bits[kind];
+    archive.counts = kind != 2;
+    archive.font = pattern(8, 4 * 8, 1);
+    archive.tiles = pattern(16, 2 * 16, 2);
+    archive.pictures = {{"TITLE", pattern(8, 4, 3)}};
+    archive.sprites = {{"DAVE", pattern(8, 4, 4), pattern(8, 4, 5)}};
+    seeds[names[kind]] = Concat({{kind}, archive.Build()});
+  }
+  return seeds;
+}
+
 Seeds TilesetSeeds() {
   using namespace zentrova::testing;
   THeadedTileset headed;
@@ -286,6 +311,7 @@ int main(int argc, char** argv) {
                                                                             Sized(Slice(latch, 128)),
                                                                             Sized(Slice(sprites, 256)),
                                                                             Slice(sprites, 128)});
+  targets["pics_archive_fuzz"] = PicsSeeds();
   targets["png_fuzz"] = PngSeeds();
   targets["rle_stream_fuzz"] = RleSeeds();
   targets["sprite_sections_fuzz"] = {{"demo_config", config}};

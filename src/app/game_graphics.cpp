@@ -9,6 +9,7 @@
 #include "graphics/hov_reader.hpp"
 #include "graphics/latch_archive.hpp"
 #include "graphics/palettes.hpp"
+#include "graphics/pics_archive.hpp"
 #include "graphics/plane_archive.hpp"
 #include "image/bitmap_loader.hpp"
 #include "level/level_sprites.hpp"
@@ -40,14 +41,10 @@ bool LoadGamePalette(TViewerState& state) {
 }
 
 // The reader of the kinds whose tiles come from GetTileBM once ReadAll has run; none for the others.
-std::shared_ptr<TSlordaxGraphicsReader> CreateTileReader(const TViewerState& state, const std::string& kind) {
+std::shared_ptr<TSlordaxGraphicsReader> CreateTileReader(const std::string& kind) {
   if (kind == ".SLO") return std::make_shared<TSlordaxGraphicsReader>();
   if (kind == ".CK1" || kind == ".CK2" || kind == ".CK3") return std::make_shared<TVorticonGraphicsReader>();
   if (kind == ".NIN") return std::make_shared<TNinjaGraphicsReader>();
-  // This name is fixed, whatever the extension.
-  if (kind == ".DD2" && GetFileKind(state.GameDir + "EGATILES.DD2") == FileKind::File) {
-    return std::make_shared<TDave2GraphicsReader>();
-  }
   return nullptr;
 }
 
@@ -67,11 +64,6 @@ void LoadRoverGraphics(TViewerState& state, bool paletteLoaded) {
 
 bool IsVorticonsKind(const std::string& kind) {
   return kind == ".CK1" || kind == ".CK2" || kind == ".CK3";
-}
-
-// Dave 2's PICS archive is not read yet.
-bool IsUnreadKind(const TViewerState& state, const std::string& kind) {
-  return kind == ".DD2" && GetFileKind(state.GameDir + "EGAPICS" + state.GameExt) == FileKind::File;
 }
 
 // The .HOV game's tiles: its reader holds no 16x16 tiles, so eight solid blocks in colours 8 to 15
@@ -134,6 +126,28 @@ void LoadTileAttributes(TViewerState& state) {
   LogLine("");
 }
 
+void LoadTileReaderGraphics(TViewerState& state, const std::shared_ptr<TSlordaxGraphicsReader>& reader,
+                            const std::string& kind) {
+  state.GameReader = reader;
+  reader->SetPalette(*state.GamePalette);
+  reader->ReadAll(state.GameDir, state.GameExt);
+  InstallTiles(state, reader->GetTileBM());
+  if (IsVorticonsKind(kind)) LoadTileAttributes(state);
+}
+
+// Dave 2: its PICS archive when that loads, else the plane archive when its tile file is there.
+void LoadDave2Graphics(TViewerState& state) {
+  auto pics = std::make_shared<TEGAPics>();
+  pics->SetPalette(*state.GamePalette);
+  if (pics->LoadPicsFile(pics->GetFile(state.GameDir + "EGAPICS" + state.GameExt))) {
+    state.GameReader = pics;
+    InstallTiles(state, pics->GetTileBM());
+  } else if (GetFileKind(state.GameDir + "EGATILES.DD2") == FileKind::File) {
+    // This name is fixed, whatever the extension.
+    LoadTileReaderGraphics(state, std::make_shared<TDave2GraphicsReader>(), ".DD2");
+  }
+}
+
 }  // namespace
 
 PixmapPtr MakePlaceholderTiles(TViewerState& state) {
@@ -173,20 +187,14 @@ void LoadGameGraphics(TViewerState& state) {
   LoadHexDigits(state);
   LogLine("Trying to load tile graphics ...");
   std::string kind = UpperCase(Trim(state.Config.GetString("ALIAS", state.GameExt, state.GameExt)));
-  if (auto reader = CreateTileReader(state, kind)) {
-    state.GameReader = reader;
-    reader->SetPalette(*state.GamePalette);
-    reader->ReadAll(state.GameDir, state.GameExt);
-    InstallTiles(state, reader->GetTileBM());
-    if (IsVorticonsKind(kind)) LoadTileAttributes(state);
+  if (auto reader = CreateTileReader(kind)) {
+    LoadTileReaderGraphics(state, reader, kind);
+  } else if (kind == ".DD2") {
+    LoadDave2Graphics(state);
   } else if (kind == ".ROV") {
     LoadRoverGraphics(state, paletteLoaded);
   } else if (kind == ".HOV") {
     LoadHovGraphics(state);
-  } else if (kind == ".DD2") {
-    if (IsUnreadKind(state, kind)) {
-      LogLine("ERROR: The graphics of " + kind + " games are not read yet; the level is shown without them.");
-    }
   } else {
     state.Dialogs->MessageBox(
         "Unsupported game extension: \"" + state.GameExt +

@@ -2,11 +2,13 @@
 // record or detected, and everything it holds written with the log of what was found.
 #include <iostream>
 
+#include "app/commands.hpp"
 #include "base/export_result.hpp"
 #include "base/file_system.hpp"
 #include "base/log.hpp"
 #include "cli/commands.hpp"
 #include "cli/console_dialogs.hpp"
+#include "cli/progress_line.hpp"
 #include "graphics/chunk_archive.hpp"
 #include "graphics/graphics_info.hpp"
 #include "streams/endian_stream.hpp"
@@ -17,13 +19,6 @@ namespace zentrova::cli {
 namespace {
 
 constexpr int64_t DICTIONARY_BYTES = 1020;
-
-// The kind given, else the one the head file's name starts with ("EGAHEAD.KDR"); "" when neither.
-std::string ArchiveKind(const TCliOptions& options, const std::string& head) {
-  if (options.kind) return *options.kind;
-  const std::string prefix = UpperCase(FilePart(head).substr(0, 3));
-  return prefix == "EGA" || prefix == "CGA" || prefix == "VGA" ? LowerCase(prefix) : "";
-}
 
 std::shared_ptr<TEGAGraphReader> CreateArchiveReader(const std::string& kind) {
   if (kind == "cga") return std::make_shared<TCGAGraphReader>();
@@ -78,29 +73,33 @@ int ExportChunkedArchive(const TCliOptions& options) {
     if (!saved) return Fail("Couldn't write " + *options.saveGfxinfo);
   }
 
-  int64_t written = 0;
-  std::vector<std::string> failed;
-  reader->OnFileExported = [&](const std::string& path, bool ok) {
-    if (!ok) failed.push_back(path);
-    written += ok ? 1 : 0;
-    user.Progress(std::to_string(written) + (written == 1 ? " file" : " files") + " written");
-  };
-  reader->ExportAll(folder);
-  user.Progress("");
-  for (const std::string& path : failed) std::cerr << "Couldn't write " << path << "\n";
-  if (!failed.empty()) return EXIT_FAILED;
-  if (written == 0) return Fail("The archive holds nothing to export.");
-  std::cout << ExportSummary(static_cast<size_t>(written), folder) << "\n";
-  return EXIT_DONE;
+  return Report(ExportEverything(*reader, folder), folder, "The archive holds nothing to export.");
 }
 
 }  // namespace
 
+std::string ArchiveKind(const TCliOptions& options, const std::string& file) {
+  if (options.kind) return *options.kind;
+  const std::string prefix = UpperCase(FilePart(file).substr(0, 3));
+  return prefix == "EGA" || prefix == "CGA" || prefix == "VGA" ? LowerCase(prefix) : "";
+}
+
+TExportResult ExportEverything(TGraphicsReader& reader, const std::string& folder) {
+  TExportResult result;
+  TProgressLine progress;
+  reader.OnFileExported = [&](const std::string& path, bool written) {
+    (written ? result.written : result.failed).push_back(path);
+    progress.Show(CountText(int32_t(result.written.size() + result.failed.size()), 0, "file") + " written");
+  };
+  reader.ExportAll(folder);
+  reader.OnFileExported = nullptr;
+  progress.End();
+  return result;
+}
+
 int RunExportArchive(const TCliOptions& options) {
-  if (options.positional.size() == 3) return ExportChunkedArchive(options);
-  std::cerr << "zentrova-cli: export-archive of a PICS file is not supported yet; give HEAD DICT GRAPH\n\n"
-            << UsageText();
-  return EXIT_USAGE;
+  // HEAD DICT GRAPH for a chunked archive, one file for a PICS archive.
+  return options.positional.size() == 3 ? ExportChunkedArchive(options) : ExportPicsArchive(options);
 }
 
 }  // namespace zentrova::cli

@@ -1,10 +1,10 @@
 // zentrova-cli: the viewer's loading road, log and exports without a window, for batch work.
 #include <iostream>
 
+#include "base/file_system.hpp"
 #include "base/log.hpp"
 #include "cli/cli_options.hpp"
 #include "cli/commands.hpp"
-#include "base/file_system.hpp"
 
 namespace zentrova::cli {
 namespace {

@@ -14,6 +14,7 @@
 #include "graphics/hov_reader.hpp"
 #include "graphics/latch_archive.hpp"
 #include "graphics/palettes.hpp"
+#include "graphics/pics_archive.hpp"
 #include "graphics/plane_archive.hpp"
 #include "image/png.hpp"
 #include "level/level_export.hpp"
@@ -24,6 +25,8 @@
 #include "support/headless_view.hpp"
 #include "support/level_builder.hpp"
 #include "support/log_capture.hpp"
+#include "support/pics_builder.hpp"
+#include "support/pics_exports.hpp"
 #include "support/png_check.hpp"
 #include "support/recording_channel.hpp"
 #include "support/temp_dir.hpp"
@@ -272,6 +275,7 @@ TEST(GameGraphics, TheKindDecidesTheReaderAndWhetherTileInfoIsRead) {
 }
 
 std::string PlaneReaderName(const TGraphicsReader* reader) {
+  if (dynamic_cast<const TEGAPics*>(reader)) return "TEGAPics";
   if (dynamic_cast<const TDave2GraphicsReader*>(reader)) return "TDave2GraphicsReader";
   if (dynamic_cast<const TNinjaGraphicsReader*>(reader)) return "TNinjaGraphicsReader";
   if (dynamic_cast<const TRoverGraphicsReader*>(reader)) return "TRoverGraphicsReader";
@@ -285,17 +289,21 @@ TEST(GameGraphics, PlaneArchiveGamesGetTheirReaders) {
     std::vector<std::pair<std::string, Bytes>> files;
     std::string reader;  // "" for none
     int32_t tiles, tileSize;
-    bool notReadYet;
   };
   const Bytes threeTiles(3 * 128, 0), twoBigTiles(2 * 512, 0);
+  const Bytes pics = testing::Dave2Archive().Build(), cut(10, 0);  // 16 tiles; a cut-off header
   for (const Case& c : std::vector<Case>{
-           {".NIN", {{"EGATILES.NIN", threeTiles}}, "TNinjaGraphicsReader", 3, 16, false},
-           {".DD2", {{"EGATILES.DD2", threeTiles}}, "TDave2GraphicsReader", 3, 16, false},
-           {".DD2", {}, "", 0, 16, false},
-           {".DD2", {{"EGAPICS.DD2", Bytes(10, 0)}}, "", 0, 16, true},
-           {".ROV", {{"EGABTILE.ROV", twoBigTiles}}, "TRoverGraphicsReader", 2, 32, false},
-           {".HOV", {{"EGAHEAD.HOV", Bytes(10, 0)}}, "", 8, 16, false},
-           {".HOV", {}, "", 8, 16, false},
+           {".NIN", {{"EGATILES.NIN", threeTiles}}, "TNinjaGraphicsReader", 3, 16},
+           {".DD2", {{"EGATILES.DD2", threeTiles}}, "TDave2GraphicsReader", 3, 16},
+           {".DD2", {}, "", 0, 16},
+           {".DD2", {{"EGAPICS.DD2", pics}}, "TEGAPics", 16, 16},
+           {".DD2", {{"egapics.dd2", pics}}, "TEGAPics", 16, 16},
+           {".DD2", {{"EGAPICS.DD2", pics}, {"EGATILES.DD2", threeTiles}}, "TEGAPics", 16, 16},
+           {".DD2", {{"EGAPICS.DD2", cut}, {"EGATILES.DD2", threeTiles}}, "TDave2GraphicsReader", 3, 16},
+           {".DD2", {{"EGAPICS.DD2", cut}}, "", 0, 16},
+           {".ROV", {{"EGABTILE.ROV", twoBigTiles}}, "TRoverGraphicsReader", 2, 32},
+           {".HOV", {{"EGAHEAD.HOV", Bytes(10, 0)}}, "", 8, 16},
+           {".HOV", {}, "", 8, 16},
        }) {
     TGameSetup setup(c.ext);
     TViewerState& s = setup.state;
@@ -307,10 +315,6 @@ TEST(GameGraphics, PlaneArchiveGamesGetTheirReaders) {
     EXPECT_EQ(PlaneReaderName(s.GameReader.get()), c.reader) << name;
     EXPECT_EQ(s.TileCount, c.tiles) << name;
     EXPECT_EQ(s.TileSize, c.tileSize) << name;
-    EXPECT_EQ(log.Contains("ERROR: The graphics of " + c.ext +
-                           " games are not read yet; the level is shown without them."),
-              c.notReadYet)
-        << name;
     EXPECT_TRUE(setup.view.dialogs.Records().empty()) << name << ": no unsupported-extension message";
     if (c.tileSize == 32) {
       EXPECT_EQ(s.MaxScrollX, 64 - 640 / 32) << "the view limits follow the tile size";
@@ -382,6 +386,40 @@ TEST(GameGraphics, RefusingToGoOnWithBrokenHovOffsetsLeavesThePlaceholderTilesWi
   EXPECT_EQ(setup.state.TileCount, 8);
   EXPECT_TRUE(log.Contains("User aborted graphics import."));
   EXPECT_TRUE(log.Contains("Tile graphics loaded. 8 tiles total"));
+}
+
+TEST(GameGraphics, Dave2GamesShowTheirPicsTilesAndExportEveryPicture) {
+  const testing::TPicsArchive archive = testing::Dave2Archive();
+  testing::TempDir game, out;
+  testing::WriteDave2Game(game.Path(), archive);
+  testing::ScopedWorkingDirectory cd(game.Path());  // its Zentrova.ini shows info value 1 as sprite 0
+  testing::LogCapture log;
+  testing::HeadlessView view;
+  ASSERT_TRUE(view.session.Start(game.File("LEVEL01.DD2"))) << log.Text();
+  TViewerState& state = view.state;
+  ASSERT_NE(dynamic_cast<TEGAPics*>(state.GameReader.get()), nullptr);
+  EXPECT_TRUE(log.Contains("Tile graphics loaded. 16 tiles total")) << log.Text();
+  EXPECT_TRUE(log.Contains("Info value 1 uses sprite number 0")) << log.Text();
+
+  // Row 0 shows tiles 0 to 15 and row 1 tiles 15 to 0 (a sprite at 2): tile t in colour t framed in 15 - t.
+  view.loop = std::make_unique<TViewLoop>(state);
+  view.loop->Pass();
+  PixmapPtr frame = view.Frame();
+  const ColorTable ega = EGAPalette();
+  int wrong = 0;
+  for (int32_t x = 0; x < 16; ++x) {
+    wrong += testing::Rgb(frame, 16 * x + 8, 8) != ((*ega)[x] & 0xFFFFFF);
+    wrong += testing::Rgb(frame, 16 * x, 0) != ((*ega)[15 - x] & 0xFFFFFF);
+    if (x != 2) wrong += testing::Rgb(frame, 16 * x + 8, 16 + 8) != ((*ega)[15 - x] & 0xFFFFFF);
+  }
+  EXPECT_EQ(wrong, 0);
+
+  // F4: the font, the tiles and every picture and sprite, pixel for pixel.
+  view.dialogs.QueuePath(out.Path());
+  view.Press(vk::F4);
+  std::vector<testing::TExpectedPicture> expected = testing::ExpectedExports(archive);
+  EXPECT_EQ(ListDirectory(out.Path()), testing::SortedFileNames(expected));
+  EXPECT_EQ(testing::CompareExports(out.Path(), expected, 16), "");
 }
 
 TEST(GameGraphics, TheRoverGameHasItsOwnPaletteUnlessPalettePngGivesOne) {

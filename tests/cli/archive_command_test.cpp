@@ -84,7 +84,6 @@ TEST(ExportArchive, WrongUsageAndBrokenFilesAreToldApart) {
     std::string message;
   };
   for (const Case& c : std::vector<Case>{
-           {{"export-archive", "EGAPICS.DD2", "--out", "o"}, 2, "not supported yet"},
            {{"export-archive", "EGAHEAD.XYZ", "EGADICT.XYZ", "--out", "o"}, 2, "takes 3 or 1 argument(s)"},
            {{"export-archive", "EGAHEAD.XYZ", "EGADICT.XYZ", "GRAPH.XYZ"}, 2, "needs --out DIR"},
            {{"export-archive", "HEAD.XYZ", "EGADICT.XYZ", "GRAPH.XYZ", "--out", "o"}, 2, "give --kind"},

@@ -56,8 +56,9 @@ int Paeth(int a, int b, int c) {
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// Undoes the filters row by row and checks the palette indices of an indexed picture.
-std::string CheckRows(const Header& h, const Bytes& raw, size_t paletteEntries) {
+// Undoes the filters row by row and checks the palette indices of an indexed picture; those of an
+// 8-bit one go to indices when it is given.
+std::string CheckRows(const Header& h, const Bytes& raw, size_t paletteEntries, Bytes* indices) {
   const size_t bitsPerPixel = size_t(Channels(h.colorType)) * size_t(h.depth);
   const size_t stride = (h.width * bitsPerPixel + 7) / 8, step = std::max<size_t>(bitsPerPixel / 8, 1);
   if (raw.size() != h.height * (stride + 1)) {
@@ -88,13 +89,15 @@ std::string CheckRows(const Header& h, const Bytes& raw, size_t paletteEntries) 
                  " entries";
         }
       }
+      if (indices && h.depth == 8) indices->insert(indices->end(), row.begin(), row.end());
     }
     std::swap(previous, row);
   }
   return "";
 }
 
-std::string CheckBytes(const Bytes& file) {
+// picture, when given, receives an 8-bit indexed picture's palette and pixels.
+std::string CheckBytes(const Bytes& file, TCheckedPicture* picture = nullptr) {
   static const Bytes signature{137, 80, 78, 71, 13, 10, 26, 10};
   if (file.size() < 8 || !std::equal(signature.begin(), signature.end(), file.begin()))
     return "no PNG signature";
@@ -132,11 +135,18 @@ std::string CheckBytes(const Bytes& file) {
       if (length == 0 || length % 3 != 0 || length / 3 > 256)
         return "a palette of " + std::to_string(length) + " bytes";
       paletteEntries = length / 3;
+      for (size_t i = 0; picture && i < paletteEntries; ++i) {
+        picture->palette.push_back(0xFF000000u | uint32_t{data[3 * i]} << 16 |
+                                   uint32_t{data[3 * i + 1]} << 8 | data[3 * i + 2]);
+      }
       if (h.colorType == 3 && paletteEntries > (1u << h.depth))
         return "more palette entries than the depth can name";
     } else if (type == "tRNS") {
       if (!packed.empty()) return "tRNS after IDAT";
       transparencyEntries = length;
+      for (size_t i = 0; picture && i < std::min<size_t>(length, picture->palette.size()); ++i) {
+        picture->palette[i] = (picture->palette[i] & 0x00FFFFFFu) | uint32_t{data[i]} << 24;
+      }
       if (h.colorType == 3 && transparencyEntries > paletteEntries) return "tRNS has more entries than PLTE";
     } else if (type == "IDAT") {
       if (idatEnded) return "IDAT chunks that do not follow each other";
@@ -161,7 +171,11 @@ std::string CheckBytes(const Bytes& file) {
   if (uncompress(raw.data(), &rawSize, packed.data(), packed.size()) != Z_OK)
     return "the image data does not inflate";
   raw.resize(rawSize);
-  return CheckRows(h, raw, paletteEntries);
+  if (picture) {
+    picture->width = h.width;
+    picture->height = h.height;
+  }
+  return CheckRows(h, raw, paletteEntries, picture ? &picture->pixels : nullptr);
 }
 
 bool HasPngExtension(const std::filesystem::path& path) {
@@ -177,6 +191,18 @@ std::string PngProblem(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "cannot be read";
   return CheckBytes(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+std::string ReadIndexedPng(const std::string& path, TCheckedPicture& picture) {
+  picture = TCheckedPicture();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "cannot be read";
+  std::string problem =
+      CheckBytes(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), &picture);
+  if (problem.empty() && picture.pixels.size() != size_t{picture.width} * picture.height) {
+    problem = "not an 8-bit indexed picture";
+  }
+  return problem;
 }
 
 std::vector<std::string> InvalidPngFiles(const std::string& folder, size_t* count) {

@@ -4,6 +4,7 @@
 // of 1 to 256 entries that names every pixel's colour.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,16 @@ namespace zentrova::testing {
 
 // "" for a valid file, else the first problem found.
 std::string PngProblem(const std::string& path);
+
+// An 8-bit indexed picture as this check reads it: the palette (alpha from tRNS, else opaque) and the
+// index of every pixel, row by row.
+struct TCheckedPicture {
+  uint32_t width = 0, height = 0;
+  std::vector<uint32_t> palette;
+  std::vector<uint8_t> pixels;
+};
+// "" and the picture for a valid 8-bit indexed file, else the first problem found.
+std::string ReadIndexedPng(const std::string& path, TCheckedPicture& picture);
 
 // "name: problem" for every file in the folder and below whose name ends in .png (any case) and is
 // not valid, named from the folder on; empty when all are. count, when given, receives the number of
