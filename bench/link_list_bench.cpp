@@ -1,6 +1,6 @@
 // Building the link list of a 256 x 256 level with marker-pair and bit-pattern links, against a
-// single pass over its plane 1 in the same run: the list should cost a small multiple of one pass,
-// not one pass per source cell.
+// plain pass over its plane 1 array in the same run: the list should cost a small multiple of one
+// pass, not one pass per source cell.
 #include <random>
 
 #include "app/viewer_state.hpp"
@@ -19,36 +19,44 @@ zentrova::MapPtr LinkedLevel() {
   map->Planes.assign(2, std::vector<uint16_t>(SIDE * SIDE, 0));
   std::mt19937 random(42);
   // Mostly sources; the targets lie near the end, so a per-source scan would cross most of the plane.
-  for (uint16_t& v : map->Planes[1]) v = static_cast<uint16_t>(random() % 3 == 0 ? 0xF00 | (random() & 0xF) : 0x21);
-  for (int key = 0; key < 16; ++key) map->Planes[1][SIDE * SIDE - 1 - key] = static_cast<uint16_t>(0xF00 | (key << 4));
-  for (int key = 0; key < 4; ++key) map->Planes[1][SIDE * SIDE - 17 - key] = static_cast<uint16_t>(0x20 | (key << 2));
+  for (uint16_t& v : map->Planes[1])
+    v = static_cast<uint16_t>(random() % 3 == 0 ? 0xF00 | (random() & 0xF) : 0x21);
+  for (int key = 0; key < 16; ++key)
+    map->Planes[1][SIDE * SIDE - 1 - key] = static_cast<uint16_t>(0xF00 | (key << 4));
+  for (int key = 0; key < 4; ++key)
+    map->Planes[1][SIDE * SIDE - 17 - key] = static_cast<uint16_t>(0x20 | (key << 2));
   return map;
 }
 
 void BuildList(benchmark::State& state, int32_t linkType) {
   zentrova::TViewerState viewer;
-  viewer.CurrentMap = LinkedLevel();
   viewer.LinkType = linkType;
+  // The target index is kept per map: taking turns with two equal maps rebuilds it on every run.
+  const zentrova::MapPtr maps[2] = {LinkedLevel(), LinkedLevel()};
+  size_t turn = 0;
   for (auto _ : state) {
-    viewer.CurrentMap = std::make_shared<zentrova::TVorticonMap>(*viewer.CurrentMap);  // no index kept between runs
+    viewer.CurrentMap = maps[turn++ & 1];
     zentrova::BuildLinkList(viewer);
     benchmark::DoNotOptimize(viewer.LinkList->size());
   }
 }
 
-void BM_LinkListMarkerPairs(benchmark::State& state) { BuildList(state, 3); }
+void BM_LinkListMarkerPairs(benchmark::State& state) {
+  BuildList(state, 3);
+}
 BENCHMARK(BM_LinkListMarkerPairs);
 
-void BM_LinkListBitPatterns(benchmark::State& state) { BuildList(state, 4); }
+void BM_LinkListBitPatterns(benchmark::State& state) {
+  BuildList(state, 4);
+}
 BENCHMARK(BM_LinkListBitPatterns);
 
 void BM_OnePassOverPlane1(benchmark::State& state) {
   zentrova::MapPtr map = LinkedLevel();
+  const std::vector<uint16_t>& plane = map->Planes[1];
   for (auto _ : state) {
     uint32_t sum = 0;
-    for (int32_t y = 0; y < SIDE; ++y) {
-      for (int32_t x = 0; x < SIDE; ++x) sum += map->Cell(1, x, y);
-    }
+    for (uint16_t v : plane) sum += v;
     benchmark::DoNotOptimize(sum);
   }
 }
@@ -57,7 +65,7 @@ BENCHMARK(BM_OnePassOverPlane1);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zentrova::bench::RunWithRatios(
-      argc, argv,
-      {{"BM_LinkListMarkerPairs", "BM_OnePassOverPlane1"}, {"BM_LinkListBitPatterns", "BM_OnePassOverPlane1"}});
+  return zentrova::bench::RunWithRatios(argc, argv,
+                                        {{"BM_LinkListMarkerPairs", "BM_OnePassOverPlane1"},
+                                         {"BM_LinkListBitPatterns", "BM_OnePassOverPlane1"}});
 }
