@@ -3,6 +3,7 @@
 // pass, not one pass per source cell.
 #include <random>
 
+#include "app/level_links.hpp"
 #include "app/viewer_state.hpp"
 #include "bench_support.hpp"
 #include "level/links.hpp"

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/level_links.hpp"
+#include "app/level_road.hpp"
 #include "app/viewer_state.hpp"
 #include "base/log.hpp"
 #include "graphics/graphics_reader.hpp"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/level_sprite_images.hpp"
 #include "app/viewer_state.hpp"
 #include "base/log.hpp"
 #include "graphics/graphics_reader.hpp"

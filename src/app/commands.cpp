@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "app/game_graphics.hpp"
+#include "app/level_pictures.hpp"
+#include "app/level_road.hpp"
 #include "app/view_zoom.hpp"
 #include "base/file_system.hpp"
 #include "image/png.hpp"
@@ -64,8 +66,8 @@ void ReportUnwritten(TViewerState& state, const std::vector<std::string>& failed
 std::string LevelInformationText(TViewerState& state) {
   const TVorticonMap& map = *state.CurrentMap;
   auto n = [](int64_t value) { return std::to_string(value); };
-  std::string name =
-      state.LevelNumber == -1 ? FilePart(state.LevelFile) : LevelFileName(state, state.LevelNumber);
+  std::string name = state.LevelNumber == -1 ? FilePart(state.LevelFile)
+                                             : LevelFileName(state.Config, state.GameExt, state.LevelNumber);
   return "Level " + n(state.LevelNumber) + ":\t" + name + "\n\nMap Size:\t" + n(map.Width) + " x " +
          n(map.Height) + "\nPlane Size:\t" + n(map.PlaneSize) + " x " + n(map.PlaneCount) +
          "\n\n--- TED variables ---\nView Origin:\t" + n(map.PortX) + ", " + n(map.PortY) +

@@ -1,6 +1,8 @@
 #include "app/game_graphics.hpp"
 
 #include "app/game_files.hpp"
+#include "app/level_sprite_images.hpp"
+#include "app/level_tileset.hpp"
 #include "app/view_zoom.hpp"
 #include "base/file_system.hpp"
 #include "base/log.hpp"

@@ -1,7 +1,9 @@
 #include "app/startup.hpp"
 
+#include "app/config_file.hpp"
 #include "app/embedded_files.hpp"
 #include "app/game_files.hpp"
+#include "app/level_road.hpp"
 #include "base/application.hpp"
 #include "base/file_system.hpp"
 #include "base/log.hpp"
@@ -22,7 +24,12 @@ void PrepareViewerState(TViewerState& state, const std::string& levelFile) {
   std::string folder = DirectoryPart(levelFile);
   state.GameDir = (folder.empty() && !levelFile.empty() && levelFile[0] != '/' ? "." : folder) + "/";
   state.GameExt = "." + UpperCase(ExtensionPart(levelFile));
-  state.Config.LoadIniFile(CONFIG_FILE, true);
+  if (state.ConfigFile.empty()) {
+    TConfigChoice choice = FindConfigFile(ProcessConfigPlaces());
+    state.ConfigFile = choice.path;
+    state.ConfigFallback = choice.fallback;
+  }
+  state.Config.LoadIniFile(state.ConfigFile, true);
   state.ScreenWidth = state.Config.GetInt("VIEWER", "width", 640);
   state.ScreenHeight = state.Config.GetInt("VIEWER", "height", 480);
   InstallFileRedirectHook(state);
@@ -30,6 +37,7 @@ void PrepareViewerState(TViewerState& state, const std::string& levelFile) {
 
 void StartGameLog(TViewerState& state) {
   LogLine("Game dir = " + state.GameDir);
+  if (state.ConfigFallback) LogLine("Config file = " + state.ConfigFile);
   state.EmbeddedFiles = LoadEmbeddedFiles(state.Config, state.GameDir, state.GameExt);
 }
 
@@ -55,7 +63,7 @@ bool OpenViewerWindow(TViewerState& state) {
 
 bool LoadFirstLevel(TViewerState& state) {
   state.LevelNumber = -1;
-  if (std::optional<int32_t> number = ParseLevelNumber(state, state.LevelFile)) {
+  if (std::optional<int32_t> number = ParseLevelNumber(state.Config, state.GameExt, state.LevelFile)) {
     state.LevelNumber = *number;
     LoadLevel(state, "");
   } else {

@@ -8,13 +8,12 @@
 
 namespace zentrova {
 
-inline constexpr const char* CONFIG_FILE = "Zentrova.ini";
-
 // The level file named on the command line when it is exactly one existing file, else "".
 std::string LevelFileFromArguments(const std::vector<std::string>& arguments);
 
-// Fresh state for a level file: title, GameDir, GameExt, the configuration from the working
-// directory, the window size keys, the file redirection hook, and notices shown through the dialogs.
+// Fresh state for a level file: title, GameDir, GameExt, the configuration from ConfigFile (else
+// from the first place that has one), the window size keys, the file redirection hook, and notices
+// shown through the dialogs.
 void PrepareViewerState(TViewerState& state, const std::string& levelFile);
 
 // Opens the log with its first line and extracts the files embedded in the game's executables.

@@ -4,9 +4,12 @@
 #include <string>
 
 #include "app/commands.hpp"
+#include "app/level_links.hpp"
+#include "app/level_menu.hpp"
+#include "app/level_road.hpp"
+#include "app/level_sprite_images.hpp"
 #include "app/view_zoom.hpp"
 #include "level/level_loading.hpp"
-#include "level/level_menu.hpp"
 #include "level/level_names.hpp"
 #include "level/level_sprites.hpp"
 
@@ -17,7 +20,9 @@ namespace {
 constexpr uint32_t IDLE_SLEEP = 16;
 constexpr double SMALLEST_ZOOM = 0.0625;
 
-int32_t Rgb(int32_t red, int32_t green, int32_t blue) { return (red << 16) | (green << 8) | blue; }
+int32_t Rgb(int32_t red, int32_t green, int32_t blue) {
+  return (red << 16) | (green << 8) | blue;
+}
 
 }  // namespace
 
@@ -33,14 +38,18 @@ TSlope DecodeSlope(uint16_t edge) {
   return slope;
 }
 
-TViewLoop::TViewLoop(TViewerState& state) : s(state) { s.Graphics->SetClearColor(128, 0, 128); }
+TViewLoop::TViewLoop(TViewerState& state) : s(state) {
+  s.Graphics->SetClearColor(128, 0, 128);
+}
 
 void TViewLoop::Run() {
   while (Pass()) {
   }
 }
 
-bool TViewLoop::InsideMap(int32_t x, int32_t y) const { return s.CurrentMap && s.CurrentMap->Inside(x, y); }
+bool TViewLoop::InsideMap(int32_t x, int32_t y) const {
+  return s.CurrentMap && s.CurrentMap->Inside(x, y);
+}
 
 bool TViewLoop::ControlHeld() const {
   return s.Input->KeyDown(vk::LCONTROL) || s.Input->KeyDown(vk::RCONTROL);
@@ -120,7 +129,8 @@ void TViewLoop::DrawCell(int32_t x, int32_t y, int32_t hoveredTile) {
     }
     if (fLayers & layer::EDGES) DrawEdges(t, px, py);
   }
-  if (t == hoveredTile) screen.VirtualDrawFrame(px, py, static_cast<float>(s.TileSize), static_cast<float>(s.TileSize), 1);
+  if (t == hoveredTile)
+    screen.VirtualDrawFrame(px, py, static_cast<float>(s.TileSize), static_cast<float>(s.TileSize), 1);
   uint16_t v = map.PlaneCount > 1 ? map.Cell(1, x, y) : 0;
   if (v == 0 || !(fLayers & layer::INFO)) return;
   if (HasSpriteImage(s, v) && !fNumbersMode) return;  // the sprite pass draws it
@@ -142,10 +152,10 @@ void TViewLoop::DrawEdges(uint16_t tile, float px, float py) {
     float x, y;
   };
   const Edge edges[] = {
-      {attributes.BlocksDown(tile), colour::YELLOW, true, px, py},                // top
-      {attributes.BlocksRight(tile), colour::YELLOW, false, px, py},              // left
-      {attributes.BlocksUp(tile), colour::RED, true, px, py + size - 1},          // bottom
-      {attributes.BlocksLeft(tile), colour::RED, false, px + size - 1, py},       // right
+      {attributes.BlocksDown(tile), colour::YELLOW, true, px, py},           // top
+      {attributes.BlocksRight(tile), colour::YELLOW, false, px, py},         // left
+      {attributes.BlocksUp(tile), colour::RED, true, px, py + size - 1},     // bottom
+      {attributes.BlocksLeft(tile), colour::RED, false, px + size - 1, py},  // right
   };
   for (const Edge& edge : edges) {
     if (edge.value == 0) continue;
@@ -175,10 +185,10 @@ void TViewLoop::DrawSprites() {
     for (int32_t x = 0; x < map.Width; ++x) {
       uint16_t v = map.Cell(1, x, y);
       if (!HasSpriteImage(s, v)) continue;
-      s.Screen->VirtualDrawImage(s.LevelSpriteImages[v].get(),
-                                 static_cast<float>(int64_t{x - s.ScrollX} * s.TileSize + s.ObjectSprites.SpriteXOffs[v]),
-                                 static_cast<float>(int64_t{y - s.ScrollY} * s.TileSize + s.ObjectSprites.SpriteYOffs[v]),
-                                 0);
+      s.Screen->VirtualDrawImage(
+          s.LevelSpriteImages[v].get(),
+          static_cast<float>(int64_t{x - s.ScrollX} * s.TileSize + s.ObjectSprites.SpriteXOffs[v]),
+          static_cast<float>(int64_t{y - s.ScrollY} * s.TileSize + s.ObjectSprites.SpriteYOffs[v]), 0);
     }
   }
 }
@@ -239,8 +249,10 @@ void TViewLoop::DrawLinks() {
 
 void TViewLoop::DrawLink(const TLinkEntry& link) {
   const int32_t size = s.TileSize;
-  float sx = static_cast<float>((link.x1 - s.ScrollX) * size), sy = static_cast<float>((link.y1 - s.ScrollY) * size);
-  float tx = static_cast<float>((link.x2 - s.ScrollX) * size), ty = static_cast<float>((link.y2 - s.ScrollY) * size);
+  float sx = static_cast<float>((link.x1 - s.ScrollX) * size),
+        sy = static_cast<float>((link.y1 - s.ScrollY) * size);
+  float tx = static_cast<float>((link.x2 - s.ScrollX) * size),
+        ty = static_cast<float>((link.y2 - s.ScrollY) * size);
   s.Screen->VirtualDrawLine(sx + size / 2, sy + size / 2, tx + size / 2, ty + size / 2, true);
   s.Screen->VirtualDrawFrame(sx, sy, static_cast<float>(size), static_cast<float>(size), 1);
   float dot = static_cast<float>((size - 4) / 2);
@@ -321,7 +333,9 @@ void TViewLoop::SelectLevel() {
   s.Keyboard->FlushAllKeys();
 }
 
-void TViewLoop::ZoomIn() { SetZoom(s, s.ZoomFactor > 1 ? s.ZoomFactor + 1 : s.ZoomFactor * 2); }
+void TViewLoop::ZoomIn() {
+  SetZoom(s, s.ZoomFactor > 1 ? s.ZoomFactor + 1 : s.ZoomFactor * 2);
+}
 
 void TViewLoop::ZoomOut() {
   if (s.ZoomFactor > 1) {

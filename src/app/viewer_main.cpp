@@ -10,10 +10,7 @@
 namespace zentrova {
 
 TViewerSession::TViewerSession(TViewerPlatform& platform)
-    : fPlatform(platform),
-      fChannel(platform.dialogs),
-      fScreen(platform.graphics),
-      fKeyboard(platform.input, platform.clock) {
+    : fPlatform(platform), fScreen(platform.graphics), fKeyboard(platform.input, platform.clock) {
   fState.Dialogs = &platform.dialogs;
   fState.Input = &platform.input;
   fState.Graphics = &platform.graphics;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/drawing.hpp"
+#include "app/viewer_channel.hpp"
 #include "app/viewer_state.hpp"
-#include "base/user_channel.hpp"
 #include "platform/clock.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/graphics.hpp"
@@ -42,10 +42,11 @@ class TViewerSession {
 
  private:
   TViewerPlatform& fPlatform;
-  TScopedUserChannel fChannel;  // the dialogs answer for the loaders while the session lives
   TVirtualScreen fScreen;
   TKeyboard fKeyboard;
   TViewerState fState;
+  TViewerChannel fChannel{fState};
+  TScopedUserChannel fChannelScope{fChannel};  // the viewer answers for the loaders while the session lives
 };
 
 // The command-line arguments without the program name. Always 0: every end is a normal one.

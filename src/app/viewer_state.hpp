@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "config/ini_parser.hpp"
-#include "image/bitmap.hpp"
 #include "app/drawing.hpp"
+#include "config/ini_parser.hpp"
 #include "graphics/graphics_reader.hpp"
 #include "graphics/palettes.hpp"
+#include "image/bitmap.hpp"
 #include "level/level_sprites.hpp"
 #include "level/links.hpp"
 #include "level/vorticon_map.hpp"
@@ -27,6 +27,9 @@ namespace zentrova {
 
 struct TViewerState {
   TIniParser Config;
+  // Named by the program before start-up (zentrova-cli --config), else the one start-up found.
+  std::string ConfigFile;
+  bool ConfigFallback = false;  // ConfigFile was found outside the working directory
   std::string LevelFile;
   std::string GameDir;  // always ends with "/"
   std::string GameExt;  // "." + upper-case extension of LevelFile
@@ -44,9 +47,10 @@ struct TViewerState {
   ImagePtr HexDigitImage;
   // None when the game has no usable extended tilesets.
   std::shared_ptr<TEnhancedVorticonTilesetManager> ExtendedTilesets;
-  TilesetPtr SelectedTileset;  // the extended tileset selected last
+  TilesetPtr SelectedTileset;                    // the extended tileset selected last
+  std::map<TilesetPtr, ImagePtr> TilesetImages;  // made when a tileset is first selected, then kept
   TObjectSpriteInfo ObjectSprites;
-  std::string LoadedSpriteSection;  // the sprite section loaded last
+  std::string LoadedSpriteSection;            // the sprite section loaded last
   std::vector<BitmapPtr> LevelSpriteBitmaps;  // by info value; empty entries have no sprite
   std::vector<ImagePtr> LevelSpriteImages;
   int32_t MaxSpriteValue = 0;

@@ -10,7 +10,7 @@ namespace zentrova::cli {
 namespace {
 
 struct TCommandShape {
-  size_t positional;  // number of positional arguments the command takes
+  size_t positional;                 // number of positional arguments the command takes
   std::vector<std::string> options;  // options that the command accepts, beyond the common ones
 };
 
@@ -59,13 +59,15 @@ std::vector<std::string> SplitList(const std::string& text) {
   return items;
 }
 
-std::optional<std::string> ApplyValueOption(const std::string& name, const std::string& value, TCliOptions& options) {
+std::optional<std::string> ApplyValueOption(const std::string& name, const std::string& value,
+                                            TCliOptions& options) {
   if (name == "--answer") {
     options.answer = ParseAnswer(value);
     if (!options.answer) return "--answer needs yes, no or cancel, not \"" + value + "\"";
   } else if (name == "--size") {
     options.size = ParsePair(value, 'x');
-    if (!options.size || options.size->first < 1 || options.size->second < 1) return "--size needs WIDTHxHEIGHT";
+    if (!options.size || options.size->first < 1 || options.size->second < 1)
+      return "--size needs WIDTHxHEIGHT";
   } else if (name == "--zoom") {
     char* end = nullptr;
     double zoom = std::strtod(value.c_str(), &end);
@@ -81,6 +83,9 @@ std::optional<std::string> ApplyValueOption(const std::string& name, const std::
     if (!options.mouse) return "--mouse needs X,Y";
   } else if (name == "--keys") {
     options.keys = SplitList(value);
+  } else if (name == "--config") {
+    if (value.empty()) return "--config needs a file";
+    options.config = value;
   } else if (name == "--out") {
     if (value.empty()) return "--out needs a folder";
     options.outDir = value;
@@ -89,8 +94,8 @@ std::optional<std::string> ApplyValueOption(const std::string& name, const std::
 }
 
 bool TakesValue(const std::string& name) {
-  return name == "--answer" || name == "--size" || name == "--zoom" || name == "--scroll" || name == "--mouse" ||
-         name == "--keys" || name == "--out";
+  return name == "--answer" || name == "--size" || name == "--zoom" || name == "--scroll" ||
+         name == "--mouse" || name == "--keys" || name == "--out" || name == "--config";
 }
 
 }  // namespace
@@ -101,9 +106,12 @@ std::string UsageText() {
          "  zentrova-cli export-level LEVEL [--all] [--combined] [--no-borders] [--out DIR]\n"
          "  zentrova-cli export-graphics LEVEL --out DIR\n"
          "  zentrova-cli save-tileset LEVEL OUT.png\n"
-         "  zentrova-cli render LEVEL OUT.png [--size WxH] [--zoom Z] [--scroll X,Y] [--mouse X,Y] [--keys K,K,...]\n"
+         "  zentrova-cli render LEVEL OUT.png [--size WxH] [--zoom Z] [--scroll X,Y] [--mouse X,Y] [--keys "
+         "K,K,...]\n"
          "common options:\n"
          "  --answer yes|no|cancel   answers every question asked while loading\n"
+         "  --config FILE            the configuration file (default: Zentrova.ini in the working folder,\n"
+         "                           else in $XDG_CONFIG_HOME/zentrova, else the one installed)\n"
          "  --help, --version\n"
          "Keys for --keys: letters and digits, Tab, Enter, Escape, Left, Right, Up, Down, PageUp, PageDown,\n"
          "F1-F12, Plus, Minus; Ctrl+KEY holds Control while KEY is pressed.\n";
@@ -123,7 +131,7 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, TCliOptions& 
     } else if (TakesValue(arg)) {
       if (i + 1 >= argc) return arg + " needs a value";
       if (std::optional<std::string> error = ApplyValueOption(arg, argv[++i], options)) return error;
-      if (arg != "--answer") commandOptions.push_back(arg);
+      if (arg != "--answer" && arg != "--config") commandOptions.push_back(arg);
     } else if (arg.size() > 2 && arg.rfind("--", 0) == 0) {
       return "unknown option " + arg;
     } else if (options.command.empty()) {

@@ -15,6 +15,7 @@ struct TCliOptions {
   std::string command;
   std::vector<std::string> positional;
   std::optional<Answer> answer;
+  std::optional<std::string> config;  // the configuration file named outright
   bool help = false;
   bool version = false;
   // export-level, export-graphics

@@ -7,12 +7,14 @@
 namespace zentrova::cli {
 
 void TConsoleDialogs::MessageBox(const std::string& text, bool error) {
+  fProgress.End();
   std::cerr << (error ? "Error: " : "") << text << "\n";
 }
 
 Answer TConsoleDialogs::Ask(const std::string& text, bool allowCancel) {
   if (fAnswer) return (!allowCancel && *fAnswer == Answer::Cancel) ? Answer::No : *fAnswer;
   if (!isatty(STDIN_FILENO)) return allowCancel ? Answer::Cancel : Answer::No;
+  fProgress.End();
   std::cerr << text << "\n";
   for (;;) {
     std::cerr << (allowCancel ? "[y]es, [n]o or [c]ancel? " : "[y]es or [n]o? ") << std::flush;
@@ -24,15 +26,29 @@ Answer TConsoleDialogs::Ask(const std::string& text, bool allowCancel) {
   }
 }
 
-bool TConsoleDialogs::AskYesNo(const std::string& text, bool) { return Ask(text, false) == Answer::Yes; }
+bool TConsoleDialogs::AskYesNo(const std::string& text, bool) {
+  return Ask(text, false) == Answer::Yes;
+}
 
-Answer TConsoleDialogs::AskYesNoCancel(const std::string& text) { return Ask(text, true); }
+Answer TConsoleDialogs::AskYesNoCancel(const std::string& text) {
+  return Ask(text, true);
+}
+
+void TConsoleDialogs::Progress(const std::string& text) {
+  if (text.empty()) {
+    fProgress.End();
+  } else {
+    fProgress.Show(text);
+  }
+}
 
 // The subcommands name every file on their command line, so nothing is ever chosen here.
 std::string TConsoleDialogs::FileRequester(const std::string&, const std::string&, bool, const std::string&) {
   return std::string();
 }
 
-std::string TConsoleDialogs::FolderRequester(const std::string&, const std::string&) { return std::string(); }
+std::string TConsoleDialogs::FolderRequester(const std::string&, const std::string&) {
+  return std::string();
+}
 
 }  // namespace zentrova::cli

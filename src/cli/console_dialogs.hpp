@@ -1,9 +1,10 @@
 // Dialogs for a program without a window: messages go to standard error, questions take the answer
-// given with --answer, else ask on the terminal, else decline.
+// given with --answer, else ask on the terminal, else decline; progress is a line on the terminal.
 #pragma once
 
 #include <optional>
 
+#include "cli/progress_line.hpp"
 #include "platform/dialogs.hpp"
 
 namespace zentrova::cli {
@@ -18,10 +19,12 @@ class TConsoleDialogs : public IDialogs {
   std::string FileRequester(const std::string& title, const std::string& filter, bool save,
                             const std::string& initialPath) override;
   std::string FolderRequester(const std::string& title, const std::string& initialPath) override;
+  void Progress(const std::string& text) override;
 
  private:
   Answer Ask(const std::string& text, bool allowCancel);
   std::optional<Answer> fAnswer;
+  TProgressLine fProgress;
 };
 
 }  // namespace zentrova::cli

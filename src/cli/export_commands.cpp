@@ -4,6 +4,7 @@
 #include "base/file_system.hpp"
 #include "cli/commands.hpp"
 #include "cli/headless_run.hpp"
+#include "cli/progress_line.hpp"
 
 namespace zentrova::cli {
 
@@ -27,7 +28,7 @@ int ReportUnwritten(const std::vector<std::string>& failed) {
 int RunExportLevel(const TCliOptions& options) {
   std::optional<std::string> folder = OutputFolder(options);
   if (!folder) return Fail("Couldn't create the folder " + *options.outDir);
-  THeadlessRun run(options.answer);
+  THeadlessRun run(options);
   if (std::optional<int> status = run.Start(options.positional[0])) return *status;
   TProgressLine progress;
   std::vector<std::string> failed =
@@ -41,7 +42,7 @@ int RunExportLevel(const TCliOptions& options) {
 int RunExportGraphics(const TCliOptions& options) {
   std::optional<std::string> folder = OutputFolder(options);
   if (!folder) return Fail("Couldn't create the folder " + *options.outDir);
-  THeadlessRun run(options.answer);
+  THeadlessRun run(options);
   if (std::optional<int> status = run.Start(options.positional[0])) return *status;
   if (!run.State().GameReader) return Fail("There are no graphics of this game to export.");
   TProgressLine progress;
@@ -52,7 +53,7 @@ int RunExportGraphics(const TCliOptions& options) {
 }
 
 int RunSaveTileset(const TCliOptions& options) {
-  THeadlessRun run(options.answer);
+  THeadlessRun run(options);
   if (std::optional<int> status = run.Start(options.positional[0])) return *status;
   if (!run.State().TileBitmap) return Fail("There are no tiles to save.");
   const std::string& out = options.positional[1];

@@ -1,32 +1,21 @@
 #include "cli/headless_run.hpp"
 
-#include <unistd.h>
-
-#include <iostream>
-
 #include "base/file_system.hpp"
 #include "cli/commands.hpp"
 
 namespace zentrova::cli {
 
+THeadlessRun::THeadlessRun(const TCliOptions& options) : dialogs(options.answer) {
+  if (options.config) State().ConfigFile = *options.config;
+}
+
 std::optional<int> THeadlessRun::Start(const std::string& levelFile,
                                        std::optional<std::pair<int32_t, int32_t>> windowSize) {
   if (session.Start(levelFile, windowSize)) return std::nullopt;
-  // A mode that cannot be set has shown its own message; every other end is a level not loaded.
-  bool modeFailed = GetFileKind(levelFile) == FileKind::File && graphics.Width() == 0;
-  return modeFailed ? EXIT_FAILED : Fail(LOAD_FAILED);
-}
-
-TProgressLine::TProgressLine() : fTerminal(isatty(STDERR_FILENO) != 0) {}
-
-TProgressLine::~TProgressLine() {
-  if (fShown) std::cerr << "\n";
-}
-
-void TProgressLine::Show(const std::string& text) {
-  if (!fTerminal) return;
-  std::cerr << "\r" << text << "\x1b[K" << std::flush;
-  fShown = true;
+  // A mode that cannot be set and a level that cannot be loaded have shown their own message; only
+  // a file that is not there ends without one.
+  if (GetFileKind(levelFile) == FileKind::File) return EXIT_FAILED;
+  return Fail(LOAD_FAILED);
 }
 
 }  // namespace zentrova::cli

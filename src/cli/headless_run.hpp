@@ -1,4 +1,4 @@
-// The viewer's start-up on the offscreen back end, as every subcommand but info runs it: the same
+// The viewer's start-up on the offscreen back end, as every subcommand runs it: the same
 // window steps, level road and graphics loading, so the log holds the same lines.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/viewer_main.hpp"
+#include "cli/cli_options.hpp"
 #include "cli/console_dialogs.hpp"
 #include "platform/headless/manual_clock.hpp"
 #include "platform/headless/offscreen_graphics.hpp"
@@ -16,7 +17,8 @@ namespace zentrova::cli {
 
 class THeadlessRun {
  public:
-  explicit THeadlessRun(std::optional<Answer> answer) : dialogs(answer) {}
+  // Takes the answer to every question and the configuration file from the options.
+  explicit THeadlessRun(const TCliOptions& options);
 
   // Nothing when the viewer could start; otherwise the exit status, its message already shown.
   std::optional<int> Start(const std::string& levelFile,
@@ -29,18 +31,6 @@ class THeadlessRun {
   TConsoleDialogs dialogs;
   TViewerPlatform platform{graphics, input, dialogs, clock};
   TViewerSession session{platform};
-};
-
-// A progress line on standard error, rewritten in place, only when standard error is a terminal.
-class TProgressLine {
- public:
-  TProgressLine();
-  ~TProgressLine();
-  void Show(const std::string& text);
-
- private:
-  bool fTerminal;
-  bool fShown = false;
 };
 
 }  // namespace zentrova::cli

@@ -1,11 +1,8 @@
 #include <iostream>
 
 #include "app/commands.hpp"
-#include "app/startup.hpp"
-#include "base/file_system.hpp"
-#include "base/log.hpp"
 #include "cli/commands.hpp"
-#include "cli/console_dialogs.hpp"
+#include "cli/headless_run.hpp"
 
 namespace zentrova::cli {
 
@@ -14,18 +11,11 @@ int Fail(const std::string& message) {
   return EXIT_FAILED;
 }
 
-// Start-up as the viewer runs it, without the window steps.
+// The whole start-up, graphics included, so that the log and the notices are the viewer's.
 int RunInfo(const TCliOptions& options) {
-  TConsoleDialogs dialogs(options.answer);
-  TViewerState state;
-  state.Dialogs = &dialogs;
-  const std::string& levelFile = options.positional[0];
-  PrepareViewerState(state, levelFile);
-  if (GetFileKind(levelFile) != FileKind::File) return Fail(LOAD_FAILED);
-  StartGameLog(state);
-  if (!LoadFirstLevel(state)) return Fail(LOAD_FAILED);
-  LogLine("");
-  std::cout << LevelInformationText(state) << "\n";
+  THeadlessRun run(options);
+  if (std::optional<int> status = run.Start(options.positional[0])) return *status;
+  std::cout << LevelInformationText(run.State()) << "\n";
   return EXIT_DONE;
 }
 

@@ -4,6 +4,7 @@
 #include "base/log.hpp"
 #include "cli/cli_options.hpp"
 #include "cli/commands.hpp"
+#include "base/file_system.hpp"
 
 namespace zentrova::cli {
 namespace {
@@ -29,6 +30,10 @@ int Run(int argc, char** argv) {
   if (options.version) {
     std::cout << "zentrova-cli " << ZENTROVA_VERSION << "\n";
     return EXIT_DONE;
+  }
+  // A file named outright is never silently replaced by another place's.
+  if (options.config && GetFileKind(*options.config) != FileKind::File) {
+    return Fail("Couldn't read the configuration file " + *options.config);
   }
   int status = RunCommand(options);
   CloseLog();

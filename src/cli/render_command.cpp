@@ -34,7 +34,7 @@ int RunRender(const TCliOptions& options) {
     }
     presses.push_back(*press);
   }
-  THeadlessRun run(options.answer);
+  THeadlessRun run(options);
   if (std::optional<int> status = run.Start(options.positional[0], options.size)) return *status;
   TViewerState& state = run.State();
   TScriptedInput& input = run.input;

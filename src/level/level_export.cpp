@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "base/file_system.hpp"
-#include "base/text_helpers.hpp"
 #include "image/png.hpp"
 
 namespace zentrova {
@@ -36,49 +35,49 @@ void DrawDigits(TBitmap& digits, const BitmapPtr& glyphs, uint16_t value, int32_
 
 }  // namespace
 
-std::vector<std::string> ExportLevelImages(const TViewerState& state, bool combined, bool removeBorders,
-                                           const std::string& folder) {
+std::vector<std::string> ExportLevelPictures(const TLevelPictureSources& level, bool combined,
+                                             bool removeBorders, const std::string& folder) {
   std::vector<std::string> failed;
-  if (!state.CurrentMap) return failed;
-  std::string base = JoinPath(folder, "LEVEL" + FormatDecimal(state.LevelNumber, 2, true) + state.GameExt);
+  if (!level.Map) return failed;
+  std::string base = JoinPath(folder, level.FileBase);
   std::string tilesFile = base + (combined ? ".png" : " Plane 0.png");
   // Without tiles there is no level picture to make: say so instead of writing nothing silently.
-  if (!state.TileBitmap) return {tilesFile};
-  const TVorticonMap& map = *state.CurrentMap;
-  const int32_t T = state.TileSize;
+  if (!level.TileBitmap) return {tilesFile};
+  const TVorticonMap& map = *level.Map;
+  const int32_t T = level.TileSize;
   const int32_t width = map.Width * T, height = map.Height * T;
   // A level no larger than its borders leaves a picture without pixels, which no PNG file can hold.
   auto save = [&failed](const BitmapPtr& bitmap, const std::string& path) {
     if (bitmap->PixelCount() == 0 || !SavePNG(bitmap, path, true)) failed.push_back(path);
   };
 
-  BitmapPtr tiles = CreateBitmap(width, height, state.TileBitmap->fColorTable, 0);
+  BitmapPtr tiles = CreateBitmap(width, height, level.TileBitmap->fColorTable, 0);
   for (int32_t y = 0; y < map.Height; ++y) {
     for (int32_t x = 0; x < map.Width; ++x) {
-      tiles->Paste(state.TileBitmap, 0, map.Cell(0, x, y) * T, T, T, x * T, y * T, 256);
+      tiles->Paste(level.TileBitmap, 0, map.Cell(0, x, y) * T, T, T, x * T, y * T, 256);
     }
   }
 
-  if (map.PlaneCount > 1 && state.HexDigitBitmap) {
-    BitmapPtr digits = CreateBitmap(width, height, state.HexDigitBitmap->fColorTable, TRANSPARENT_INDEX);
-    BitmapPtr sprites = CreateBitmap(width, height, state.HexDigitBitmap->fColorTable, TRANSPARENT_INDEX);
+  if (map.PlaneCount > 1 && level.DigitGlyphs) {
+    BitmapPtr digits = CreateBitmap(width, height, level.DigitGlyphs->fColorTable, TRANSPARENT_INDEX);
+    BitmapPtr sprites = CreateBitmap(width, height, level.DigitGlyphs->fColorTable, TRANSPARENT_INDEX);
     bool anyDigits = false, anySprites = false;
+    const size_t spriteSlots =
+        std::min({level.SpriteBitmaps.size(), level.SpriteXOffs.size(), level.SpriteYOffs.size()});
     for (int32_t y = 0; y < map.Height; ++y) {
       for (int32_t x = 0; x < map.Width; ++x) {
         uint16_t v = map.Cell(1, x, y);
         if (v == 0) continue;
         const BitmapPtr* sprite =
-            v <= state.MaxSpriteValue && v < state.LevelSpriteBitmaps.size() && state.LevelSpriteBitmaps[v]
-                ? &state.LevelSpriteBitmaps[v]
-                : nullptr;
+            v < spriteSlots && level.SpriteBitmaps[v] ? &level.SpriteBitmaps[v] : nullptr;
         if (sprite) {
           if (!anySprites) sprites->fColorTable = (*sprite)->fColorTable;
           anySprites = true;
           PasteMasked(*sprites, *sprite, 0, 0, (*sprite)->fWidth, (*sprite)->fHeight,
-                      OffsetPosition(x * T, state.ObjectSprites.SpriteXOffs[v]),
-                      OffsetPosition(y * T, state.ObjectSprites.SpriteYOffs[v]), MASK_LIMIT);
+                      OffsetPosition(x * T, level.SpriteXOffs[v]),
+                      OffsetPosition(y * T, level.SpriteYOffs[v]), MASK_LIMIT);
         } else if (!combined) {
-          DrawDigits(*digits, state.HexDigitBitmap, v, x * T, y * T);
+          DrawDigits(*digits, level.DigitGlyphs, v, x * T, y * T);
           anyDigits = true;
         }
       }

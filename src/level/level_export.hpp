@@ -2,16 +2,31 @@
 // sprites) or one with the sprites drawn over the tiles.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "app/viewer_state.hpp"
+#include "image/bitmap.hpp"
+#include "level/vorticon_map.hpp"
 
 namespace zentrova {
 
+// What a level picture is made of; the spans are valid while the call runs.
+struct TLevelPictureSources {
+  MapPtr Map;
+  std::string FileBase;  // the pictures' names start with it ("LEVEL01.CK1")
+  BitmapPtr TileBitmap;  // one column of TileSize x TileSize tiles
+  int32_t TileSize = 16;
+  BitmapPtr DigitGlyphs;  // 8 x 8 hex digits in one column, for info values without a sprite
+  std::span<const BitmapPtr> SpriteBitmaps;  // by info value; empty entries have no sprite
+  std::span<const int32_t> SpriteXOffs;      // as long as SpriteBitmaps at least
+  std::span<const int32_t> SpriteYOffs;
+};
+
 // Writes the pictures into folder ("" = the working directory). The result names the files that
 // could not be written (empty when all were).
-std::vector<std::string> ExportLevelImages(const TViewerState& state, bool combined, bool removeBorders,
-                                           const std::string& folder = "");
+std::vector<std::string> ExportLevelPictures(const TLevelPictureSources& level, bool combined,
+                                             bool removeBorders, const std::string& folder = "");
 
 }  // namespace zentrova

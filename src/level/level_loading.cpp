@@ -2,16 +2,9 @@
 
 #include <optional>
 
-#include "app/game_files.hpp"
-#include "app/view_zoom.hpp"
-#include "base/file_system.hpp"
-#include "base/log.hpp"
 #include "codecs/rle_stream.hpp"
-#include "level/level_names.hpp"
-#include "level/level_sprites.hpp"
 #include "level/vorticon_map.hpp"
 #include "streams/stream_open.hpp"
-#include "tiles/extended_tilesets.hpp"
 
 namespace zentrova {
 
@@ -54,62 +47,6 @@ LevelCompression Decide(const std::optional<TVorticonMapHeader>& plain, int64_t 
                                                            : LevelCompression::MaybeRlew;
   }
   return LevelCompression::Invalid;
-}
-
-// The reading the verdict (or the user's answer) selects: plain, compressed, or nothing.
-std::optional<bool> ChooseReading(TViewerState& state, LevelCompression verdict, const std::string& name) {
-  switch (verdict) {
-    case LevelCompression::Plain:
-      return false;
-    case LevelCompression::Rlew:
-    case LevelCompression::RlewWithExtraData:
-    case LevelCompression::RlewIncomplete:
-      return true;
-    case LevelCompression::Invalid:
-      return std::nullopt;
-    default:
-      break;
-  }
-  std::optional<bool> compressed;
-  if (verdict == LevelCompression::MaybePlain) {
-    if (state.Dialogs->AskYesNo(
-            "The file " + name +
-                " does not appear to be a valid uncompressed level file.\nDo you want to try to "
-                "open it anyway?",
-            false)) {
-      compressed = false;
-    }
-  } else if (verdict == LevelCompression::MaybeRlew) {
-    if (state.Dialogs->AskYesNo(
-            "The file " + name +
-                " does not appear to be a valid RLEW-compressed level file.\nDo you want to try "
-                "to open it anyway?",
-            false)) {
-      compressed = true;
-    }
-  } else {
-    Answer answer = state.Dialogs->AskYesNoCancel(
-        "ERROR: Could not detect compression type for the following file:\n\n" + name +
-        "\n\nDo you want to open the file as RLEW compressed?\n\nYES will assume the file is RLEW "
-        "compressed\nNO will "
-        "assume the file is uncompressed\nCANCEL will not try to load this file");
-    if (answer == Answer::Yes) compressed = true;
-    if (answer == Answer::No) compressed = false;
-  }
-  FlushAllKeys(state);
-  return compressed;
-}
-
-MapPtr ReadLevel(TViewerState& state, const std::string& path, bool compressed) {
-  StreamPtr stream = OpenGameFile(state, path);
-  if (!stream) return nullptr;
-  try {
-    return ReadVorticonMap(stream, compressed);
-  } catch (const std::exception& e) {
-    // Only a header shorter than the reading it was detected with gets here.
-    LogLine(std::string("ERROR: ") + e.what());
-    return nullptr;
-  }
 }
 
 }  // namespace
@@ -160,35 +97,45 @@ LevelCompression DetectLevelCompression(const StreamPtr& file) {
   return Decide(plain, size, rlew, decodedSize);
 }
 
-int LoadLevel(TViewerState& state, const std::string& requestedPath) {
-  std::string path =
-      requestedPath.empty() ? state.GameDir + LevelFileName(state, state.LevelNumber) : requestedPath;
-  MapPtr previous = state.CurrentMap;
-  state.CurrentMap = nullptr;
-
-  if (StreamPtr file = OpenGameFile(state, path)) {
-    std::string name = FilePart(path);
-    LogParagraph();
-    LogText("Attempting to detect compression type of \"" + name + "\" ... ");
-    LevelCompression verdict = DetectLevelCompression(file);
-    LogLine(CompressionLogText(verdict));
-    file->Close();
-    if (std::optional<bool> compressed = ChooseReading(state, verdict, name)) {
-      state.CurrentMap = ReadLevel(state, path, *compressed);
+std::optional<bool> ChooseLevelReading(IUserChannel& user, LevelCompression verdict,
+                                       const std::string& name) {
+  switch (verdict) {
+    case LevelCompression::Plain:
+      return false;
+    case LevelCompression::Rlew:
+    case LevelCompression::RlewWithExtraData:
+    case LevelCompression::RlewIncomplete:
+      return true;
+    case LevelCompression::Invalid:
+      return std::nullopt;
+    default:
+      break;
+  }
+  std::optional<bool> compressed;
+  if (verdict == LevelCompression::MaybePlain) {
+    if (user.AskYesNo("The file " + name +
+                          " does not appear to be a valid uncompressed level file.\nDo you want to try to "
+                          "open it anyway?",
+                      false)) {
+      compressed = false;
     }
-  }
-
-  int result = 0;
-  if (!state.CurrentMap) {
-    state.CurrentMap = previous;
-    result = 1;
+  } else if (verdict == LevelCompression::MaybeRlew) {
+    if (user.AskYesNo("The file " + name +
+                          " does not appear to be a valid RLEW-compressed level file.\nDo you want to try "
+                          "to open it anyway?",
+                      false)) {
+      compressed = true;
+    }
   } else {
-    state.LinkList.reset();
-    if (state.GameReader) LoadLevelSprites(state);
+    Answer answer = user.AskYesNoCancel(
+        "ERROR: Could not detect compression type for the following file:\n\n" + name +
+        "\n\nDo you want to open the file as RLEW compressed?\n\nYES will assume the file is RLEW "
+        "compressed\nNO will "
+        "assume the file is uncompressed\nCANCEL will not try to load this file");
+    if (answer == Answer::Yes) compressed = true;
+    if (answer == Answer::No) compressed = false;
   }
-  SetZoom(state, state.ZoomFactor);
-  if (result == 0 && state.ExtendedTilesets) SelectLevelTileset(state);
-  return result;
+  return compressed;
 }
 
 }  // namespace zentrova

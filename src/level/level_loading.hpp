@@ -1,11 +1,12 @@
 // Deciding whether a level file is RLEW-compressed (the file does not say) by reading its header both
-// ways, and making a level the current one.
+// ways, and which reading to use when the headers leave it open.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "app/viewer_state.hpp"
+#include "base/user_channel.hpp"
 #include "streams/stream.hpp"
 
 namespace zentrova {
@@ -27,8 +28,8 @@ const char* CompressionLogText(LevelCompression verdict);
 // Reads the freshly opened stream through its own views and leaves it at position 0.
 LevelCompression DetectLevelCompression(const StreamPtr& file);
 
-// Loads the level at path (or, for an empty path, the level numbered LevelNumber) and makes it
-// CurrentMap. Returns 0 on success, 1 when nothing was loaded (the previous level stays).
-int LoadLevel(TViewerState& state, const std::string& path);
+// The reading a verdict selects: true compressed, false plain, none when the file is not to be read.
+// Verdicts that leave it open ask the user, who may also decline.
+std::optional<bool> ChooseLevelReading(IUserChannel& user, LevelCompression verdict, const std::string& name);
 
 }  // namespace zentrova

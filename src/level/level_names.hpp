@@ -6,16 +6,16 @@
 #include <optional>
 #include <string>
 
-#include "app/viewer_state.hpp"
+#include "config/ini_parser.hpp"
 
 namespace zentrova {
 
 inline constexpr int32_t LEVEL_SLOTS = 100;
 
-std::string LevelFileName(TViewerState& state, int32_t n);
+// The file name of level n in the game of extension gameExt (".CK1"), with the configured prefix.
+std::string LevelFileName(TIniParser& config, const std::string& gameExt, int32_t n);
 // The level number whose file name (or its alias) the file part of path is, if any.
-std::optional<int32_t> ParseLevelNumber(TViewerState& state, const std::string& path);
-// Entry n of LevelList = LevelFileName(n) when that file can be opened, "" otherwise.
-int BuildLevelList(TViewerState& state);
+std::optional<int32_t> ParseLevelNumber(TIniParser& config, const std::string& gameExt,
+                                        const std::string& path);
 
 }  // namespace zentrova

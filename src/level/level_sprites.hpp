@@ -10,11 +10,8 @@
 
 #include "config/ini_parser.hpp"
 #include "image/bitmap.hpp"
-#include "platform/graphics.hpp"
 
 namespace zentrova {
-
-struct TViewerState;
 
 struct TObjectSpriteInfoEntry {
   // None when base + ".sprite" is missing or -1.
@@ -31,7 +28,6 @@ struct TObjectSpriteInfoEntry {
   int32_t YFlip = 0;
   int32_t xmask = -1;
   BitmapPtr bm;
-  ImagePtr img;
   std::unique_ptr<TObjectSpriteInfoEntry> NextEntry;
 };
 
@@ -46,11 +42,5 @@ struct TObjectSpriteInfo {
 };
 
 TObjectSpriteInfo ReadObjectSpriteInfo(TIniParser* ini, const std::string& section);
-
-// Selects the sprite section of the current game and level and makes the images of its sprites.
-int LoadLevelSprites(TViewerState& state);
-
-// v has a sprite image in the current level (and is therefore drawn as a sprite, not a link or number).
-bool HasSpriteImage(const TViewerState& state, uint16_t v);
 
 }  // namespace zentrova

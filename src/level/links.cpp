@@ -2,9 +2,7 @@
 
 #include <chrono>
 
-#include "app/viewer_state.hpp"
 #include "base/log.hpp"
-#include "level/level_sprites.hpp"
 
 namespace zentrova {
 
@@ -53,24 +51,24 @@ void TLinkTargetIndex::Update(const MapPtr& map) {
   }
 }
 
-std::optional<std::pair<int32_t, int32_t>> FindLinkTarget(TViewerState& state, uint16_t v, int32_t x,
+std::optional<std::pair<int32_t, int32_t>> FindLinkTarget(const MapPtr& map, const TLinkRules& rules,
+                                                          TLinkTargetIndex& index, uint16_t v, int32_t x,
                                                           int32_t y) {
-  const MapPtr& map = state.CurrentMap;
   if (!map) return std::nullopt;
   auto cellOf = [&map](int32_t index) -> std::optional<std::pair<int32_t, int32_t>> {
     if (index == TLinkTargetIndex::NONE) return std::nullopt;
     return std::make_pair(index % map->Width, index / map->Width);
   };
-  switch (state.LinkType) {
+  switch (rules.LinkType) {
     case 1: {
-      if (v < LOWEST_LINK_VALUE || HasSpriteImage(state, v)) return std::nullopt;
+      if (v < LOWEST_LINK_VALUE || (rules.IsSprite && rules.IsSprite(v))) return std::nullopt;
       int32_t tx = x + static_cast<int8_t>(v & 0xFF);
       int32_t ty = y + static_cast<int8_t>(v >> 8);
       if (!map->Inside(tx, ty)) return std::nullopt;
       return std::make_pair(tx, ty);
     }
     case 2: {
-      if (v < LOWEST_LINK_VALUE || HasSpriteImage(state, v)) return std::nullopt;
+      if (v < LOWEST_LINK_VALUE || (rules.IsSprite && rules.IsSprite(v))) return std::nullopt;
       int32_t tx = v >> 8;
       int32_t ty = v & 0xFF;
       if (tx == 0 || ty == 0 || tx >= map->Width || ty >= map->Height) return std::nullopt;
@@ -78,12 +76,12 @@ std::optional<std::pair<int32_t, int32_t>> FindLinkTarget(TViewerState& state, u
     }
     case 3:
       if (!IsMarkerSource(v)) return std::nullopt;
-      state.LinkTargets.Update(map);
-      return cellOf(state.LinkTargets.MarkerTarget(v));
+      index.Update(map);
+      return cellOf(index.MarkerTarget(v));
     case 4:
       if (!IsPatternSource(v)) return std::nullopt;
-      state.LinkTargets.Update(map);
-      return cellOf(state.LinkTargets.PatternTarget(v));
+      index.Update(map);
+      return cellOf(index.PatternTarget(v));
     default:
       return std::nullopt;
   }
@@ -128,38 +126,37 @@ void CollectKeyedLinks(const TVorticonMap& map, const std::array<int32_t, 16>& t
 
 }  // namespace
 
-int BuildLinkList(TViewerState& state) {
-  state.LinkList = TLinkList();
-  const MapPtr& map = state.CurrentMap;
-  if (state.LinkType == 0 || !map || map->Planes.size() < 2 || map->Planes[1].empty()) return 0;
-  LogLine("Generating link list for level " + std::to_string(state.LevelNumber) + "...");
+TLinkList BuildLinkList(const MapPtr& map, const TLinkRules& rules, TLinkTargetIndex& index,
+                        int32_t levelNumber) {
+  TLinkList links;
+  if (rules.LinkType == 0 || !map || map->Planes.size() < 2 || map->Planes[1].empty()) return links;
+  LogLine("Generating link list for level " + std::to_string(levelNumber) + "...");
   auto start = std::chrono::steady_clock::now();
-  if (state.LinkType == 3 || state.LinkType == 4) {
-    state.LinkTargets.Update(map);
+  if (rules.LinkType == 3 || rules.LinkType == 4) {
+    index.Update(map);
     std::array<int32_t, 16> targetOfKey;
     for (uint16_t key = 0; key < 16; ++key) {
-      targetOfKey[key] =
-          state.LinkType == 3 ? state.LinkTargets.MarkerTarget(key) : state.LinkTargets.PatternTarget(key);
+      targetOfKey[key] = rules.LinkType == 3 ? index.MarkerTarget(key) : index.PatternTarget(key);
     }
-    if (state.LinkType == 3) {
-      CollectKeyedLinks<IsMarkerSource>(*map, targetOfKey, *state.LinkList);
+    if (rules.LinkType == 3) {
+      CollectKeyedLinks<IsMarkerSource>(*map, targetOfKey, links);
     } else {
-      CollectKeyedLinks<IsPatternSource>(*map, targetOfKey, *state.LinkList);
+      CollectKeyedLinks<IsPatternSource>(*map, targetOfKey, links);
     }
   } else {
     for (int32_t y = 0; y < map->Height; ++y) {
       for (int32_t x = 0; x < map->Width; ++x) {
-        if (auto target = FindLinkTarget(state, map->Cell(1, x, y), x, y)) {
-          state.LinkList->push_back(TLinkEntry{x, target->first, y, target->second});
+        if (auto target = FindLinkTarget(map, rules, index, map->Cell(1, x, y), x, y)) {
+          links.push_back(TLinkEntry{x, target->first, y, target->second});
         }
       }
     }
   }
   auto elapsed =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  LogLine("Done. Found " + std::to_string(state.LinkList->size()) + " link(s). Search took " +
+  LogLine("Done. Found " + std::to_string(links.size()) + " link(s). Search took " +
           std::to_string(elapsed.count()) + " ms.");
-  return 0;
+  return links;
 }
 
 }  // namespace zentrova

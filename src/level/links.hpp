@@ -4,14 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "level/vorticon_map.hpp"
 
 namespace zentrova {
-
-struct TViewerState;
 
 struct TLinkEntry {
   int32_t x1 = 0;
@@ -40,10 +39,21 @@ class TLinkTargetIndex {
   std::array<int32_t, 4> fPattern{};
 };
 
-// The target of info value v at (x, y) under LinkType, if v is a link source.
-std::optional<std::pair<int32_t, int32_t>> FindLinkTarget(TViewerState& state, uint16_t v, int32_t x, int32_t y);
+// What the links of a level depend on besides its map: the rule of its sprite section, and which
+// values are drawn as sprites (those are no relative or absolute links).
+struct TLinkRules {
+  int32_t LinkType = 0;
+  std::function<bool(uint16_t)> IsSprite;
+};
 
-// Replaces LinkList with the links of CurrentMap in row order, logging the count and the time taken.
-int BuildLinkList(TViewerState& state);
+// The target of info value v at (x, y) under the rules, if v is a link source; the index serves the
+// marker and pattern rules.
+std::optional<std::pair<int32_t, int32_t>> FindLinkTarget(const MapPtr& map, const TLinkRules& rules,
+                                                          TLinkTargetIndex& index, uint16_t v, int32_t x,
+                                                          int32_t y);
+
+// The links of the map in row order, logging the count and the time taken.
+TLinkList BuildLinkList(const MapPtr& map, const TLinkRules& rules, TLinkTargetIndex& index,
+                        int32_t levelNumber);
 
 }  // namespace zentrova

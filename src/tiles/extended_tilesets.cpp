@@ -4,8 +4,6 @@
 #include <set>
 #include <span>
 
-#include "app/game_graphics.hpp"
-#include "app/viewer_state.hpp"
 #include "base/file_system.hpp"
 #include "base/log.hpp"
 #include "graphics/latch_archive.hpp"
@@ -347,27 +345,6 @@ int TEnhancedVorticonTilesetManager::ExportAll(const std::string& directory) {
     if (OnFileExported) OnFileExported(path, written);
     exported.insert(name);
   }
-  return 0;
-}
-
-int SelectLevelTileset(TViewerState& state) {
-  if (!state.ExtendedTilesets) return 0;
-  TilesetPtr tileset = state.ExtendedTilesets->GetTileSet(state.LevelNumber);
-  if (!tileset || !tileset->TileBitmap) {
-    LogLine("Couldn't load extended tileset for level " + std::to_string(state.LevelNumber));
-    return 0;
-  }
-  if (tileset == state.SelectedTileset) return 0;
-  state.SelectedTileset = tileset;
-  if (!tileset->image) {
-    InstallTiles(state, tileset->TileBitmap);
-    tileset->image = state.TileImage;
-  } else {
-    state.TileBitmap = tileset->TileBitmap;
-    state.TileCount = tileset->TileBitmap->fHeight / state.TileSize;
-    state.TileImage = tileset->image;
-  }
-  if (tileset->tileinf) state.TileAttributes = tileset->tileinf;
   return 0;
 }
 

@@ -11,13 +11,10 @@
 #include <vector>
 
 #include "image/bitmap.hpp"
-#include "platform/graphics.hpp"
 #include "streams/stream_open.hpp"
 #include "tiles/tile_attributes.hpp"
 
 namespace zentrova {
-
-struct TViewerState;
 
 class TEnhancedVorticonsTileset;
 using TilesetPtr = std::shared_ptr<TEnhancedVorticonsTileset>;
@@ -34,7 +31,6 @@ class TEnhancedVorticonsTileset {
 
   int32_t TileCount = 0;  // tiles in TileBitmap (its height / 16)
   BitmapPtr TileBitmap;   // one column of 16x16 tiles
-  ImagePtr image;         // made from TileBitmap when the tileset is first selected, then kept
   std::shared_ptr<TVorticonTileAttributes> tileinf;
 };
 
@@ -61,11 +57,6 @@ class TEnhancedVorticonTilesetManager {
   // Told about every file ExportAll writes, and whether it could be written.
   std::function<void(const std::string& path, bool written)> OnFileExported;
 };
-
-// Makes the tileset of the state's LevelNumber its current tiles (and attributes, when the tileset
-// has them). Nothing changes without a manager, when the tileset cannot be read, or when it is the
-// one selected last. Returns 0.
-int SelectLevelTileset(TViewerState& state);
 
 // Drops the blanks around the last "." of a list entry and cuts its extension to three characters:
 // "TILES1  .CK1" becomes "TILES1.CK1".

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/game_graphics.hpp"
+#include "app/level_road.hpp"
 #include "base/file_system.hpp"
 #include "graphics/latch_archive.hpp"
 #include "image/png.hpp"

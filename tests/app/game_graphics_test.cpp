@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "app/game_files.hpp"
+#include "app/level_pictures.hpp"
+#include "app/level_road.hpp"
 #include "app/startup.hpp"
 #include "base/file_system.hpp"
 #include "graphics/latch_archive.hpp"

@@ -7,6 +7,7 @@
 
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
+#include "tools/demo_game.hpp"
 
 namespace zentrova {
 namespace {
@@ -66,6 +67,38 @@ TEST_F(GameData, EveryLevelLoadsAlsoFromALowerCaseCopy) {
   }
 }
 
+// The log without its two time stamps.
+std::string LogBody(const std::string& path) {
+  std::string log = ReadText(path);
+  size_t start = log.find("\r\n\r\n"), end = log.rfind("Closed: ");
+  return start == std::string::npos || end == std::string::npos ? log : log.substr(start, end - start);
+}
+
+TEST(InfoCommand, LoadsTheGraphicsAsTheViewerDoes) {
+  testing::TempDir work;
+  WriteDemoGame(work.Path());
+  std::string level = work.File("LEVEL01.CK1");
+  ASSERT_EQ(Cli({"render", level, work.File("frame.png")}, work.Path()).status, 0);
+  std::string viewer = LogBody(work.File("log.txt"));
+  ASSERT_EQ(Cli({"info", level}, work.Path()).status, 0);
+  EXPECT_EQ(LogBody(work.File("log.txt")), viewer);
+  for (const char* line : {"Starting graphics mode ... OK\r\n", "Trying to load game palette from ",
+                           "Trying to load tile attributes ... OK\r\n", "Tile graphics loaded. ",
+                           "Info value 1 uses sprite number 0\r\n", "Sprite graphics loading done.\r\n"}) {
+    EXPECT_NE(viewer.find(line), std::string::npos) << line;
+  }
+}
+
+TEST(InfoCommand, AnUnsupportedExtensionIsToldOnStandardError) {
+  testing::TempDir work;
+  WriteDemoGame(work.Path());
+  fs::copy_file(work.File("LEVEL01.CK1"), work.File("LEVEL01.XYZ"));
+  testing::ProgramResult result = Cli({"info", work.File("LEVEL01.XYZ")}, work.Path());
+  EXPECT_EQ(result.status, 0) << "the level itself is shown";
+  EXPECT_NE(result.err.find("Unsupported game extension: \".XYZ\""), std::string::npos) << result.err;
+  EXPECT_NE(ReadText(work.File("log.txt")).find("ERROR: No tile graphics loaded!\r\n"), std::string::npos);
+}
+
 TEST(InfoCommand, HostileLevelFilesFailWithExitStatusOne) {
   testing::TempDir work;
   std::mt19937 random(1234);
@@ -84,6 +117,8 @@ TEST(InfoCommand, HostileLevelFilesFailWithExitStatusOne) {
     testing::ProgramResult result = Cli({"info", work.File("LEVEL01.CK1")}, work.Path());
     EXPECT_EQ(result.status, 1) << "file " << i << ": " << result.out;
     EXPECT_NE(result.err.find("Couldn't load that level!"), std::string::npos) << "file " << i;
+    EXPECT_EQ(result.err.find("Couldn't load that level!"), result.err.rfind("Couldn't load that level!"))
+        << "said once: " << result.err;
     EXPECT_NE(ReadText(work.File("log.txt")).find("Closed: "), std::string::npos) << "file " << i;
   }
 }

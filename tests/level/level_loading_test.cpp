@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/level_road.hpp"
+#include "platform/headless/scripted_dialogs.hpp"
 #include "streams/memory_stream.hpp"
 #include "support/level_builder.hpp"
 #include "support/log_capture.hpp"
 #include "support/rle_encoder.hpp"
-#include "platform/headless/scripted_dialogs.hpp"
 
 namespace zentrova {
 namespace {
@@ -107,7 +108,8 @@ TEST_F(LoadLevelTest, WeakVerdictAsksAndYesReadsAnyway) {
   EXPECT_EQ(LoadLevel(state, path), 0);
   ASSERT_EQ(dialogs.Records().size(), 2u);
   EXPECT_EQ(dialogs.Records()[0].text,
-            "The file ODD.CK1 does not appear to be a valid uncompressed level file.\nDo you want to try to open it "
+            "The file ODD.CK1 does not appear to be a valid uncompressed level file.\nDo you want to try to "
+            "open it "
             "anyway?");
   EXPECT_EQ(state.CurrentMap->Cell(1, 0, 0), 1000);
 }
@@ -125,7 +127,8 @@ TEST_F(LoadLevelTest, UncertainVerdictTakesYesNoOrCancel) {
     EXPECT_EQ(LoadLevel(state, path), c.result);
     EXPECT_EQ(state.CurrentMap ? state.CurrentMap->Width : 0, c.width);
   }
-  EXPECT_EQ(dialogs.Records()[0].text.rfind("ERROR: Could not detect compression type for the following file:\n\nBOTH.CK1\n\n", 0),
+  EXPECT_EQ(dialogs.Records()[0].text.rfind(
+                "ERROR: Could not detect compression type for the following file:\n\nBOTH.CK1\n\n", 0),
             0u);
   EXPECT_TRUE(log.Contains("Attempting to detect compression type of \"BOTH.CK1\" ... uncertain"));
 }
@@ -134,7 +137,8 @@ TEST_F(LoadLevelTest, RejectedOrMissingFileKeepsThePreviousLevel) {
   testing::TLevelFixture good;
   ASSERT_EQ(LoadLevel(state, Put("GOOD.CK1", good.PlainBytes())), 0);
   MapPtr previous = state.CurrentMap;
-  for (const std::vector<uint8_t>& bad : std::vector<std::vector<uint8_t>>{{}, {1, 2, 3}, std::vector<uint8_t>(40, 0)}) {
+  for (const std::vector<uint8_t>& bad :
+       std::vector<std::vector<uint8_t>>{{}, {1, 2, 3}, std::vector<uint8_t>(40, 0)}) {
     EXPECT_EQ(LoadLevel(state, Put("BAD.CK1", bad)), 1);
     EXPECT_EQ(state.CurrentMap, previous);
   }
@@ -151,7 +155,8 @@ TEST_F(LoadLevelTest, HeaderPromisingMoreThanTheFileHoldsGivesAPartialLevel) {
   bytes.resize(1000);
   dialogs.QueueAnswer(Answer::Yes);
   EXPECT_EQ(LoadLevel(state, Put("CUT.CK1", bytes)), 0);
-  EXPECT_TRUE(log.Contains("Early END-OF-FILE (" + std::to_string(2 * 20000 - (1000 - 32)) + " bytes missing)"));
+  EXPECT_TRUE(
+      log.Contains("Early END-OF-FILE (" + std::to_string(2 * 20000 - (1000 - 32)) + " bytes missing)"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/level_road.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zentrova {
@@ -19,18 +20,18 @@ class LevelNamesTest : public ::testing::Test {
 };
 
 TEST_F(LevelNamesTest, PrefixComesFromTheConfiguration) {
-  EXPECT_EQ(LevelFileName(state, 3), "LEVEL03.CK2");
+  EXPECT_EQ(LevelFileName(state.Config, state.GameExt, 3), "LEVEL03.CK2");
   state.Config.SetString("ALIAS", "level_prefix.CK2", "map");
-  EXPECT_EQ(LevelFileName(state, 3), "MAP03.CK2");
+  EXPECT_EQ(LevelFileName(state.Config, state.GameExt, 3), "MAP03.CK2");
 }
 
 TEST_F(LevelNamesTest, ParseLevelNumberIgnoresCaseAndFollowsAliases) {
-  EXPECT_EQ(ParseLevelNumber(state, "/games/keen/level12.ck2"), 12);
-  EXPECT_EQ(ParseLevelNumber(state, "/games/keen/LEVEL99.CK2"), 99);
-  EXPECT_EQ(ParseLevelNumber(state, "/games/keen/MYLEVEL.CK2"), std::nullopt);
-  EXPECT_EQ(ParseLevelNumber(state, "/games/keen/LEVEL1.CK2"), std::nullopt);
+  EXPECT_EQ(ParseLevelNumber(state.Config, state.GameExt, "/games/keen/level12.ck2"), 12);
+  EXPECT_EQ(ParseLevelNumber(state.Config, state.GameExt, "/games/keen/LEVEL99.CK2"), 99);
+  EXPECT_EQ(ParseLevelNumber(state.Config, state.GameExt, "/games/keen/MYLEVEL.CK2"), std::nullopt);
+  EXPECT_EQ(ParseLevelNumber(state.Config, state.GameExt, "/games/keen/LEVEL1.CK2"), std::nullopt);
   state.Config.SetString("ALIAS", "LEVEL05.CK2", "CUSTOM.LVL");
-  EXPECT_EQ(ParseLevelNumber(state, "custom.lvl"), 5);
+  EXPECT_EQ(ParseLevelNumber(state.Config, state.GameExt, "custom.lvl"), 5);
 }
 
 TEST_F(LevelNamesTest, LevelListHoldsOnlyLevelsThatOpen) {

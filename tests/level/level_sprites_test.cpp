@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "app/level_sprite_images.hpp"
 #include "support/headless_view.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/log_capture.hpp"
@@ -52,7 +53,6 @@ TEST(ObjectSpriteEntries, ChainsStartAtTheFirstDefinitionAndEndAtTheFirstGap) {
   EXPECT_EQ(std::tie(one->XOff, one->YOff, one->Priority, one->YFlip, one->xmask),
             std::make_tuple(-3, 8, 2, 1, -1));
   EXPECT_EQ(one->bm, nullptr);
-  EXPECT_EQ(one->img, nullptr);
   const TObjectSpriteInfoEntry& second = *one->NextEntry;
   EXPECT_EQ(std::tie(second.XOff, second.YOff, second.Priority, second.YFlip, second.xmask),
             std::make_tuple(7, 0, 0, 0, -1));

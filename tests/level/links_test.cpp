@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "app/level_links.hpp"
 #include "app/viewer_state.hpp"
 #include "support/log_capture.hpp"
 
@@ -34,11 +35,11 @@ TEST(FindLinkTarget, RelativeAndAbsoluteRules) {
   };
   for (const Case& c : std::vector<Case>{
            {1, 0x02FE, 10, 5, std::make_pair(8, 7)},
-           {1, 0x0010, 10, 5, std::nullopt},   // below 20
-           {1, 0x0301, 10, 5, std::nullopt},   // (11, 8) is outside
+           {1, 0x0010, 10, 5, std::nullopt},  // below 20
+           {1, 0x0301, 10, 5, std::nullopt},  // (11, 8) is outside
            {2, 0x0A03, 0, 0, std::make_pair(10, 3)},
-           {2, 0x0A00, 4, 4, std::nullopt},    // ty = 0
-           {2, 0x0B03, 4, 4, std::nullopt},    // tx = width
+           {2, 0x0A00, 4, 4, std::nullopt},  // ty = 0
+           {2, 0x0B03, 4, 4, std::nullopt},  // tx = width
            {0, 0x0A03, 4, 4, std::nullopt},
            {7, 0x0A03, 4, 4, std::nullopt},
        }) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zentrova::testing {
@@ -12,8 +13,11 @@ struct ProgramResult {
   std::string err;
 };
 
-// Arguments are passed as they are (no shell); standard input is empty.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// Arguments are passed as they are (no shell); standard input is empty. The environment is this
+// process's with the given variables set; an empty value unsets one.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& workingDirectory);
+                         const std::string& workingDirectory, const Environment& environment = {});
 
 }  // namespace zentrova::testing

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 
+#include "app/level_links.hpp"
 #include "app/viewer_state.hpp"
 #include "graphics/latch_archive.hpp"
 #include "image/png.hpp"

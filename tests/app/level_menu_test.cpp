@@ -1,4 +1,4 @@
-#include "level/level_menu.hpp"
+#include "app/level_menu.hpp"
 
 #include <gtest/gtest.h>
 

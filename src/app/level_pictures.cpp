@@ -1,0 +1,27 @@
+#include "app/level_pictures.hpp"
+
+#include <algorithm>
+
+#include "base/text_helpers.hpp"
+#include "level/level_export.hpp"
+
+namespace zentrova {
+
+std::vector<std::string> ExportLevelImages(const TViewerState& state, bool combined, bool removeBorders,
+                                           const std::string& folder) {
+  // Values above MaxSpriteValue have no sprite, whatever else the tables hold.
+  size_t slots = std::clamp<int64_t>(int64_t{state.MaxSpriteValue} + 1, 0, state.LevelSpriteBitmaps.size());
+  TLevelPictureSources level{
+      .Map = state.CurrentMap,
+      .FileBase = "LEVEL" + FormatDecimal(state.LevelNumber, 2, true) + state.GameExt,
+      .TileBitmap = state.TileBitmap,
+      .TileSize = state.TileSize,
+      .DigitGlyphs = state.HexDigitBitmap,
+      .SpriteBitmaps = std::span(state.LevelSpriteBitmaps).first(slots),
+      .SpriteXOffs = state.ObjectSprites.SpriteXOffs,
+      .SpriteYOffs = state.ObjectSprites.SpriteYOffs,
+  };
+  return ExportLevelPictures(level, combined, removeBorders, folder);
+}
+
+}  // namespace zentrova

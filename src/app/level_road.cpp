@@ -1,0 +1,79 @@
+#include "app/level_road.hpp"
+
+#include <optional>
+
+#include "app/game_files.hpp"
+#include "app/level_sprite_images.hpp"
+#include "app/level_tileset.hpp"
+#include "app/view_zoom.hpp"
+#include "app/viewer_channel.hpp"
+#include "base/file_system.hpp"
+#include "base/log.hpp"
+#include "level/level_loading.hpp"
+#include "level/level_names.hpp"
+#include "level/vorticon_map.hpp"
+
+namespace zentrova {
+
+namespace {
+
+MapPtr ReadLevel(TViewerState& state, const std::string& path, bool compressed) {
+  StreamPtr stream = OpenGameFile(state, path);
+  if (!stream) return nullptr;
+  try {
+    return ReadVorticonMap(stream, compressed);
+  } catch (const std::exception& e) {
+    // Only a header shorter than the reading it was detected with gets here.
+    LogLine(std::string("ERROR: ") + e.what());
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+int LoadLevel(TViewerState& state, const std::string& requestedPath) {
+  std::string path = requestedPath.empty()
+                         ? state.GameDir + LevelFileName(state.Config, state.GameExt, state.LevelNumber)
+                         : requestedPath;
+  MapPtr previous = state.CurrentMap;
+  state.CurrentMap = nullptr;
+
+  if (StreamPtr file = OpenGameFile(state, path)) {
+    std::string name = FilePart(path);
+    LogParagraph();
+    LogText("Attempting to detect compression type of \"" + name + "\" ... ");
+    LevelCompression verdict = DetectLevelCompression(file);
+    LogLine(CompressionLogText(verdict));
+    file->Close();
+    TViewerChannel user(state);
+    if (std::optional<bool> compressed = ChooseLevelReading(user, verdict, name)) {
+      state.CurrentMap = ReadLevel(state, path, *compressed);
+    }
+  }
+
+  int result = 0;
+  if (!state.CurrentMap) {
+    state.CurrentMap = previous;
+    result = 1;
+  } else {
+    state.LinkList.reset();
+    if (state.GameReader) LoadLevelSprites(state);
+  }
+  SetZoom(state, state.ZoomFactor);
+  if (result == 0 && state.ExtendedTilesets) SelectLevelTileset(state);
+  return result;
+}
+
+int BuildLevelList(TViewerState& state) {
+  state.LevelList.assign(LEVEL_SLOTS, std::string());
+  for (int32_t n = 0; n < LEVEL_SLOTS; ++n) {
+    std::string name = LevelFileName(state.Config, state.GameExt, n);
+    if (StreamPtr stream = OpenGameFile(state, state.GameDir + name)) {
+      stream->Close();
+      state.LevelList[n] = name;
+    }
+  }
+  return 0;
+}
+
+}  // namespace zentrova

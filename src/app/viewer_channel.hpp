@@ -1,0 +1,34 @@
+// The viewer as the user channel of the loaders: its dialogs, after each of which pending key
+// presses are discarded, so that a key pressed to answer does not act again in the view.
+#pragma once
+
+#include "app/viewer_state.hpp"
+#include "base/user_channel.hpp"
+
+namespace zentrova {
+
+class TViewerChannel : public IUserChannel {
+ public:
+  explicit TViewerChannel(TViewerState& state) : fState(state) {}
+
+  void Message(const std::string& text, bool serious) override {
+    fState.Dialogs->MessageBox(text, serious);
+    FlushAllKeys(fState);
+  }
+  bool AskYesNo(const std::string& text, bool serious) override {
+    bool yes = fState.Dialogs->AskYesNo(text, serious);
+    FlushAllKeys(fState);
+    return yes;
+  }
+  Answer AskYesNoCancel(const std::string& text) override {
+    Answer answer = fState.Dialogs->AskYesNoCancel(text);
+    FlushAllKeys(fState);
+    return answer;
+  }
+  void Progress(const std::string& text) override { fState.Dialogs->Progress(text); }
+
+ private:
+  TViewerState& fState;
+};
+
+}  // namespace zentrova
