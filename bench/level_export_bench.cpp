@@ -1,54 +1,26 @@
 // export-level --all --combined of the shareware game's 19 levels (loading each level, drawing and
 // writing its picture), against zlib compress of the same filtered rows in the same run: what the
 // export costs on top of the compression it cannot avoid.
-#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "app/commands.hpp"
-#include "app/viewer_main.hpp"
-#include "bench_support.hpp"
-#include "platform/headless/manual_clock.hpp"
-#include "platform/headless/offscreen_graphics.hpp"
-#include "platform/headless/scripted_dialogs.hpp"
-#include "platform/headless/scripted_input.hpp"
+#include "headless_game.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-// The viewer started on the game as zentrova-cli starts it, in a scratch folder that takes the log
-// and the pictures.
-struct Game {
-  Game() {
-    fs::current_path(folder);
-    started = session.Start(zentrova::bench::GameFile("LEVEL01.CK1"));
-  }
-  ~Game() { fs::remove_all(folder); }
-  fs::path folder = [] {
-    fs::path path = fs::temp_directory_path() / ("zentrova-export-bench-" + std::to_string(getpid()));
-    fs::create_directories(path);
-    return path;
-  }();
-  zentrova::TManualClock clock;
-  zentrova::TScriptedInput input;
-  zentrova::TOffscreenGraphics graphics{clock};
-  zentrova::TScriptedDialogs dialogs;
-  zentrova::TViewerPlatform platform{graphics, input, dialogs, clock};
-  zentrova::TViewerSession session{platform};
-  bool started = false;
-};
-
-Game& TheGame() {
-  static Game game;
+zentrova::bench::THeadlessGame& TheGame() {
+  static zentrova::bench::THeadlessGame game("LEVEL01.CK1");
   return game;
 }
 
 std::vector<std::string> ExportAll() {
-  return zentrova::ExportLevels(TheGame().session.State(), true, true, false, "pictures", nullptr);
+  return zentrova::ExportLevels(TheGame().State(), true, true, false, "pictures", nullptr);
 }
 
 // The filtered rows of each written picture: its image data inflated again.

@@ -78,6 +78,16 @@ class IGraphics {
   // Draws nothing for a frame the image does not have.
   virtual void DrawImage(const IImage& image, float x, float y, int32_t frame) = 0;
 
+  // A picture the size of the window that drawing can be sent into, to be copied onto the window
+  // later; null where the renderer cannot draw into pictures.
+  virtual ImagePtr CreateCanvas() = 0;
+  // Sends the drawing into a canvas of this window, or with null back into the window. False (and
+  // drawing goes to the window) for anything else, such as a canvas of a window since closed.
+  virtual bool DrawTo(const IImage* canvas) = 0;
+  // Copies a canvas of this window onto the window pixel for pixel, whatever the origin, scale,
+  // colour and viewport.
+  virtual void DrawCanvas(const IImage& canvas) = 0;
+
   // The frame drawn since the last Clear, as opaque RGB (call before Present on a real window;
   // offscreen frames stay readable afterwards). Null without a window.
   virtual PixmapPtr ReadFrame() = 0;

@@ -371,10 +371,15 @@ ImagePtr TSdlRenderer2D::CreateImage(const TPixmap& pixmap, int32_t frameWidth, 
   return image;
 }
 
+const TSdlImage* TSdlRenderer2D::OwnImage(const IImage& image) const {
+  auto* sdlImage = dynamic_cast<const TSdlImage*>(&image);
+  return sdlImage && sdlImage->fContext == fContext ? sdlImage : nullptr;
+}
+
 void TSdlRenderer2D::DrawImage(const IImage& image, float x, float y, int32_t frame) {
   if (!CanDraw()) return;
-  auto* sdlImage = dynamic_cast<const TSdlImage*>(&image);
-  if (!sdlImage || sdlImage->fContext != fContext) return;
+  const TSdlImage* sdlImage = OwnImage(image);
+  if (!sdlImage) return;
   if (frame < 0 || frame >= sdlImage->FrameCount()) return;
   const TSdlImage::TFrame& f = sdlImage->fFrames[static_cast<size_t>(frame)];
   SDL_Texture* texture = sdlImage->fPages[f.page];
@@ -388,6 +393,37 @@ void TSdlRenderer2D::DrawImage(const IImage& image, float x, float y, int32_t fr
   } else {
     SDL_RenderCopyEx(fRenderer, texture, &f.rect, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   }
+}
+
+ImagePtr TSdlRenderer2D::CreateCanvas() {
+  if (!fRenderer || !SDL_RenderTargetSupported(fRenderer)) return nullptr;
+  SDL_Texture* texture =
+      SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, fWidth, fHeight);
+  if (!texture) return nullptr;
+  // Copied as it is: the window's pixels, drawn earlier.
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  auto canvas = std::make_shared<TSdlImage>(fContext, fWidth, fHeight);
+  canvas->fPages.push_back(texture);
+  canvas->fFrames.push_back({0, {0, 0, fWidth, fHeight}});
+  return canvas;
+}
+
+bool TSdlRenderer2D::DrawTo(const IImage* canvas) {
+  if (!fRenderer) return false;
+  const TSdlImage* own = canvas ? OwnImage(*canvas) : nullptr;
+  bool drawn = own && own->FrameWidth() == fWidth && own->FrameHeight() == fHeight;
+  SDL_SetRenderTarget(fRenderer, drawn ? own->fPages[0] : nullptr);
+  // Each target has a clip rectangle of its own: the viewport applies to both alike.
+  SetViewport(fState.viewportX, fState.viewportY, fState.viewportWidth, fState.viewportHeight);
+  return drawn || !canvas;
+}
+
+void TSdlRenderer2D::DrawCanvas(const IImage& canvas) {
+  const TSdlImage* own = OwnImage(canvas);
+  if (!fRenderer || !own) return;
+  SDL_RenderSetClipRect(fRenderer, nullptr);
+  SDL_RenderCopy(fRenderer, own->fPages[0], nullptr, &own->fFrames[0].rect);
+  SetViewport(fState.viewportX, fState.viewportY, fState.viewportWidth, fState.viewportHeight);
 }
 
 PixmapPtr TSdlRenderer2D::ReadFrame() {

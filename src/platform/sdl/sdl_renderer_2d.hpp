@@ -82,6 +82,9 @@ class TSdlRenderer2D : public IGraphics {
   ImagePtr CreateImage(const TPixmap& pixmap, int32_t frameWidth, int32_t frameHeight,
                        int32_t frameCount) override;
   void DrawImage(const IImage& image, float x, float y, int32_t frame) override;
+  ImagePtr CreateCanvas() override;
+  bool DrawTo(const IImage* canvas) override;
+  void DrawCanvas(const IImage& canvas) override;
   PixmapPtr ReadFrame() override;
 
   static bool ValidWindowSize(int32_t width, int32_t height);
@@ -108,6 +111,8 @@ class TSdlRenderer2D : public IGraphics {
   TTF_Font* Font();
   SDL_Texture* RenderTextTexture(const std::string& text, int32_t* width, int32_t* height);
   SDL_Texture* CreateTexture(int32_t width, int32_t height);
+  // The image as one of this window's, or null.
+  const TSdlImage* OwnImage(const IImage& image) const;
 
   IClock& fClock;
   std::shared_ptr<TSdlRenderContext> fContext;
