@@ -1,6 +1,7 @@
 #include "image/bitmap.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -173,13 +174,14 @@ uint32_t TBitmap::ColorOf(uint8_t value) const {
 }
 
 PixmapPtr TBitmap::ToPixmap(bool alpha) const {
-  auto pixmap =
-      std::make_shared<TPixmap>(fWidth, fHeight, alpha ? PixmapFormat::RGBA32 : PixmapFormat::RGB24);
-  if (!HoldsPixels(*this)) return pixmap;
-  for (int32_t y = 0; y < fHeight; ++y) {
-    for (int32_t x = 0; x < fWidth; ++x) pixmap->SetPixel(x, y, ColorOf(fPixels[Index(*this, x, y)]));
-  }
-  return pixmap;
+  const PixmapFormat format = alpha ? PixmapFormat::RGBA32 : PixmapFormat::RGB24;
+  if (!HoldsPixels(*this)) return std::make_shared<TPixmap>(fWidth, fHeight, format);
+  std::array<uint32_t, 256> colours;
+  for (size_t value = 0; value < colours.size(); ++value)
+    colours[value] = ColorOf(static_cast<uint8_t>(value));
+  std::vector<uint32_t> pixels(PixelCount());
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = colours[fPixels[i]];
+  return std::make_shared<TPixmap>(fWidth, fHeight, format, std::move(pixels));
 }
 
 MaskedBitmapPtr TBitmap::MaskColor(uint8_t index) const {

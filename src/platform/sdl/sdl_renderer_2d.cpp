@@ -87,8 +87,7 @@ bool TSdlRenderer2D::AttachRenderer(SDL_Renderer* renderer, int32_t width, int32
   fHeight = height;
   fTimerPacing = timerPacing && rate > 0;
   fFramePeriod = rate > 0 ? 1000.0 / rate : 0;
-  fFrameFraction = 0;
-  fNextFrame = fClock.Milliseconds();
+  fPresented = false;
   fState.viewportX = 0;
   fState.viewportY = 0;
   fState.viewportWidth = width;
@@ -108,6 +107,13 @@ void TSdlRenderer2D::DetachRenderer() {
 
 void TSdlRenderer2D::WaitForFrame() {
   if (!fTimerPacing) return;
+  if (!fPresented) {
+    // The first frame shows at once; the pace counts from it, not from the renderer's creation.
+    fPresented = true;
+    fNextFrame = fClock.Milliseconds();
+    fFrameFraction = 0;
+    return;
+  }
   fFrameFraction += fFramePeriod;
   auto step = static_cast<uint32_t>(fFrameFraction);
   fFrameFraction -= step;
@@ -342,6 +348,19 @@ ImagePtr TSdlRenderer2D::CreateImage(const TPixmap& pixmap, int32_t frameWidth, 
   bool opaque = pixmap.Format() == PixmapFormat::RGB24;
 
   auto image = std::make_shared<TSdlImage>(fContext, frameWidth, frameHeight);
+  if (inPlace) {
+    // The pixmap's words are already ARGB, opaque in an RGB24 pixmap: uploaded as they are.
+    SDL_Texture* page = CreateTexture(columns * frameWidth, rows * frameHeight);
+    if (!page) return nullptr;
+    image->fPages.push_back(page);
+    for (int64_t n = 0; n < count; ++n) {
+      int32_t x = static_cast<int32_t>(n % columns) * frameWidth,
+              y = static_cast<int32_t>(n / columns) * frameHeight;
+      image->fFrames.push_back({0, {x, y, frameWidth, frameHeight}});
+    }
+    if (SDL_UpdateTexture(page, nullptr, pixmap.Pixels().data(), pixmap.Width() * 4) != 0) return nullptr;
+    return image;
+  }
   std::vector<uint32_t> buffer;
   for (int64_t first = 0; first < count; first += perPage) {
     int64_t onPage = std::min(perPage, count - first);

@@ -126,6 +126,7 @@ class TSdlRenderer2D : public IGraphics {
   double fFramePeriod = 0;  // milliseconds
   double fFrameFraction = 0;
   uint32_t fNextFrame = 0;
+  bool fPresented = false;  // since the renderer was attached
 
   bool fFontTried = false;
   bool fTtfStarted = false;
