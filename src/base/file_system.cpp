@@ -65,6 +65,11 @@ std::string ExtensionPart(const std::string& path) {
   return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return std::none_of(name.begin(), name.end(), IsSeparator);
+}
+
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   if (IsSeparator(folder.back())) return folder + name;
@@ -95,7 +100,8 @@ FileKind GetFileKind(const std::string& path) {
   fs::file_status status = fs::status(fs::path(ResolvePathCase(path)), ec);
   if (ec) return FileKind::None;
   if (fs::is_directory(status)) return FileKind::Folder;
-  if (fs::exists(status)) return FileKind::File;
+  if (fs::is_regular_file(status)) return FileKind::File;
+  if (fs::exists(status)) return FileKind::Other;
   return FileKind::None;
 }
 

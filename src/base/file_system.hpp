@@ -8,7 +8,9 @@
 
 namespace zentrova {
 
-enum class FileKind { None, File, Folder };
+// Other: something that exists but is neither a regular file nor a folder (a FIFO, a device, a
+// socket); opening one could block for ever, so it is never read as a game file.
+enum class FileKind { None, File, Folder, Other };
 
 // The path as written when it exists; otherwise the same folder with the one file name that matches
 // case-insensitively; otherwise the path unchanged.
@@ -27,6 +29,9 @@ std::string CurrentDirectory();
 std::string DirectoryPart(const std::string& path);
 std::string FilePart(const std::string& path);
 std::string ExtensionPart(const std::string& path);
+// True for a bare file name, one that names an entry of the folder it is joined to: not empty, no
+// path separator, not "." or "..". Names read from game files must be ones.
+bool IsPlainFileName(const std::string& name);
 // Joins a folder and a name with the platform's separator (no doubled separator).
 std::string JoinPath(const std::string& folder, const std::string& name);
 

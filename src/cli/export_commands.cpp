@@ -29,7 +29,7 @@ int RunExportLevel(const TCliOptions& options) {
   std::optional<std::string> folder = OutputFolder(options);
   if (!folder) return Fail("Couldn't create the folder " + *options.outDir);
   THeadlessRun run(options);
-  if (std::optional<int> status = run.Start(options.positional[0])) return *status;
+  if (std::optional<int> status = run.StartWithoutView(options.positional[0])) return *status;
   TProgressLine progress;
   std::vector<std::string> failed =
       ExportLevels(run.State(), options.combined, options.all, options.noBorders, *folder, [&](int32_t done) {
@@ -43,7 +43,7 @@ int RunExportGraphics(const TCliOptions& options) {
   std::optional<std::string> folder = OutputFolder(options);
   if (!folder) return Fail("Couldn't create the folder " + *options.outDir);
   THeadlessRun run(options);
-  if (std::optional<int> status = run.Start(options.positional[0])) return *status;
+  if (std::optional<int> status = run.StartWithoutView(options.positional[0])) return *status;
   if (!run.State().GameReader) return Fail("There are no graphics of this game to export.");
   TProgressLine progress;
   std::vector<std::string> failed = ExportGameGraphics(run.State(), *folder, [&](int32_t done) {
@@ -54,7 +54,7 @@ int RunExportGraphics(const TCliOptions& options) {
 
 int RunSaveTileset(const TCliOptions& options) {
   THeadlessRun run(options);
-  if (std::optional<int> status = run.Start(options.positional[0])) return *status;
+  if (std::optional<int> status = run.StartWithoutView(options.positional[0])) return *status;
   if (!run.State().TileBitmap) return Fail("There are no tiles to save.");
   const std::string& out = options.positional[1];
   return SaveTilesetPicture(run.State(), out) ? EXIT_DONE : Fail("Couldn't write " + out);

@@ -23,6 +23,9 @@ class THeadlessRun {
   // Nothing when the viewer could start; otherwise the exit status, its message already shown.
   std::optional<int> Start(const std::string& levelFile,
                            std::optional<std::pair<int32_t, int32_t>> windowSize = std::nullopt);
+  // The same for the commands that draw no view (info and the exports): the configured window mode,
+  // which may be one that no window can have, does not concern them.
+  std::optional<int> StartWithoutView(const std::string& levelFile);
   TViewerState& State() { return session.State(); }
 
   TManualClock clock;

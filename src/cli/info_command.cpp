@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "app/commands.hpp"
+#include "base/file_system.hpp"
 #include "cli/commands.hpp"
 #include "cli/headless_run.hpp"
 
@@ -11,10 +12,15 @@ int Fail(const std::string& message) {
   return EXIT_FAILED;
 }
 
+int FailNotAFile(const std::string& levelFile) {
+  const bool missing = GetFileKind(levelFile) == FileKind::None;
+  return Fail(std::string(LOAD_FAILED) + "\n" + levelFile + (missing ? ": no such file" : ": not a file"));
+}
+
 // The whole start-up, graphics included, so that the log and the notices are the viewer's.
 int RunInfo(const TCliOptions& options) {
   THeadlessRun run(options);
-  if (std::optional<int> status = run.Start(options.positional[0])) return *status;
+  if (std::optional<int> status = run.StartWithoutView(options.positional[0])) return *status;
   std::cout << LevelInformationText(run.State()) << "\n";
   return EXIT_DONE;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/log.hpp"
 #include "base/user_channel.hpp"
 #include "streams/endian_stream.hpp"
 #include "streams/stream_util.hpp"
@@ -51,14 +52,16 @@ struct Layout {
   uint32_t compression = COMPRESSION_NONE;
 };
 
-// A picture without width or without height stores nothing, however large its other size claims to be.
-bool HasPixels(const Layout& layout) {
-  return layout.width > 0 && layout.rows > 0;
+// Both readers refuse a picture without width or without height: it stores nothing, and its other
+// side would pass every size check whatever it claims (up to 2^31 rows).
+bool RefusedAsEmpty(const Layout& layout) {
+  if (layout.width > 0 && layout.rows > 0) return false;
+  LogLine("ERROR: BMP picture has a width or height of 0");
+  return true;
 }
 
 std::vector<uint8_t> RowBuffer(const Layout& layout) {
-  return std::vector<uint8_t>(HasPixels(layout) ? static_cast<size_t>(RowBytes(layout.width, layout.depth))
-                                                : 0);
+  return std::vector<uint8_t>(static_cast<size_t>(RowBytes(layout.width, layout.depth)));
 }
 
 void ReadPaddedRow(TStream& in, std::vector<uint8_t>& row) {
@@ -94,7 +97,7 @@ size_t RowStart(const Layout& layout, int64_t storedRow) {
 
 void DecodePlainRows(TStream& in, const Layout& layout, TBitmap& bm) {
   std::vector<uint8_t> row = RowBuffer(layout);
-  for (int64_t i = 0; HasPixels(layout) && i < layout.rows; ++i) {
+  for (int64_t i = 0; i < layout.rows; ++i) {
     ReadPaddedRow(in, row);
     size_t start = RowStart(layout, i);
     for (int64_t x = 0; x < layout.width; ++x)
@@ -203,6 +206,7 @@ BitmapPtr LoadBMP(const TStreamSource& source) {
     return nullptr;
   }
 
+  if (RefusedAsEmpty(layout)) return nullptr;
   const int64_t dataStart = start + dataOffset;
   in.Seek(dataStart);
   if (!PixelsFit(in, layout)) return nullptr;
@@ -244,6 +248,7 @@ PixmapPtr TPixmapLoaderBMP2::LoadPixmap(const StreamPtr& source) {
   layout.rows = height < 0 ? -int64_t{height} : height;
   layout.bottomUp = height > 0;
   layout.depth = depth;
+  if (RefusedAsEmpty(layout)) return nullptr;
 
   // Depth 1 always has two entries; 4 and 8 keep up to 16 and 256 of the entries stored.
   int64_t stored = 0, kept = 0;
@@ -259,7 +264,7 @@ PixmapPtr TPixmapLoaderBMP2::LoadPixmap(const StreamPtr& source) {
   auto pixmap = std::make_shared<TPixmap>(width, static_cast<int32_t>(layout.rows),
                                           depth == 32 ? PixmapFormat::RGBA32 : PixmapFormat::RGB24);
   std::vector<uint8_t> row = RowBuffer(layout);
-  for (int64_t i = 0; HasPixels(layout) && i < layout.rows; ++i) {
+  for (int64_t i = 0; i < layout.rows; ++i) {
     ReadPaddedRow(in, row);
     int32_t y = static_cast<int32_t>(layout.bottomUp ? layout.rows - 1 - i : i);
     for (int32_t x = 0; x < width; ++x) {

@@ -7,7 +7,9 @@
 #include <optional>
 #include <span>
 
+#include "base/log.hpp"
 #include "streams/endian_stream.hpp"
+#include "streams/replacing_file.hpp"
 #include "streams/stream_util.hpp"
 
 namespace zentrova {
@@ -292,10 +294,18 @@ bool WriteImageData(TStream& out, TRowDeflater& rows) {
 }
 
 // Opens the target, writes the signature, the chunks that body writes and IEND. False when the
-// target cannot be opened or a write falls short.
+// target cannot be opened or a write falls short. A file on disk is written under a temporary name
+// and replaces the target only when whole, so a failed export leaves the previous picture intact.
 template <typename Body>
 bool WritePngFile(const TStreamSource& target, Body body) {
-  StreamPtr opened = OpenStream(target, OpenMode::Write);
+  std::unique_ptr<TReplacingFile> file;
+  StreamPtr opened;
+  if (target.IsFilePath()) {
+    file = TReplacingFile::Create(target.Url());
+    if (file) opened = file->Stream();
+  } else {
+    opened = OpenStream(target, OpenMode::Write);
+  }
   if (!opened) return false;
   StreamPtr out = BigEndianStream(opened);
   bool ok = false;
@@ -308,8 +318,8 @@ bool WritePngFile(const TStreamSource& target, Body body) {
   } catch (const StreamWriteError&) {
     ok = false;
   }
-  out->Close();
-  return ok;
+  const bool closed = out->Close() == 0;
+  return ok && closed && (!file || file->Commit());
 }
 
 }  // namespace
@@ -327,12 +337,23 @@ BitmapPtr LoadPNG(const TStreamSource& source) {
   BitmapPtr bm;
   Header h;
   bool imageRead = false;
+  bool headerSeen = false;
   while (true) {
     uint32_t length = ReadU32(in);
     uint32_t type = ReadU32(in);
     if (type == IHDR) {
+      if (headerSeen) {
+        LogLine("ERROR: PNG file has a second IHDR chunk");
+        return nullptr;
+      }
+      headerSeen = true;
       h.width = in.ReadInt();
       h.height = in.ReadInt();
+      // A side of 0 would pass every size check (the product is 0) while the other side runs up to 2^31.
+      if (h.width == 0 || h.height == 0) {
+        LogLine("ERROR: PNG picture has a width or height of 0");
+        return nullptr;
+      }
       h.depth = in.ReadByte();
       h.colorType = in.ReadByte();
       h.compression = in.ReadByte();

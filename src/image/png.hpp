@@ -12,7 +12,8 @@ namespace zentrova {
 
 // Null for a source that cannot be opened, a wrong signature, image chunks before a usable header
 // (colour type 0 or 3, depth 1/2/4/8), a header claiming more pixels than the file can hold, or image
-// data that does not inflate to the whole image. A chunk running past the end raises StreamReadError.
+// data that does not inflate to the whole image; also (with an "ERROR: " log line) for a side of 0
+// and a second IHDR, which the format forbids. A chunk running past the end raises StreamReadError.
 // Without image data the bitmap keeps its zero pixels (a palette-only file).
 BitmapPtr LoadPNG(const TStreamSource& source);
 

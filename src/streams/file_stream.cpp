@@ -1,24 +1,47 @@
 #include "streams/file_stream.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "base/file_system.hpp"
 
 namespace zentrova {
 
+namespace {
+
+// Only regular files are opened. The descriptor is opened non-blocking and checked afterwards, so a
+// FIFO or device (also one swapped in after an earlier check) is refused instead of blocking in open().
+std::FILE* OpenRegularFile(const std::string& path, int flags, const char* mode) {
+  int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, mode);
+  if (!file) ::close(fd);
+  return file;
+}
+
+}  // namespace
+
 std::shared_ptr<TFileStream> TFileStream::Open(const std::string& path, OpenMode mode) {
   if (path.empty()) return nullptr;
   std::FILE* file = nullptr;
   switch (mode) {
     case OpenMode::Read:
-      if (GetFileKind(path) != FileKind::File) return nullptr;
-      file = std::fopen(ResolvePathCase(path).c_str(), "rb");
+      file = OpenRegularFile(ResolvePathCase(path), O_RDONLY, "rb");
       break;
     case OpenMode::Write:
-      file = std::fopen(path.c_str(), "wb");
+      file = OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, "wb");
       break;
     case OpenMode::ReadWrite:
-      file = std::fopen(ResolvePathCase(path).c_str(), "r+b");
+      file = OpenRegularFile(ResolvePathCase(path), O_RDWR, "r+b");
       break;
   }
   if (!file) return nullptr;
@@ -59,9 +82,11 @@ int TFileStream::Flush() {
 }
 
 int TFileStream::Close() {
-  if (fFile) std::fclose(fFile);
+  if (!fFile) return 0;
+  // Buffered data that cannot be written shows only here.
+  int result = std::fclose(fFile) == 0 ? 0 : -1;
   fFile = nullptr;
-  return 0;
+  return result;
 }
 
 int64_t TFileStream::Read(void* buffer, int64_t count) {

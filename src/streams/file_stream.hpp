@@ -12,7 +12,8 @@ enum class OpenMode { Read, Write, ReadWrite };
 
 class TFileStream : public TStream {
  public:
-  // Opens path (reading falls back to a case-insensitive match of the name); null on failure.
+  // Opens path (reading falls back to a case-insensitive match of the name); null on failure and for
+  // anything but a regular file (a FIFO or a device is never waited for).
   static std::shared_ptr<TFileStream> Open(const std::string& path, OpenMode mode);
   ~TFileStream() override;
 
@@ -26,6 +27,7 @@ class TFileStream : public TStream {
   int64_t Write(const void* buffer, int64_t count) override;
 
  private:
+  friend class TReplacingFile;
   explicit TFileStream(std::FILE* file);
   std::FILE* fFile;
   // Known once at opening and kept up by Write: asking the file means two seeks, which throw away its

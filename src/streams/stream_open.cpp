@@ -24,8 +24,8 @@ void RegisterStreamFactory(std::shared_ptr<TStreamFactory> factory) {
 StreamPtr OpenStream(const TStreamSource& source, OpenMode mode) {
   if (source.IsStream()) return std::make_shared<TStreamView>(source.Stream());
   const std::string& url = source.Url();
+  if (source.IsFilePath()) return TFileStream::Open(url, mode);
   size_t split = url.find("::");
-  if (split == std::string::npos) return TFileStream::Open(url, mode);
   std::string protocol = LowerCase(url.substr(0, split));
   std::string path = url.substr(split + 2);
   bool readable = mode != OpenMode::Write;

@@ -22,6 +22,8 @@ class TStreamSource {
   const std::string& Url() const { return fUrl; }
   const StreamPtr& Stream() const { return fStream; }
   bool IsStream() const { return fStream != nullptr; }
+  // A path on disk: neither a stream nor a URL of a protocol.
+  bool IsFilePath() const { return !fStream && fUrl.find("::") == std::string::npos; }
 
  private:
   std::string fUrl;

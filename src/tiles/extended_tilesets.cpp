@@ -286,6 +286,12 @@ int TEnhancedVorticonTilesetManager::LoadHeader(const std::string& gameDir, cons
     } else {
       LogLine("\t" + TwoDigits(i) + ": \"" + raw + "\"");
     }
+    // A name from the file never reaches outside the game folder ("../OUTSIDE.CK1").
+    if (!IsPlainFileName(tidy)) {
+      LogLine("ERROR: Tileset file name " + tidy + " leads out of the game dir; the entry is ignored!");
+      TilesetFiles.emplace_back();
+      continue;
+    }
     TilesetFiles.push_back(tidy);
   }
   if (sawEmpty) LogLine("(The other entries are just empty strings.)");
@@ -296,10 +302,13 @@ int TEnhancedVorticonTilesetManager::LoadHeader(const std::string& gameDir, cons
   int32_t present = 0;
   for (const std::string& name : TilesetFiles) {
     if (name.empty() || !checked.insert(UpperCase(name)).second) continue;
-    if (GetFileKind(gameDir + name) == FileKind::File) {
+    const FileKind kind = GetFileKind(gameDir + name);
+    if (kind == FileKind::File) {
       ++present;
-    } else {
+    } else if (kind == FileKind::None) {
       LogLine("WARNING: Tileset file " + name + " does not exist!");
+    } else {
+      LogLine("WARNING: Tileset file " + name + " is not a file!");
     }
   }
   LogLine("Tileset files present in game dir: " + std::to_string(present));

@@ -316,7 +316,7 @@ TEST(GameGraphics, HovGamesShowEightPlaceholderTilesInColoursEightToFifteen) {
   EXPECT_TRUE(log.Contains("Tile graphics loaded. 8 tiles total"));
   setup.view.Pass();
   PixmapPtr frame = setup.view.Frame();
-  const std::vector<uint32_t>& ega = *EGAPalette();
+  const std::vector<uint32_t> ega = *EGAPalette();  // a copy: each call makes a new table
   for (int32_t tile = 0; tile < 8; ++tile) {
     EXPECT_EQ(testing::Rgb(frame, tile * 16 + 8, 8), ega[8 + tile] & 0xFFFFFF) << tile;
   }

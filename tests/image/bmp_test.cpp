@@ -4,6 +4,7 @@
 
 #include "base/user_channel.hpp"
 #include "support/image_fixtures.hpp"
+#include "support/log_capture.hpp"
 
 namespace zentrova {
 namespace {
@@ -162,13 +163,6 @@ TEST(Bmp, Refusals) {
   }
   EXPECT_TRUE(recorder.notices.empty());  // only header sizes and position jumps are shown
 
-  // Zero rows hold nothing, whatever the width says (found by fuzzing: the row buffer took
-  // the width, and two billion empty rows were read one by one).
-  for (auto [width, height] : {std::pair{0x72000003, 0}, std::pair{0, 0x75000001}}) {
-    auto empty = Load({width, height, 8, 0, 0, 1, Colours(256), {}});
-    ASSERT_NE(empty, nullptr);
-    EXPECT_TRUE(empty->fPixels.empty());
-  }
   EXPECT_EQ(LoadBMP("/no/such/file.bmp"), nullptr);
 }
 
@@ -251,10 +245,17 @@ TEST(BmpPixmap, Refusals) {
     EXPECT_NO_THROW(pixmap = LoadPixmapBytes(c.file)) << c.name;
     EXPECT_EQ(pixmap, nullptr) << c.name;
   }
-  for (auto [width, height] : {std::pair{0x72000003, 0}, std::pair{0, 0x75000001}}) {
-    auto empty = LoadPixmapBytes(BmpFile({width, height, 16, 0, 0, 1, {}, {}}));
-    ASSERT_NE(empty, nullptr);
-    EXPECT_TRUE(empty->Pixels().empty());
+}
+
+// A picture with a side of 0 holds nothing, whatever the other side claims (found by fuzzing: two
+// billion empty rows were read one by one), and is refused by both readers with an error line.
+TEST(Bmp, ZeroSidesAreRefusedWithAnErrorLine) {
+  const std::string line = "ERROR: BMP picture has a width or height of 0";
+  for (auto [width, height] : {std::pair{0x72000003, 0}, std::pair{0, 0x75000001}, std::pair{0, -3}}) {
+    testing::LogCapture log;
+    EXPECT_EQ(Load({width, height, 8, 0, 0, 1, Colours(256), {}}), nullptr) << width << " x " << height;
+    EXPECT_EQ(LoadPixmapBytes(BmpFile({width, height, 16, 0, 0, 1, {}, {}})), nullptr);
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{line, line}));
   }
 }
 

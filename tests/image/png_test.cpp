@@ -1,13 +1,19 @@
 #include "image/png.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
+#include "base/file_system.hpp"
 #include "image/bitmap_loader.hpp"
 #include "support/image_fixtures.hpp"
+#include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zentrova {
@@ -260,6 +266,35 @@ TEST(Png, RefusedFiles) {
   EXPECT_EQ(LoadPNG("/no/such/file.png"), nullptr);
 }
 
+// A side of 0 passes every size check (the product is 0) while the other may claim 2^31 - 1 rows:
+// written again, that was one filter byte per row, gigabytes.
+TEST(Png, ZeroSidesAndASecondHeaderAreRefusedWithAnErrorLine) {
+  auto idat = PngChunk("IDAT", Deflate({}));
+  auto iend = PngChunk("IEND", {});
+  const std::string zeroSide = "ERROR: PNG picture has a width or height of 0";
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"width 0", PngFile({PngIhdr(0, 0x7FFFFFFF, 8, 3), idat, iend}), zeroSide},
+      {"height 0", PngFile({PngIhdr(0x7FFFFFFF, 0, 8, 3), idat, iend}), zeroSide},
+      {"grey, both 0", PngFile({PngIhdr(0, 0, 1, 0), idat, iend}), zeroSide},
+      {"second IHDR",
+       PngFile(
+           {PngIhdr(2, 2, 8, 3), PngIhdr(1, 1, 8, 3), PngChunk("IDAT", Deflate({0, 1, 2, 0, 3, 4})), iend}),
+       "ERROR: PNG file has a second IHDR chunk"},
+  };
+  EXPECT_EQ(cases[0].file.size(), 65u);
+  for (const Case& c : cases) {
+    testing::LogCapture log;
+    EXPECT_EQ(LoadBytes(c.file), nullptr) << c.name;
+    EXPECT_EQ(LoadAnyBitmap(BytesStream(c.file)), nullptr) << c.name;
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{c.line, c.line})) << c.name;
+  }
+}
+
 TEST(Png, ChunkPastTheEndRaisesTheReadError) {
   Bytes good = Deflate({0, 1, 2, 0, 3, 4});
   Bytes file = PngFile({PngIhdr(2, 2, 8, 3), PngChunk("IDAT", good), PngChunk("IEND", {})});
@@ -282,6 +317,46 @@ TEST(Png, WriteFailuresAreReported) {
   EXPECT_FALSE(SavePNG(bm, BitmapSource(CreateBitmap(1, 1, nullptr, 0)), false));  // nothing to write into
   TPixmap pixmap(2, 2, PixmapFormat::RGB24);
   EXPECT_FALSE(SavePNG(pixmap, "/no/such/folder/x.png"));
+}
+
+// Writes past the limit fail with EFBIG in this process (the signal that would end it is ignored).
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) {
+    fSignal = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &fPrevious);
+    rlimit limited = fPrevious;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~ScopedFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &fPrevious);
+    std::signal(SIGXFSZ, fSignal);
+  }
+
+ private:
+  rlimit fPrevious{};
+  void (*fSignal)(int);
+};
+
+TEST(Png, AWriteThatFailsHalfWayLeavesThePreviousPicture) {
+  testing::TempDir dir;
+  ASSERT_TRUE(SavePNG(CreateBitmap(2, 2, nullptr, 1), dir.File("level.png"), false));
+  const Bytes before = dir.Read("level.png");
+  // Noise does not compress, so the new picture is far larger than the limit.
+  uint32_t seed = 1;
+  auto random = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  auto colours = std::make_shared<std::vector<uint32_t>>(256);
+  for (uint32_t& colour : *colours) colour = 0xFF000000u | random() >> 8;
+  auto noise = CreateBitmap(128, 128, colours, 0);
+  for (uint8_t& pixel : noise->fPixels) pixel = uint8_t(random() >> 16);
+  {
+    ScopedFileSizeLimit limit(4096);
+    EXPECT_FALSE(SavePNG(noise, dir.File("level.png"), false));
+    EXPECT_FALSE(SavePNG(*noise->ToPixmap(false), dir.File("level.png")));
+  }
+  EXPECT_EQ(dir.Read("level.png"), before);
+  EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"level.png"}) << "no temporary file is left";
 }
 
 // An independent decoder: python3 with zlib and struct only. It checks every CRC, inflates, undoes
@@ -361,6 +436,21 @@ TEST(Png, IndependentDecoderReadsWhatWeWrite) {
   EXPECT_EQ(lines[0], "2 2 8 2 0");
   EXPECT_EQ(lines[1], "");
   EXPECT_EQ(lines[2], "255 0 0 0 255 0 0 0 255 18 52 86");
+}
+
+TEST(Png, APictureWrittenOverASymlinkReplacesTheLink) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is not available";
+  testing::TempDir dir;
+  dir.Write("victim", std::string("keep"));
+  ASSERT_EQ(symlink(dir.File("victim").c_str(), dir.File("planted.png").c_str()), 0);
+  auto bm = CreateBitmap(3, 1, std::make_shared<std::vector<uint32_t>>(2, 0xFF000000u), 0);
+  bm->fPixels = {1, 0, 1};
+  ASSERT_TRUE(SavePNG(bm, dir.File("planted.png"), false));
+  EXPECT_EQ(dir.Read("victim"), Bytes({'k', 'e', 'e', 'p'}));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.File("planted.png")));
+  auto lines = RunPythonDecoder(dir, dir.File("planted.png"));
+  ASSERT_EQ(lines.size(), 3u) << (lines.empty() ? "" : lines[0]);
+  EXPECT_EQ(lines[2], "1 0 1");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "base/file_system.hpp"
 #include "streams/bit_stream.hpp"
 #include "streams/endian_stream.hpp"
 #include "streams/memory_stream.hpp"
@@ -82,6 +84,26 @@ TEST(FileStream, SizeFollowsWrites) {
   uint8_t bytes[6];
   EXPECT_EQ(reading->Read(bytes, 6), 6);
   EXPECT_TRUE(reading->Eof());
+}
+
+// A FIFO would block open() until someone writes to it, for ever: only regular files are opened.
+TEST(FileStream, FifosAndDevicesAreNotFilesInAnyMode) {
+  testing::TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("LEVEL01.CK1").c_str(), 0600), 0);
+  for (const std::string& path : {dir.File("LEVEL01.CK1"), std::string("/dev/zero")}) {
+    EXPECT_EQ(GetFileKind(path), FileKind::Other) << path;
+    for (OpenMode mode : {OpenMode::Read, OpenMode::ReadWrite, OpenMode::Write})
+      EXPECT_EQ(OpenStream(path, mode), nullptr) << path << " mode " << static_cast<int>(mode);
+  }
+  // Also when found under another case of its name.
+  EXPECT_EQ(GetFileKind(dir.File("level01.ck1")), FileKind::Other);
+  EXPECT_EQ(OpenStream(dir.File("level01.ck1")), nullptr);
+  EXPECT_EQ(OpenStream(dir.File("level01.ck1"), OpenMode::ReadWrite), nullptr);
+  EXPECT_EQ(GetFileKind(dir.Path()), FileKind::Folder);
+  EXPECT_EQ(OpenStream(dir.Path()), nullptr);
+  dir.Write("plain.bin", std::vector<uint8_t>{1, 2});
+  EXPECT_EQ(GetFileKind(dir.File("plain.bin")), FileKind::File);
+  EXPECT_NE(OpenStream(dir.File("plain.bin")), nullptr);
 }
 
 TEST(BitStream, HandsOutLowBitsFirstAndFetchesTheNextWordEarly) {

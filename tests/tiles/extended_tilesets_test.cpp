@@ -1,8 +1,10 @@
 #include "tiles/extended_tilesets.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/viewer_state.hpp"
 #include "base/file_system.hpp"
@@ -346,6 +348,31 @@ TEST_F(TilesetManagerTest, EmptyEntriesAndFullLengthNames) {
   EXPECT_EQ(manager.TilesetFiles, (Lines{"", "A.LON", "ABCDEFGHIJKL.MNO", ""}));
 }
 
+// The list names files of the game folder: a name with a path in it is refused, not read from
+// wherever it points, and a FIFO under a listed name is not waited for.
+TEST_F(TilesetManagerTest, NamesLeadingOutOfTheGameFolderAndFifosAreNotRead) {
+  const std::string gameDir = GameDir() + "game/";
+  std::filesystem::create_directories(gameDir + "SUB");
+  game.Write("OUTSIDE.CK1", testing::THeadedTileset{}.Build());
+  game.Write("game/SUB/T.CK1", Bytes{});
+  ASSERT_EQ(mkfifo((gameDir + "FIFO.CK1").c_str(), 0600), 0);
+  const Lines names{"../OUTSIDE.CK1", "..\\OUTSIDE.CK1", "SUB/T.CK1", "..", "FIFO.CK1"};
+  game.Write("game/TILEHEAD.CK1", testing::TilesetList(names));
+  EXPECT_EQ(manager.LoadHeader(gameDir, ".CK1", "TILEHEAD"), 0);
+  Lines errors;
+  for (const std::string& name : Lines(names.begin(), names.end() - 1))
+    errors.push_back("ERROR: Tileset file name " + name +
+                     " leads out of the game dir; the entry is ignored!");
+  errors.push_back("WARNING: Tileset file FIFO.CK1 is not a file!");
+  Lines problems;
+  for (const std::string& line : log.Lines())
+    if (line.rfind("ERROR", 0) == 0 || line.rfind("WARNING", 0) == 0) problems.push_back(line);
+  EXPECT_EQ(problems, errors);
+  EXPECT_TRUE(log.Contains("Tileset files present in game dir: 0"));
+  EXPECT_EQ(manager.TilesetFiles, (Lines{"", "", "", "", "FIFO.CK1"}));
+  for (int32_t n = 0; n < 5; ++n) EXPECT_EQ(manager.GetTileSet(n), nullptr) << n;
+}
+
 TEST_F(TilesetManagerTest, NoListFile) {
   EXPECT_EQ(manager.LoadHeader(GameDir(), ".CK1", "TILEHEAD"), 0);
   EXPECT_EQ(log.Lines(), (Lines{"Trying to open tileset list file TILEHEAD.CK1 ... ERROR"}));
@@ -445,8 +472,10 @@ TEST_F(TilesetManagerTest, ExportWritesEachDistinctNameOnce) {
   std::filesystem::copy_file(files.File("one"), sub + "TILES1.CK1");
   std::filesystem::copy_file(files.File("many"), sub + "TILES2.CK1");
   std::filesystem::copy_file(files.File("one"), game.File("T3.CK1"));  // beside the game folder
-  game.Write("GAME/TILEHEAD.CK1", testing::TilesetList({"TILES1.CK1", "", "TILES1.CK1", "tiles1.ck1",
-                                                        "../T3.CK1", "MISSING.CK1", "TILES2.CK1"}));
+  game.Write("GAME/TILEHEAD.CK1",
+             testing::TilesetList({"TILES1.CK1", "", "TILES1.CK1", "tiles1.ck1", "../T3.CK1", "MISSING.CK1",
+                                   "TILES2.CK1", "..T4.CK1"}));
+  std::filesystem::copy_file(files.File("one"), sub + "..T4.CK1");
   ASSERT_EQ(manager.LoadHeader(sub, ".CK1", "TILEHEAD"), 1);
   manager.SetPalette(*EGAPalette());
   std::vector<std::pair<std::string, bool>> told;
@@ -455,13 +484,14 @@ TEST_F(TilesetManagerTest, ExportWritesEachDistinctNameOnce) {
   };
 
   EXPECT_EQ(manager.ExportAll(out.Path()), 0);
-  // A list entry never chooses the folder: its separators are dropped.
-  EXPECT_EQ(ListDirectory(out.Path()), (Lines{"TILES_..T3.CK1.PNG", "TILES_TILES1.CK1.PNG",
+  // A list entry never chooses the folder: one that leads out of the game folder is not read at all,
+  // and dots that lead nowhere stay in the name.
+  EXPECT_EQ(ListDirectory(out.Path()), (Lines{"TILES_..T4.CK1.PNG", "TILES_TILES1.CK1.PNG",
                                               "TILES_TILES2.CK1.PNG", "TILES_tiles1.ck1.PNG"}));
   EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{"TILES_TILES1.CK1.PNG", true},
                                                              {"TILES_tiles1.ck1.PNG", true},
-                                                             {"TILES_..T3.CK1.PNG", true},
-                                                             {"TILES_TILES2.CK1.PNG", true}}));
+                                                             {"TILES_TILES2.CK1.PNG", true},
+                                                             {"TILES_..T4.CK1.PNG", true}}));
 
   BitmapPtr column = LoadPNG(out.File("TILES_TILES1.CK1.PNG"));
   ASSERT_NE(column, nullptr);

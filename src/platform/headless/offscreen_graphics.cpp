@@ -14,6 +14,7 @@ void TOffscreenGraphics::CloseSurface() {
 
 bool TOffscreenGraphics::OpenWindow(int32_t width, int32_t height, int32_t depth, int32_t rate) {
   CloseSurface();
+  if (fAnyMode) depth = rate = 0;
   bool depthSupported = depth == 0 || depth == 16 || depth == 24 || depth == 32;
   if (!ValidWindowSize(width, height) || !depthSupported || rate < 0) return false;
   fSurface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -1,0 +1,36 @@
+// Files that replace their destination only when they are whole: written beside it under a
+// temporary name and renamed over it, so a failed or interrupted write leaves the old file as it was.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "streams/file_stream.hpp"
+
+namespace zentrova {
+
+class TReplacingFile {
+ public:
+  // Null when the destination is a folder, a FIFO or a device, or the temporary file cannot be made
+  // in its folder. A symlink at the destination is replaced itself, never written through.
+  static std::unique_ptr<TReplacingFile> Create(const std::string& destination);
+  // Removes the temporary file unless Commit put it in place.
+  ~TReplacingFile();
+  TReplacingFile(const TReplacingFile&) = delete;
+  TReplacingFile& operator=(const TReplacingFile&) = delete;
+
+  // The temporary file; valid until Commit or the end of this object.
+  StreamPtr Stream() const { return fStream; }
+  // Closes the temporary file and renames it over the destination. False, with the destination
+  // unchanged, when the data could not all be written or the rename fails.
+  bool Commit();
+
+ private:
+  TReplacingFile(std::string destination, std::string temporary, std::shared_ptr<TFileStream> stream);
+  std::string fDestination;
+  std::string fTemporary;
+  std::shared_ptr<TFileStream> fStream;
+  bool fCommitted = false;
+};
+
+}  // namespace zentrova

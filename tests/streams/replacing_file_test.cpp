@@ -1,0 +1,68 @@
+#include "streams/replacing_file.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "base/file_system.hpp"
+#include "support/temp_dir.hpp"
+
+namespace zentrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Text(const testing::TempDir& dir, const std::string& name) {
+  std::vector<uint8_t> bytes = dir.Read(name);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(ReplacingFile, TheDestinationChangesOnlyOnCommit) {
+  testing::TempDir dir;
+  dir.Write("out.png", std::string("old"));
+  {
+    auto file = TReplacingFile::Create(dir.File("out.png"));
+    ASSERT_NE(file, nullptr);
+    file->Stream()->WriteText("half");
+    EXPECT_EQ(Text(dir, "out.png"), "old");
+  }
+  EXPECT_EQ(Text(dir, "out.png"), "old") << "dropped without Commit";
+  EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out.png"}) << "no temporary file is left";
+
+  auto file = TReplacingFile::Create(dir.File("out.png"));
+  ASSERT_NE(file, nullptr);
+  file->Stream()->WriteText("new");
+  ASSERT_TRUE(file->Commit());
+  EXPECT_EQ(Text(dir, "out.png"), "new");
+  EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out.png"});
+}
+
+TEST(ReplacingFile, APlantedSymlinkIsReplacedNotWrittenThrough) {
+  testing::TempDir dir;
+  dir.Write("victim", std::string("keep"));
+  ASSERT_EQ(symlink(dir.File("victim").c_str(), dir.File("out.png").c_str()), 0);
+  auto file = TReplacingFile::Create(dir.File("out.png"));
+  ASSERT_NE(file, nullptr);
+  file->Stream()->WriteText("new");
+  ASSERT_TRUE(file->Commit());
+  EXPECT_EQ(Text(dir, "victim"), "keep");
+  EXPECT_FALSE(fs::is_symlink(dir.File("out.png")));
+  EXPECT_EQ(Text(dir, "out.png"), "new");
+}
+
+TEST(ReplacingFile, FoldersFifosAndMissingFoldersAreRefused) {
+  testing::TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("fifo.png").c_str(), 0600), 0);
+  fs::create_directory(dir.File("folder.png"));
+  for (const char* name : {"fifo.png", "folder.png", "no/such/folder/x.png", "trailing/"})
+    EXPECT_EQ(TReplacingFile::Create(dir.File(name)), nullptr) << name;
+  EXPECT_EQ(TReplacingFile::Create("/dev/null"), nullptr);
+  EXPECT_TRUE(fs::is_fifo(dir.File("fifo.png")));
+  EXPECT_TRUE(fs::is_directory(dir.File("folder.png")));
+  EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"fifo.png", "folder.png"}));
+}
+
+}  // namespace
+}  // namespace zentrova
