@@ -28,25 +28,31 @@ bool IsPatternSource(uint16_t v) {
 void TLinkTargetIndex::Update(const MapPtr& map) {
   if (map == fMap) return;
   fMap = map;
-  fMarker.fill(NONE);
-  fPattern.fill(NONE);
-  if (!map || map->Planes.size() < 2) return;
-  const std::vector<uint16_t>& plane = map->Planes[1];
-  size_t cells = std::min(plane.size(), static_cast<size_t>(map->Width) * map->Height);
-  // One bit per key, markers in bits 0-15 and patterns in 16-19; the loop branches only on a key's
-  // first target, which keeps it fast where targets lie at random.
-  uint32_t missing = 0xFFFFF;
+  fMarkersFound = fPatternsFound = false;
+}
+
+void TLinkTargetIndex::FindTargets(int firstKey) {
+  const bool markers = firstKey == 0;
+  (markers ? fMarkersFound : fPatternsFound) = true;
+  if (markers) {
+    fMarker.fill(NONE);
+  } else {
+    fPattern.fill(NONE);
+  }
+  if (!fMap || fMap->Planes.size() < 2) return;
+  const std::vector<uint16_t>& plane = fMap->Planes[1];
+  size_t cells = std::min(plane.size(), static_cast<size_t>(fMap->Width) * fMap->Height);
+  // One bit per key still missing; the loop branches only on a key's first target, which keeps it
+  // fast where targets lie at random.
+  uint32_t missing = markers ? 0xFFFF : 0xF;
   for (size_t i = 0; i < cells; ++i) {
     uint16_t w = plane[i];
     // A value matches at most one key of each rule: the key is part of the bits compared.
-    uint16_t marker = (w >> 4) & 0xF;
-    uint16_t pattern = (w >> 2) & 3;
-    uint32_t hits = uint32_t{IsMarkerTarget(w, marker)} << marker | uint32_t{IsPatternTarget(w, pattern)}
-                                                                        << (16 + pattern);
-    if ((hits & missing) == 0) continue;
-    if (hits & missing & 0xFFFF) fMarker[marker] = static_cast<int32_t>(i);
-    if (hits & missing & 0xF0000) fPattern[pattern] = static_cast<int32_t>(i);
-    missing &= ~hits;
+    uint16_t key = markers ? (w >> 4) & 0xF : (w >> 2) & 3;
+    uint32_t hit = uint32_t{markers ? IsMarkerTarget(w, key) : IsPatternTarget(w, key)} << key;
+    if ((hit & missing) == 0) continue;
+    (markers ? fMarker[key] : fPattern[key]) = static_cast<int32_t>(i);
+    missing &= ~hit;
     if (missing == 0) break;
   }
 }
