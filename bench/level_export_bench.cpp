@@ -19,8 +19,9 @@ zentrova::bench::THeadlessGame& TheGame() {
   return game;
 }
 
+// The names of the files that could not be written.
 std::vector<std::string> ExportAll() {
-  return zentrova::ExportLevels(TheGame().State(), true, true, false, "pictures", nullptr);
+  return zentrova::ExportLevels(TheGame().State(), true, true, false, "pictures", nullptr).failed;
 }
 
 // The filtered rows of each written picture: its image data inflated again.

@@ -1,5 +1,6 @@
 #include "app/commands.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,28 @@ namespace zentrova {
 namespace {
 
 constexpr int32_t TILES_PER_ROW = 13;
+constexpr const char* TILESET_PICTURE_NAME = "Tileset.png";
+
+// Requesters open where the last one was answered, at first in the game's folder.
+std::string RequesterFolder(const TViewerState& state) {
+  return state.LastFolder.empty() ? state.GameDir : state.LastFolder;
+}
+
+// The chosen path, with its folder remembered for the next requester.
+std::string Remembered(TViewerState& state, const std::string& path, bool isFolder) {
+  if (!path.empty()) state.LastFolder = isFolder ? path : DirectoryPart(path);
+  return path;
+}
+
+std::string WithPngExtension(const std::string& path) {
+  return LowerCase(ExtensionPart(path)) == "png" ? path : path + ".png";
+}
+
+// The tile attribute file lies among the game's own files, which share its extension.
+std::string TileAttributesFilter(const TViewerState& state) {
+  std::string extension = LowerCase(state.GameExt.empty() ? "" : state.GameExt.substr(1));
+  return (extension.empty() ? "" : "Game files:" + extension + ";") + "All files:*";
+}
 
 void DiscardMouseClicks(TViewerState& state) {
   if (!state.Input) return;
@@ -43,14 +66,16 @@ void ShowNotice(TViewerState& state, const std::string& text, const std::string&
   SetZoom(state, zoom);
 }
 
-// Progress notices at most every tenth of a second: a redraw waits for the window's frame rate.
-TProgress NoticeProgress(TViewerState& state, const std::string& notice, const std::string& unit) {
+// Progress notices at most every tenth of a second (a redraw waits for the window's frame rate), and
+// the last one of a known total always.
+TProgress NoticeProgress(TViewerState& state, const std::string& notice, const std::string& unit,
+                         const std::string& ending) {
   auto lastShown = std::make_shared<std::optional<uint32_t>>();
-  return [&state, notice, unit, lastShown](int32_t done) {
+  return [&state, notice, unit, ending, lastShown](int32_t done, int32_t total) {
     uint32_t now = state.Clock ? state.Clock->Milliseconds() : 0;
-    if (*lastShown && now - **lastShown < 100) return;
+    if (*lastShown && now - **lastShown < 100 && done != total) return;
     *lastShown = now;
-    ShowNotice(state, notice, std::to_string(done) + " " + unit + (done == 1 ? "" : "s") + " done");
+    ShowNotice(state, notice, CountText(done, total, unit) + ending);
   };
 }
 
@@ -59,6 +84,18 @@ void ReportUnwritten(TViewerState& state, const std::vector<std::string>& failed
   std::string text = "Couldn't write " + failed.front();
   if (failed.size() > 1) text += "\n(and " + std::to_string(failed.size() - 1) + " more files)";
   state.Dialogs->MessageBox(text, true);
+}
+
+// The notice at the end of an export: where its files went, or why there were none.
+void ReportExport(TViewerState& state, const TExportResult& result, const std::string& folder,
+                  const std::string& nothing) {
+  if (result.Nothing()) {
+    state.Dialogs->MessageBox(nothing, false);
+  } else if (!result.failed.empty()) {
+    ReportUnwritten(state, result.failed);
+  } else {
+    state.Dialogs->MessageBox(ExportSummary(result.written.size(), folder), false);
+  }
 }
 
 }  // namespace
@@ -75,43 +112,56 @@ std::string LevelInformationText(TViewerState& state) {
          n(8 * map.PortH) + " pixels)";
 }
 
+std::string CountText(int32_t done, int32_t total, const std::string& unit) {
+  int32_t last = total > 0 ? total : done;
+  std::string count =
+      total > 0 ? std::to_string(done) + " of " + std::to_string(total) : std::to_string(done);
+  return count + " " + unit + (last == 1 ? "" : "s");
+}
+
+bool HasTiles(const TViewerState& state) {
+  return state.TileBitmap && state.TileBitmap->PixelCount() > 0;
+}
+
 bool SaveTilesetPicture(const TViewerState& state, const std::string& path) {
-  if (!state.TileBitmap) return false;
+  if (!HasTiles(state)) return false;
   BitmapPtr copy = state.TileBitmap->Clone();
   copy->RearrangeTiles(state.TileSize, state.TileSize, TILES_PER_ROW);
   return SavePNG(copy, path, false);
 }
 
-std::vector<std::string> ExportLevels(TViewerState& state, bool combined, bool allLevels, bool removeBorders,
-                                      const std::string& folder, const TProgress& progress) {
+TExportResult ExportLevels(TViewerState& state, bool combined, bool allLevels, bool removeBorders,
+                           const std::string& folder, const TProgress& progress) {
   if (!allLevels) {
-    std::vector<std::string> failed = ExportLevelImages(state, combined, removeBorders, folder);
-    if (progress) progress(1);
-    return failed;
+    TExportResult result = ExportLevelImages(state, combined, removeBorders, folder);
+    if (progress) progress(1, 1);
+    return result;
   }
-  std::vector<std::string> failed;
+  // The levels whose files are there give the total; one that then does not load is skipped.
+  BuildLevelList(state);
+  const int32_t total = static_cast<int32_t>(std::count_if(state.LevelList.begin(), state.LevelList.end(),
+                                                           [](const std::string& n) { return !n.empty(); }));
+  TExportResult result;
   int32_t shown = state.LevelNumber;
   int32_t done = 0;
   for (int32_t n = 0; n < LEVEL_SLOTS; ++n) {
+    if (state.LevelList[static_cast<size_t>(n)].empty()) continue;
     state.LevelNumber = n;
-    if (LoadLevel(state, "") != 0) continue;
-    std::vector<std::string> unwritten = ExportLevelImages(state, combined, removeBorders, folder);
-    failed.insert(failed.end(), unwritten.begin(), unwritten.end());
-    if (progress) progress(++done);
+    if (LoadLevel(state, "") == 0) result.Add(ExportLevelImages(state, combined, removeBorders, folder));
+    if (progress) progress(++done, total);
   }
   state.LevelNumber = shown;
   LoadLevel(state, shown == -1 ? state.LevelFile : "");
-  return failed;
+  return result;
 }
 
-std::vector<std::string> ExportGameGraphics(TViewerState& state, const std::string& folder,
-                                            const TProgress& progress) {
-  std::vector<std::string> failed;
-  if (!state.GameReader) return failed;
+TExportResult ExportGameGraphics(TViewerState& state, const std::string& folder, const TProgress& progress) {
+  TExportResult result;
+  if (!state.GameReader) return result;
   int32_t done = 0;
   auto told = [&](const std::string& path, bool written) {
-    if (!written) failed.push_back(path);
-    if (progress) progress(++done);
+    (written ? result.written : result.failed).push_back(path);
+    if (progress) progress(++done, 0);
   };
   state.GameReader->OnFileExported = told;
   state.GameReader->ExportAll(folder);
@@ -121,18 +171,30 @@ std::vector<std::string> ExportGameGraphics(TViewerState& state, const std::stri
     state.ExtendedTilesets->ExportAll(folder);
     state.ExtendedTilesets->OnFileExported = nullptr;
   }
-  return failed;
+  return result;
 }
 
 void SaveTilesetCommand(TViewerState& state) {
-  std::string path =
-      state.Dialogs->FileRequester("Save Tileset Bitmap as ...", "PNG Images:png", true, state.GameDir);
-  if (!path.empty() && state.TileBitmap && !SaveTilesetPicture(state, path)) ReportUnwritten(state, {path});
+  if (!HasTiles(state)) {
+    state.Dialogs->MessageBox(NO_TILES, false);
+  } else {
+    std::string path =
+        Remembered(state,
+                   state.Dialogs->FileRequester("Save Tileset Bitmap as ...", "PNG Images:png", true,
+                                                JoinPath(RequesterFolder(state), TILESET_PICTURE_NAME)),
+                   false);
+    if (!path.empty()) path = WithPngExtension(path);
+    if (!path.empty() && !SaveTilesetPicture(state, path)) ReportUnwritten(state, {path});
+  }
   FlushAllKeys(state);
 }
 
 void LoadTilesetCommand(TViewerState& state) {
-  std::string path = state.Dialogs->FileRequester("Open Tileset File...", "", false, state.GameDir);
+  std::string path =
+      Remembered(state,
+                 state.Dialogs->FileRequester("Open Tileset File...", "Pictures:png,bmp;All files:*", false,
+                                              RequesterFolder(state)),
+                 false);
   if (!path.empty()) {
     BitmapPtr tiles = LoadTileBitmap(path, state.GamePalette);
     const int32_t size = state.TileSize;
@@ -154,7 +216,11 @@ void LoadTilesetCommand(TViewerState& state) {
 }
 
 void LoadTileAttributesCommand(TViewerState& state) {
-  std::string path = state.Dialogs->FileRequester("Open TileInfo File...", "", false, state.GameDir);
+  std::string path =
+      Remembered(state,
+                 state.Dialogs->FileRequester("Open TileInfo File...", TileAttributesFilter(state), false,
+                                              RequesterFolder(state)),
+                 false);
   if (!path.empty()) {
     int64_t count = state.TileCount;
     int64_t size = GetFileSize(path);
@@ -180,24 +246,40 @@ void ShowLevelInformation(TViewerState& state) {
   FlushAllKeys(state);
 }
 
+// The pictures go where the user says, as F4's do: the working directory may be anything (a
+// source tree under ./run), and the game's own folder may be read-only.
 void ExportLevelCommand(TViewerState& state, bool combined, bool allLevels) {
+  std::string folder = Remembered(
+      state,
+      state.Dialogs->FolderRequester("Where do you want to save the level pictures?", RequesterFolder(state)),
+      true);
+  if (folder.empty()) {
+    FlushAllKeys(state);
+    return;
+  }
   bool removeBorders =
       state.Dialogs->AskYesNo("Do you wish to remove the borders in the exported images?", false);
   FlushAllKeys(state);
   DiscardMouseClicks(state);
   const std::string notice = "Grabbing Level and saving to PNG. This may take a few seconds...";
   ShowNotice(state, notice, "");
-  TProgress progress = allLevels ? NoticeProgress(state, notice, "level") : TProgress();
-  ReportUnwritten(state, ExportLevels(state, combined, allLevels, removeBorders, "", progress));
+  TProgress progress = allLevels ? NoticeProgress(state, notice, "level", "") : TProgress();
+  ReportExport(state, ExportLevels(state, combined, allLevels, removeBorders, folder, progress), folder,
+               NO_LEVELS);
+  FlushAllKeys(state);
 }
 
 void ExportGraphicsCommand(TViewerState& state) {
   if (!state.GameReader) return;
-  std::string folder = state.Dialogs->FolderRequester("Where do you want to export the images?", "");
+  std::string folder = Remembered(
+      state,
+      state.Dialogs->FolderRequester("Where do you want to export the images?", RequesterFolder(state)),
+      true);
   if (!folder.empty()) {
     const std::string notice = "Exporting graphics. This may take a few seconds...";
     ShowNotice(state, notice, "");
-    ReportUnwritten(state, ExportGameGraphics(state, folder, NoticeProgress(state, notice, "file")));
+    ReportExport(state, ExportGameGraphics(state, folder, NoticeProgress(state, notice, "file", " written")),
+                 folder, NO_GRAPHICS);
   }
   FlushAllKeys(state);
 }

@@ -8,27 +8,39 @@
 #include <vector>
 
 #include "app/viewer_state.hpp"
+#include "base/export_result.hpp"
 
 namespace zentrova {
 
-// Called with the number of levels or files done so far.
-using TProgress = std::function<void(int32_t done)>;
+// Called with the number of levels or files done so far and how many there are (0 = not known).
+using TProgress = std::function<void(int32_t done, int32_t total)>;
+
+// What the commands say when an export finds nothing to write.
+inline constexpr const char* NO_TILES = "There are no tiles to save.";
+inline constexpr const char* NO_LEVELS = "There are no levels to export.";
+inline constexpr const char* NO_GRAPHICS = "There are no graphics of this game to export.";
+
+// "3 of 19 levels" when the total is known, else "120 files".
+std::string CountText(int32_t done, int32_t total, const std::string& unit);
 
 // The text of the level information box (F1).
 std::string LevelInformationText(TViewerState& state);
+
+// Whether a tileset with at least one pixel is loaded (a game without its graphics files has an
+// empty one).
+bool HasTiles(const TViewerState& state);
 
 // The tileset as a picture of 13 tiles per row (one column when the count is not a multiple of 13).
 // False when there are no tiles or the file could not be written.
 bool SaveTilesetPicture(const TViewerState& state, const std::string& path);
 
 // The level pictures of the current level, or of every level (the shown level is loaded again
-// afterwards). The result names the files that could not be written.
-std::vector<std::string> ExportLevels(TViewerState& state, bool combined, bool allLevels, bool removeBorders,
-                                      const std::string& folder, const TProgress& progress);
+// afterwards).
+TExportResult ExportLevels(TViewerState& state, bool combined, bool allLevels, bool removeBorders,
+                           const std::string& folder, const TProgress& progress);
 
-// Every graphic of the game into folder; the result names the files that could not be written.
-std::vector<std::string> ExportGameGraphics(TViewerState& state, const std::string& folder,
-                                            const TProgress& progress);
+// Every graphic of the game into folder.
+TExportResult ExportGameGraphics(TViewerState& state, const std::string& folder, const TProgress& progress);
 
 // The commands as the keys start them.
 void SaveTilesetCommand(TViewerState& state);

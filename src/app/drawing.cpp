@@ -54,11 +54,18 @@ void TVirtualScreen::DrawHexNumber(const IImage* image, float x, float y, int32_
 
 bool TKeyboard::KeyHitRepeat(int key, uint32_t delay) {
   if (key < 0 || key >= static_cast<int>(fPressedAt.size())) return false;
+  auto k = static_cast<size_t>(key);
   if (fInput.KeyHit(key)) {
-    fPressedAt[static_cast<size_t>(key)] = fClock.Milliseconds();
+    fPressedAt[k] = fClock.Milliseconds();
+    fRepeats[k] = true;
     return true;
   }
-  return fInput.KeyDown(key) && fClock.Milliseconds() - fPressedAt[static_cast<size_t>(key)] >= delay;
+  return fRepeats[k] && fInput.KeyDown(key) && fClock.Milliseconds() - fPressedAt[k] >= delay;
+}
+
+void TKeyboard::FlushAllKeys() {
+  fInput.FlushKeys();
+  fRepeats.fill(false);
 }
 
 }  // namespace zentrova

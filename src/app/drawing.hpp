@@ -59,15 +59,18 @@ class TKeyboard {
   TKeyboard(IInput& input, IClock& clock) : fInput(input), fClock(clock) {}
 
   // True when the key was pressed since the last check (which restarts its repeat time), or when it
-  // is held and at least delay milliseconds have passed since that press.
+  // is held and at least delay milliseconds have passed since that press. Only a press seen here
+  // since the last flush repeats.
   bool KeyHitRepeat(int key, uint32_t delay);
-  // Discards every pending key press.
-  void FlushAllKeys() { fInput.FlushKeys(); }
+  // Discards every pending key press. Every screen calls it when it opens: a key still held from the
+  // screen before (the Enter that opened the level menu) then does nothing until pressed again.
+  void FlushAllKeys();
 
  private:
   IInput& fInput;
   IClock& fClock;
   std::array<uint32_t, 256> fPressedAt{};
+  std::array<bool, 256> fRepeats{};
 };
 
 }  // namespace zentrova

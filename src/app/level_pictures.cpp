@@ -7,8 +7,8 @@
 
 namespace zentrova {
 
-std::vector<std::string> ExportLevelImages(const TViewerState& state, bool combined, bool removeBorders,
-                                           const std::string& folder) {
+TExportResult ExportLevelImages(const TViewerState& state, bool combined, bool removeBorders,
+                                const std::string& folder) {
   // Values above MaxSpriteValue have no sprite, whatever else the tables hold.
   size_t slots = std::clamp<int64_t>(int64_t{state.MaxSpriteValue} + 1, 0, state.LevelSpriteBitmaps.size());
   TLevelPictureSources level{

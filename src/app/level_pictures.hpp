@@ -3,15 +3,14 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "app/viewer_state.hpp"
+#include "base/export_result.hpp"
 
 namespace zentrova {
 
-// Writes the pictures into folder ("" = the working directory). The result names the files that
-// could not be written (empty when all were).
-std::vector<std::string> ExportLevelImages(const TViewerState& state, bool combined, bool removeBorders,
-                                           const std::string& folder = "");
+// Writes the pictures into folder ("" = the working directory).
+TExportResult ExportLevelImages(const TViewerState& state, bool combined, bool removeBorders,
+                                const std::string& folder = "");
 
 }  // namespace zentrova

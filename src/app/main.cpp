@@ -1,7 +1,9 @@
 // zentrova: the level viewer in a real window.
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/key_list.hpp"
 #include "app/viewer_main.hpp"
 #include "base/log.hpp"
 #include "platform/sdl/native_dialogs.hpp"
@@ -12,6 +14,18 @@
 int main(int argc, char** argv) {
   using namespace zentrova;
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+    std::cout << ViewerUsageText();
+    return 0;
+  }
+  if (arguments.size() == 1 && arguments[0] == "--version") {
+    std::cout << "zentrova " << ZENTROVA_VERSION << "\n";
+    return 0;
+  }
+  if (std::string reason = MissingDisplayReason(); !reason.empty()) {
+    std::cerr << "zentrova: " << reason << ".\nzentrova-cli does the same work without a window.\n";
+    return 1;
+  }
   TSdlClock clock;
   TSdlInput input;
   TSdlWindowGraphics graphics(clock);

@@ -1,5 +1,7 @@
 #include "app/startup.hpp"
 
+#include <unistd.h>
+
 #include "app/config_file.hpp"
 #include "app/embedded_files.hpp"
 #include "app/game_files.hpp"
@@ -9,6 +11,7 @@
 #include "base/log.hpp"
 #include "level/level_loading.hpp"
 #include "level/level_names.hpp"
+#include "level/vorticon_map.hpp"
 
 namespace zentrova {
 
@@ -17,13 +20,39 @@ std::string LevelFileFromArguments(const std::vector<std::string>& arguments) {
   return std::string();
 }
 
+std::string LevelNotLoadedText(const std::string& levelFile) {
+  std::string reason;
+  switch (GetFileKind(levelFile)) {
+    case FileKind::None:
+      reason = "no such file";
+      break;
+    case FileKind::Folder:
+      reason = "a folder, not a file";
+      break;
+    case FileKind::Other:
+      reason = "not a file";  // a named pipe or a device, never opened
+      break;
+    case FileKind::File:
+      // Asked without opening it: opening a named pipe would wait for a writer.
+      if (access(ResolvePathCase(levelFile).c_str(), R_OK) != 0) {
+        reason = "the file cannot be read";
+      } else if (GetFileSize(levelFile) < TVorticonMapHeader::HEADERSIZE) {
+        reason = "too short to be a level";
+      } else {
+        reason = "not a level file";
+      }
+      break;
+  }
+  return std::string(LEVEL_NOT_LOADED) + "\n" + levelFile + ": " + reason;
+}
+
 void PrepareViewerState(TViewerState& state, const std::string& levelFile) {
   SetApplicationTitle(VIEWER_TITLE);
   state.LevelFile = levelFile;
   // A bare file name lies in the working directory, not in the root folder.
   std::string folder = DirectoryPart(levelFile);
   state.GameDir = (folder.empty() && !levelFile.empty() && levelFile[0] != '/' ? "." : folder) + "/";
-  state.GameExt = "." + UpperCase(ExtensionPart(levelFile));
+  state.GameExt = '.' + UpperCase(ExtensionPart(levelFile));
   if (state.ConfigFile.empty()) {
     TConfigChoice choice = FindConfigFile(ProcessConfigPlaces());
     state.ConfigFile = choice.path;

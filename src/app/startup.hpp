@@ -8,8 +8,14 @@
 
 namespace zentrova {
 
+inline constexpr const char* LEVEL_NOT_LOADED = "Couldn't load that level!";
+
 // The level file named on the command line when it is exactly one existing file, else "".
 std::string LevelFileFromArguments(const std::vector<std::string>& arguments);
+
+// "Couldn't load that level!" and, on the next line, why: the level file is missing, a folder, too
+// short to be a level, unreadable, or not a level file.
+std::string LevelNotLoadedText(const std::string& levelFile);
 
 // Fresh state for a level file: title, GameDir, GameExt, the configuration from ConfigFile (else
 // from the first place that has one), the window size keys, the file redirection hook, and notices

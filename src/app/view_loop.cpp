@@ -1,9 +1,12 @@
 #include "app/view_loop.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "app/commands.hpp"
+#include "app/key_list.hpp"
 #include "app/level_links.hpp"
 #include "app/level_menu.hpp"
 #include "app/level_picture.hpp"
@@ -20,6 +23,7 @@ namespace {
 
 constexpr uint32_t IDLE_SLEEP = 16;
 constexpr double SMALLEST_ZOOM = 0.0625;
+constexpr int32_t WHEEL_ROWS = 3;
 
 int32_t Rgb(int32_t red, int32_t green, int32_t blue) {
   return (red << 16) | (green << 8) | blue;
@@ -71,6 +75,7 @@ bool TViewLoop::Pass() {
     s.Graphics->Present();
   }
   HandleKeys();
+  HandleMouse();
   ClampScroll();
   return !(fQuit || s.Input->CloseRequested());
 }
@@ -342,6 +347,7 @@ void TViewLoop::HandleKeys() {
     if (act(input.KeyHit(zoomKeys[i]))) SetZoom(s, 1.0 + i);
   }
   if (act(input.KeyHit(vk::F9))) fOverlay = !fOverlay;
+  if (act(input.KeyHit(vk::F10))) ShowKeyList(s);
   bool plus = keys.KeyHitRepeat(vk::ADD, KEY_REPEAT_DELAY);
   plus = keys.KeyHitRepeat(vk::OEM_PLUS, KEY_REPEAT_DELAY) || plus;
   if (act(plus)) ZoomIn();
@@ -349,6 +355,41 @@ void TViewLoop::HandleKeys() {
   minus = keys.KeyHitRepeat(vk::OEM_MINUS, KEY_REPEAT_DELAY) || minus;
   if (act(minus)) ZoomOut();
   if (input.KeyHit(vk::ESCAPE)) fQuit = true;
+}
+
+void TViewLoop::HandleMouse() {
+  IInput& input = *s.Input;
+  const double cellSize = s.TileSize * s.ZoomFactor;
+  // The level follows the mouse while the left button is held: the cell grabbed stays under it.
+  if (input.MouseHit(1)) fDrag = TDrag{input.MouseX(), input.MouseY(), s.ScrollX, s.ScrollY};
+  if (fDrag && !input.MouseDown(1)) fDrag.reset();
+  if (fDrag) {
+    int32_t x =
+        fDrag->scrollX - static_cast<int32_t>(std::lround((input.MouseX() - fDrag->mouseX) / cellSize));
+    int32_t y =
+        fDrag->scrollY - static_cast<int32_t>(std::lround((input.MouseY() - fDrag->mouseY) / cellSize));
+    x = std::clamp(x, 0, s.MaxScrollX);
+    y = std::clamp(y, 0, s.MaxScrollY);
+    if (x != s.ScrollX || y != s.ScrollY) {
+      s.ScrollX = x;
+      s.ScrollY = y;
+      s.RedrawNeeded = true;
+    }
+  }
+  int32_t wheel = input.MouseWheel();
+  if (wheel == 0) return;
+  s.RedrawNeeded = true;
+  if (ControlHeld()) {
+    for (int32_t step = 0; step < std::abs(wheel); ++step) {
+      if (wheel > 0) {
+        ZoomIn();
+      } else {
+        ZoomOut();
+      }
+    }
+  } else {
+    s.ScrollY -= WHEEL_ROWS * wheel;  // away from the user shows what lies above
+  }
 }
 
 void TViewLoop::StepLevel(int32_t step) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/level_picture.hpp"
@@ -55,6 +56,8 @@ class TViewLoop {
   void DrawLinks();
   void DrawLink(const TLinkEntry& link);
   void HandleKeys();
+  // Dragging with the left button scrolls, the wheel scrolls, Control and the wheel zoom.
+  void HandleMouse();
   void StepLevel(int32_t step);
   void SelectLevel();
   void ZoomIn();
@@ -76,5 +79,9 @@ class TViewLoop {
   uint8_t fPulseA = 15, fPulseB = 15;
   bool fQuit = false;
   TLevelPicture fLevelPicture;
+  struct TDrag {
+    int32_t mouseX, mouseY, scrollX, scrollY;  // where the drag began
+  };
+  std::optional<TDrag> fDrag;
 };
 }  // namespace zentrova

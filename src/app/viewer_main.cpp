@@ -27,11 +27,14 @@ bool TViewerSession::Start(const std::string& levelFile,
                            std::optional<std::pair<int32_t, int32_t>> windowSize) {
   PrepareViewerState(fState, levelFile);
   if (windowSize) std::tie(fState.ScreenWidth, fState.ScreenHeight) = *windowSize;
-  if (GetFileKind(levelFile) != FileKind::File) return false;
+  if (GetFileKind(levelFile) != FileKind::File) {
+    fPlatform.dialogs.MessageBox(LevelNotLoadedText(levelFile), true);
+    return false;
+  }
   StartGameLog(fState);
   if (!OpenViewerWindow(fState)) return false;
   if (!LoadFirstLevel(fState)) {
-    fPlatform.dialogs.MessageBox("Couldn't load that level!", true);
+    fPlatform.dialogs.MessageBox(LevelNotLoadedText(levelFile), true);
     return false;
   }
   LogLine("");
@@ -41,9 +44,16 @@ bool TViewerSession::Start(const std::string& levelFile,
 
 int ViewerMain(const std::vector<std::string>& arguments, TViewerPlatform& platform) {
   std::string levelFile = LevelFileFromArguments(arguments);
-  if (levelFile.empty()) levelFile = platform.dialogs.FileRequester("Open Level File", "", false, "");
+  if (levelFile.empty()) {
+    // A level named on the command line that is no file: the user chooses one where it was looked for.
+    bool named = arguments.size() == 1;
+    std::string folder = named ? NearestExistingFolder(arguments[0]) : "";
+    levelFile = platform.dialogs.FileRequester("Open Level File", "", false, folder);
+    if (levelFile.empty()) return named ? EXIT_NOT_STARTED : 0;
+  }
   TViewerSession session(platform);
-  if (session.Start(levelFile)) TViewLoop(session.State()).Run();
+  if (!session.Start(levelFile)) return EXIT_NOT_STARTED;
+  TViewLoop(session.State()).Run();
   return 0;
 }
 

@@ -34,7 +34,8 @@ class TViewerSession {
   TViewerSession& operator=(const TViewerSession&) = delete;
 
   // Start-up from the level file to the loaded graphics; false at every end before the view (no
-  // such file, no graphics mode, no level). windowSize replaces the configured size.
+  // such file, no graphics mode, no level), each with its message shown. windowSize replaces the
+  // configured size.
   bool Start(const std::string& levelFile,
              std::optional<std::pair<int32_t, int32_t>> windowSize = std::nullopt);
 
@@ -49,7 +50,12 @@ class TViewerSession {
   TScopedUserChannel fChannelScope{fChannel};  // the viewer answers for the loaders while the session lives
 };
 
-// The command-line arguments without the program name. Always 0: every end is a normal one.
+// The exit status when the view did not open: no graphics mode, or no level (the one named on the
+// command line was not a file and the requester was cancelled, or it could not be loaded).
+inline constexpr int EXIT_NOT_STARTED = 1;
+
+// The command-line arguments without the program name. 0 when the view ran or the requester opened
+// without a level named was cancelled, else EXIT_NOT_STARTED.
 int ViewerMain(const std::vector<std::string>& arguments, TViewerPlatform& platform);
 
 }  // namespace zentrova

@@ -58,6 +58,9 @@ struct TViewerState {
   std::optional<TLinkList> LinkList;  // none until the link view needs it for the current level
   TLinkTargetIndex LinkTargets;
 
+  // The folder the last requester of this run was answered in; the next one opens there.
+  std::string LastFolder;
+
   std::vector<std::string> LevelList;
   std::map<std::string, StreamPtr> EmbeddedFiles;
 

@@ -127,6 +127,13 @@ bool CreateFolder(const std::string& folder) {
   return fs::is_directory(fs::path(folder), ec);
 }
 
+std::string NearestExistingFolder(const std::string& path) {
+  std::error_code ec;
+  fs::path folder = fs::absolute(fs::path(path.empty() ? "." : path), ec).lexically_normal();
+  while (!fs::is_directory(folder, ec) && folder.has_relative_path()) folder = folder.parent_path();
+  return folder.string();
+}
+
 std::string CurrentDirectory() {
   std::error_code ec;
   return fs::current_path(ec).string();

@@ -22,6 +22,9 @@ int64_t GetFileSize(const std::string& path);
 // Names (not paths) of the entries of a folder, sorted; empty when it cannot be read.
 std::vector<std::string> ListDirectory(const std::string& folder);
 bool CreateFolder(const std::string& folder);
+// The path itself when it is a folder, else the nearest folder above it that exists (relative paths
+// start from the working directory); always an absolute path.
+std::string NearestExistingFolder(const std::string& path);
 std::string CurrentDirectory();
 
 // Path splitting on "/" (and "\" as written by DOS tools). DirectoryPart has no trailing separator

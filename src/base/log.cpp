@@ -1,5 +1,8 @@
 #include "base/log.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <ctime>
 
 #include "base/application.hpp"
@@ -31,8 +34,16 @@ std::string LogTime() {
 bool TLogFile::Open() {
   if (fFile) return true;
   if (fClosed) return false;
-  fFile = std::fopen(fPath.c_str(), "wb");
-  if (!fFile) return false;
+  // Emptied once, then written in append mode: when a second run in the same folder empties the file
+  // under this one, these lines go on after its lines instead of at the old offset behind a run of
+  // NUL bytes.
+  int fd = ::open(fPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  fFile = fdopen(fd, "ab");
+  if (!fFile) {
+    ::close(fd);
+    return false;
+  }
   std::string title = ApplicationTitle() + " - Log File";
   Write(title + LINE_END);
   Write(std::string(title.size(), '=') + LINE_END);

@@ -9,12 +9,9 @@ namespace zentrova::cli {
 inline constexpr int EXIT_DONE = 0;
 inline constexpr int EXIT_FAILED = 1;
 inline constexpr int EXIT_USAGE = 2;
-inline constexpr const char* LOAD_FAILED = "Couldn't load that level!";
 
 // Prints the message on standard error and gives EXIT_FAILED.
 int Fail(const std::string& message);
-// Fail for a level path that is no regular file (missing, a folder, a FIFO, a device), with the reason.
-int FailNotAFile(const std::string& levelFile);
 
 int RunInfo(const TCliOptions& options);
 int RunRender(const TCliOptions& options);

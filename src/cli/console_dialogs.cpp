@@ -4,6 +4,8 @@
 
 #include <iostream>
 
+#include "base/file_system.hpp"
+
 namespace zentrova::cli {
 
 void TConsoleDialogs::MessageBox(const std::string& text, bool error) {
@@ -42,13 +44,14 @@ void TConsoleDialogs::Progress(const std::string& text) {
   }
 }
 
-// The subcommands name every file on their command line, so nothing is ever chosen here.
+// The subcommands name every file on their command line, so no file is ever chosen here.
 std::string TConsoleDialogs::FileRequester(const std::string&, const std::string&, bool, const std::string&) {
   return std::string();
 }
 
+// An export that render's keys start writes where export-level writes without --out.
 std::string TConsoleDialogs::FolderRequester(const std::string&, const std::string&) {
-  return std::string();
+  return CurrentDirectory();
 }
 
 }  // namespace zentrova::cli

@@ -17,10 +17,18 @@ std::optional<std::string> OutputFolder(const TCliOptions& options) {
   return *options.outDir;
 }
 
-int ReportUnwritten(const std::vector<std::string>& failed) {
-  if (failed.empty()) return EXIT_DONE;
-  for (const std::string& path : failed) std::cerr << "Couldn't write " << path << "\n";
-  return EXIT_FAILED;
+// The folder as the summary names it: the working directory when none was given.
+std::string FolderName(const std::string& folder) {
+  return folder.empty() ? CurrentDirectory() : folder;
+}
+
+// The summary line on standard output for what was written, then every file that was not; an export
+// that found nothing to write says so instead.
+int Report(const TExportResult& result, const std::string& folder, const char* nothing) {
+  if (result.Nothing()) return Fail(nothing);
+  std::cout << ExportSummary(result.written.size(), FolderName(folder)) << "\n";
+  for (const std::string& path : result.failed) std::cerr << "Couldn't write " << path << "\n";
+  return result.failed.empty() ? EXIT_DONE : EXIT_FAILED;
 }
 
 }  // namespace
@@ -31,12 +39,13 @@ int RunExportLevel(const TCliOptions& options) {
   THeadlessRun run(options);
   if (std::optional<int> status = run.StartWithoutView(options.positional[0])) return *status;
   TProgressLine progress;
-  std::vector<std::string> failed =
-      ExportLevels(run.State(), options.combined, options.all, options.noBorders, *folder, [&](int32_t done) {
-        if (options.all)
-          progress.Show(std::to_string(done) + (done == 1 ? " level" : " levels") + " exported");
-      });
-  return ReportUnwritten(failed);
+  TExportResult result = ExportLevels(run.State(), options.combined, options.all, options.noBorders, *folder,
+                                      [&](int32_t done, int32_t total) {
+                                        if (options.all)
+                                          progress.Show(CountText(done, total, "level") + " exported");
+                                      });
+  progress.End();
+  return Report(result, *folder, NO_LEVELS);
 }
 
 int RunExportGraphics(const TCliOptions& options) {
@@ -44,20 +53,23 @@ int RunExportGraphics(const TCliOptions& options) {
   if (!folder) return Fail("Couldn't create the folder " + *options.outDir);
   THeadlessRun run(options);
   if (std::optional<int> status = run.StartWithoutView(options.positional[0])) return *status;
-  if (!run.State().GameReader) return Fail("There are no graphics of this game to export.");
+  if (!run.State().GameReader) return Fail(NO_GRAPHICS);
   TProgressLine progress;
-  std::vector<std::string> failed = ExportGameGraphics(run.State(), *folder, [&](int32_t done) {
-    progress.Show(std::to_string(done) + (done == 1 ? " file" : " files") + " written");
+  TExportResult result = ExportGameGraphics(run.State(), *folder, [&](int32_t done, int32_t total) {
+    progress.Show(CountText(done, total, "file") + " written");
   });
-  return ReportUnwritten(failed);
+  progress.End();
+  return Report(result, *folder, NO_GRAPHICS);
 }
 
 int RunSaveTileset(const TCliOptions& options) {
   THeadlessRun run(options);
   if (std::optional<int> status = run.StartWithoutView(options.positional[0])) return *status;
-  if (!run.State().TileBitmap) return Fail("There are no tiles to save.");
+  if (!HasTiles(run.State())) return Fail(NO_TILES);
   const std::string& out = options.positional[1];
-  return SaveTilesetPicture(run.State(), out) ? EXIT_DONE : Fail("Couldn't write " + out);
+  TExportResult result;
+  (SaveTilesetPicture(run.State(), out) ? result.written : result.failed).push_back(out);
+  return Report(result, DirectoryPart(out), NO_TILES);
 }
 
 }  // namespace zentrova::cli

@@ -1,6 +1,5 @@
 #include "cli/headless_run.hpp"
 
-#include "base/file_system.hpp"
 #include "cli/commands.hpp"
 
 namespace zentrova::cli {
@@ -12,10 +11,7 @@ THeadlessRun::THeadlessRun(const TCliOptions& options) : dialogs(options.answer)
 std::optional<int> THeadlessRun::Start(const std::string& levelFile,
                                        std::optional<std::pair<int32_t, int32_t>> windowSize) {
   if (session.Start(levelFile, windowSize)) return std::nullopt;
-  // A mode that cannot be set and a level that cannot be loaded have shown their own message; a path
-  // that is no regular file is told here, with the reason.
-  if (GetFileKind(levelFile) != FileKind::File) return FailNotAFile(levelFile);
-  return EXIT_FAILED;
+  return EXIT_FAILED;  // the session has said why
 }
 
 std::optional<int> THeadlessRun::StartWithoutView(const std::string& levelFile) {

@@ -1,7 +1,6 @@
 #include <iostream>
 
 #include "app/commands.hpp"
-#include "base/file_system.hpp"
 #include "cli/commands.hpp"
 #include "cli/headless_run.hpp"
 
@@ -10,11 +9,6 @@ namespace zentrova::cli {
 int Fail(const std::string& message) {
   std::cerr << message << "\n";
   return EXIT_FAILED;
-}
-
-int FailNotAFile(const std::string& levelFile) {
-  const bool missing = GetFileKind(levelFile) == FileKind::None;
-  return Fail(std::string(LOAD_FAILED) + "\n" + levelFile + (missing ? ": no such file" : ": not a file"));
 }
 
 // The whole start-up, graphics included, so that the log and the notices are the viewer's.

@@ -23,7 +23,9 @@ void ScriptKey(TScriptedInput& input, const TKeyPress& press) {
 }  // namespace
 
 // The real view loop on the offscreen back end: zoom, scroll and mouse first, then one pass per
-// key, then one final frame.
+// key, then one final frame. The whole script is queued at once, so a key that opens a menu is
+// followed there by the keys after it; a menu, requester or notice still waiting when the keys run
+// out ends the run as closing the window would, and the frame it drew last is the picture.
 int RunRender(const TCliOptions& options) {
   std::vector<TKeyPress> presses;
   for (const std::string& name : options.keys) {
@@ -34,6 +36,12 @@ int RunRender(const TCliOptions& options) {
     }
     presses.push_back(*press);
   }
+  if (options.size && !TOffscreenGraphics::ValidWindowSize(options.size->first, options.size->second)) {
+    return Fail("The window size " + std::to_string(options.size->first) + " x " +
+                std::to_string(options.size->second) + " is too large: at most " +
+                std::to_string(TOffscreenGraphics::MAX_SIDE) + " pixels a side and " +
+                std::to_string(TOffscreenGraphics::MAX_PIXELS) + " pixels in all.");
+  }
   THeadlessRun run(options);
   if (std::optional<int> status = run.Start(options.positional[0], options.size)) return *status;
   TViewerState& state = run.State();
@@ -42,15 +50,16 @@ int RunRender(const TCliOptions& options) {
   if (options.scroll) std::tie(state.ScrollX, state.ScrollY) = *options.scroll;
   // The mouse arrives with the first key's pass (or the final one).
   if (options.mouse) input.MoveMouse(options.mouse->first, options.mouse->second);
+  for (const TKeyPress& press : presses) ScriptKey(input, press);
+  input.SetCloseWhenDry(true);
 
   TViewLoop loop(state);
   bool running = true;
-  for (const TKeyPress& press : presses) {
-    ScriptKey(input, press);
-    if (running) running = loop.Pass();
+  while (running && !input.Finished()) running = loop.Pass();
+  if (!input.CloseRequested()) {
+    state.RedrawNeeded = true;
+    loop.Pass();
   }
-  state.RedrawNeeded = true;
-  loop.Pass();
   PixmapPtr frame = run.graphics.ReadFrame();
   const std::string& out = options.positional[1];
   if (!frame || !SavePNG(*frame, out)) return Fail("Couldn't write " + out);

@@ -293,6 +293,18 @@ bool WriteImageData(TStream& out, TRowDeflater& rows) {
   return true;
 }
 
+// The entries the PLTE chunk holds: the colour table, and 0 (transparent black, as a missing entry
+// counts everywhere else) for every index a pixel uses beyond it, since a reader must refuse an index
+// outside the palette. A byte can select only 256 entries, and the format allows no more.
+std::vector<uint32_t> PaletteEntries(const TBitmap& bm) {
+  std::vector<uint32_t> table;
+  if (bm.fColorTable) table = *bm.fColorTable;
+  auto pixels = bm.fPixels.begin(), end = pixels + static_cast<ptrdiff_t>(bm.PixelCount());
+  size_t used = pixels == end ? 1 : *std::max_element(pixels, end) + size_t{1};  // at least one entry
+  table.resize(std::min<size_t>(std::max(table.size(), used), 256), 0);
+  return table;
+}
+
 // Opens the target, writes the signature, the chunks that body writes and IEND. False when the
 // target cannot be opened or a write falls short. A file on disk is written under a temporary name
 // and replaces the target only when whole, so a failed export leaves the previous picture intact.
@@ -398,14 +410,11 @@ bool SavePNG(const BitmapPtr& bitmap, const TStreamSource& target, bool transpar
   const TBitmap& bm = *bitmap;
   return WritePngFile(target, [&](TStream& out) {
     WriteHeader(out, bm.fWidth, bm.fHeight, COLOR_INDEXED);
-    // A byte can select only 256 entries, and the format allows no more.
-    const std::vector<uint32_t> none;
-    const std::vector<uint32_t>& table = bm.fColorTable ? *bm.fColorTable : none;
-    size_t entries = std::min<size_t>(table.size(), 256);
+    std::vector<uint32_t> table = PaletteEntries(bm);
     std::vector<uint8_t> plte, trns;
-    for (size_t i = 0; i < entries; ++i) {
-      plte.insert(plte.end(), {uint8_t(table[i] >> 16), uint8_t(table[i] >> 8), uint8_t(table[i])});
-      trns.push_back(uint8_t(table[i] >> 24));
+    for (uint32_t colour : table) {
+      plte.insert(plte.end(), {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)});
+      trns.push_back(uint8_t(colour >> 24));
     }
     WriteChunk(out, PLTE, plte);
     if (transparency) WriteChunk(out, TRNS, trns);

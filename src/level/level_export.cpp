@@ -35,20 +35,24 @@ void DrawDigits(TBitmap& digits, const BitmapPtr& glyphs, uint16_t value, int32_
 
 }  // namespace
 
-std::vector<std::string> ExportLevelPictures(const TLevelPictureSources& level, bool combined,
-                                             bool removeBorders, const std::string& folder) {
-  std::vector<std::string> failed;
-  if (!level.Map) return failed;
+TExportResult ExportLevelPictures(const TLevelPictureSources& level, bool combined, bool removeBorders,
+                                  const std::string& folder) {
+  TExportResult result;
+  if (!level.Map) return result;
   std::string base = JoinPath(folder, level.FileBase);
   std::string tilesFile = base + (combined ? ".png" : " Plane 0.png");
   // Without tiles there is no level picture to make: say so instead of writing nothing silently.
-  if (!level.TileBitmap) return {tilesFile};
+  if (!level.TileBitmap) {
+    result.failed.push_back(tilesFile);
+    return result;
+  }
   const TVorticonMap& map = *level.Map;
   const int32_t T = level.TileSize;
   const int32_t width = map.Width * T, height = map.Height * T;
   // A level no larger than its borders leaves a picture without pixels, which no PNG file can hold.
-  auto save = [&failed](const BitmapPtr& bitmap, const std::string& path) {
-    if (bitmap->PixelCount() == 0 || !SavePNG(bitmap, path, true)) failed.push_back(path);
+  auto save = [&result](const BitmapPtr& bitmap, const std::string& path) {
+    bool written = bitmap->PixelCount() > 0 && SavePNG(bitmap, path, true);
+    (written ? result.written : result.failed).push_back(path);
   };
 
   BitmapPtr tiles = CreateBitmap(width, height, level.TileBitmap->fColorTable, 0);
@@ -94,7 +98,7 @@ std::vector<std::string> ExportLevelPictures(const TLevelPictureSources& level, 
     }
   }
   save(WithoutBorders(tiles, removeBorders), tilesFile);
-  return failed;
+  return result;
 }
 
 }  // namespace zentrova

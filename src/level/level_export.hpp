@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
+#include "base/export_result.hpp"
 #include "image/bitmap.hpp"
 #include "level/vorticon_map.hpp"
 
@@ -24,9 +24,8 @@ struct TLevelPictureSources {
   std::span<const int32_t> SpriteYOffs;
 };
 
-// Writes the pictures into folder ("" = the working directory). The result names the files that
-// could not be written (empty when all were).
-std::vector<std::string> ExportLevelPictures(const TLevelPictureSources& level, bool combined,
-                                             bool removeBorders, const std::string& folder = "");
+// Writes the pictures into folder ("" = the working directory).
+TExportResult ExportLevelPictures(const TLevelPictureSources& level, bool combined, bool removeBorders,
+                                  const std::string& folder = "");
 
 }  // namespace zentrova

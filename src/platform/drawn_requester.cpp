@@ -51,6 +51,11 @@ class TDrawnRequester {
   std::optional<std::string> HandleInput();
   void MoveSelection(int32_t delta);
   void Draw();
+  // The group of the filter shown now; Tab goes on to the next one.
+  std::vector<TFileFilter> ShownFilter() const {
+    if (fFilters.empty()) return {};
+    return {fFilters[fFilterIndex % fFilters.size()]};
+  }
   int32_t RowHeight() { return std::max(fGraphics.TextHeight("Ag") + 2, 16); }
   int32_t VisibleRows() { return std::max(1, (fGraphics.Height() - 6 * RowHeight()) / RowHeight()); }
 
@@ -59,6 +64,7 @@ class TDrawnRequester {
   IClock& fClock;
   TRequesterQuery fQuery;
   std::vector<TFileFilter> fFilters;
+  size_t fFilterIndex = 0;
   std::string fFolder;
   std::vector<TEntry> fEntries;
   int32_t fSelected = 0;
@@ -102,7 +108,7 @@ void TDrawnRequester::EnterFolder(const std::string& folder) {
     if (kind == FileKind::Folder) {
       fEntries.push_back({name, true, name + "/"});
     } else if (kind == FileKind::File && fQuery.kind != RequesterKind::Folder &&
-               MatchesFileFilter(name, fFilters)) {
+               MatchesFileFilter(name, ShownFilter())) {
       files.push_back({name, false, name});
     }
   }
@@ -161,6 +167,10 @@ std::optional<std::string> TDrawnRequester::HandleInput() {
       EnterFolder(fs::path(fFolder).parent_path().string());
     }
   }
+  if (fInput.KeyHit(vk::TAB) && fFilters.size() > 1) {
+    ++fFilterIndex;
+    EnterFolder(fFolder);
+  }
   int32_t page = VisibleRows();
   if (fInput.KeyHit(vk::UP)) MoveSelection(-1);
   if (fInput.KeyHit(vk::DOWN)) MoveSelection(1);
@@ -186,9 +196,12 @@ void TDrawnRequester::Draw() {
   fGraphics.DrawText(fQuery.title, MARGIN, 0);
   fGraphics.SetColor(170, 170, 170);
   fGraphics.DrawText("Folder: " + fFolder, MARGIN, static_cast<float>(row));
-  std::string types;
-  for (const TFileFilter& filter : fFilters) types += (types.empty() ? "" : ", ") + filter.description;
-  if (!types.empty()) fGraphics.DrawText("Showing: " + types, MARGIN, static_cast<float>(2 * row));
+  if (!fFilters.empty()) {
+    std::string types = "Showing: " + ShownFilter()[0].description;
+    if (fFilters.size() > 1)
+      types += "   (Tab: " + fFilters[(fFilterIndex + 1) % fFilters.size()].description + ")";
+    fGraphics.DrawText(types, MARGIN, static_cast<float>(2 * row));
+  }
   fGraphics.SetColor(255, 255, 255);
   fGraphics.DrawText("Name: " + fName + "_", MARGIN, static_cast<float>(3 * row));
   for (int32_t i = 0; i < visible && fFirst + i < static_cast<int32_t>(fEntries.size()); ++i) {
@@ -202,22 +215,15 @@ void TDrawnRequester::Draw() {
                        static_cast<float>((4 + i) * row));
   }
   fGraphics.SetColor(170, 170, 170);
-  fGraphics.DrawText("Enter: open/choose   Backspace: up   Esc: cancel", MARGIN,
-                     static_cast<float>(fGraphics.Height() - row));
+  fGraphics.DrawText(std::string("Enter: open/choose   Backspace: up   ") +
+                         (fFilters.size() > 1 ? "Tab: type   " : "") + "Esc: cancel",
+                     MARGIN, static_cast<float>(fGraphics.Height() - row));
   fGraphics.Present();
   fDirty = false;
 }
 
 std::string TDrawnRequester::Run() {
-  TDrawState saved = fGraphics.State();
-  TDrawState plain = saved;
-  plain.clearRed = plain.clearGreen = plain.clearBlue = 0;
-  plain.originX = plain.originY = 0;
-  plain.scaleX = plain.scaleY = 1;
-  plain.viewportX = plain.viewportY = 0;
-  plain.viewportWidth = fGraphics.Width();
-  plain.viewportHeight = fGraphics.Height();
-  fGraphics.SetState(plain);
+  TPlainDrawing plain(fGraphics);
   fInput.FlushKeys();  // the key that opened the requester
   Start();
   std::optional<std::string> result;
@@ -230,11 +236,21 @@ std::string TDrawnRequester::Run() {
     fInput.Poll();
     result = HandleInput();
   }
-  fGraphics.SetState(saved);
   return *result;
 }
 
 }  // namespace
+
+TPlainDrawing::TPlainDrawing(IGraphics& graphics) : fGraphics(graphics), fSaved(graphics.State()) {
+  TDrawState plain = fSaved;
+  plain.clearRed = plain.clearGreen = plain.clearBlue = 0;
+  plain.originX = plain.originY = 0;
+  plain.scaleX = plain.scaleY = 1;
+  plain.viewportX = plain.viewportY = 0;
+  plain.viewportWidth = fGraphics.Width();
+  plain.viewportHeight = fGraphics.Height();
+  fGraphics.SetState(plain);
+}
 
 std::string RunDrawnRequester(IGraphics& graphics, IInput& input, IClock& clock,
                               const TRequesterQuery& query) {

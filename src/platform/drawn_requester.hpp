@@ -1,6 +1,7 @@
 // A file and folder requester drawn in the program's own window, for systems where no native one
 // can be shown. Keyboard only: arrows and Page keys move, Enter opens a folder or chooses, Backspace
-// edits the typed name or goes up a folder, Escape (or closing the window) cancels.
+// edits the typed name or goes up a folder, Tab shows the next group of the filter, Escape (or
+// closing the window) cancels.
 #pragma once
 
 #include <string>
@@ -18,6 +19,21 @@ struct TRequesterQuery {
   std::string title;
   std::string filter;  // "PNG Images:png"; "" for all files
   std::string initialPath;
+};
+
+// While it lives, drawing is at scale 1 from the window's top-left corner over a black clear
+// colour; it gives back the drawing state the window had. The drawn requester and message box
+// borrow the window with it.
+class TPlainDrawing {
+ public:
+  explicit TPlainDrawing(IGraphics& graphics);
+  ~TPlainDrawing() { fGraphics.SetState(fSaved); }
+  TPlainDrawing(const TPlainDrawing&) = delete;
+  TPlainDrawing& operator=(const TPlainDrawing&) = delete;
+
+ private:
+  IGraphics& fGraphics;
+  TDrawState fSaved;
 };
 
 // The chosen path, "" when cancelled. Draws into the open window and gives back its drawing state.

@@ -41,6 +41,10 @@ bool TInputState::MouseHit(int button) {
   return hit;
 }
 
+bool TInputState::MouseDown(int button) {
+  return ValidButton(button) && fButtonDown[button];
+}
+
 int32_t TInputState::MouseWheel() {
   int32_t steps = fWheel;
   fWheel = 0;

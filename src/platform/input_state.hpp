@@ -25,6 +25,7 @@ class TInputState : public IInput {
   int32_t MouseX() override { return fMouseX; }
   int32_t MouseY() override { return fMouseY; }
   bool MouseHit(int button) override;
+  bool MouseDown(int button) override;
   int32_t MouseWheel() override;
   bool CloseRequested() override { return fCloseRequested; }
   bool Suspended() override { return fSuspended; }

@@ -1,5 +1,7 @@
 #include "platform/utf8.hpp"
 
+#include <algorithm>
+
 namespace zentrova {
 
 namespace {
@@ -78,6 +80,27 @@ void AppendUtf8(std::string& text, int32_t c) {
 void RemoveLastCharacter(std::string& text) {
   while (!text.empty() && IsContinuation(text.back())) text.pop_back();
   if (!text.empty()) text.pop_back();
+}
+
+std::string ExpandTabs(const std::string& text, int32_t tabWidth) {
+  tabWidth = std::max(tabWidth, 1);
+  std::string out;
+  int32_t column = 0;
+  for (char c : text) {
+    if (c == '\t') {
+      int32_t blanks = tabWidth - column % tabWidth;
+      out.append(static_cast<size_t>(blanks), ' ');
+      column += blanks;
+      continue;
+    }
+    out += c;
+    if (c == '\n') {
+      column = 0;
+    } else if (!IsContinuation(c)) {
+      ++column;
+    }
+  }
+  return out;
 }
 
 }  // namespace zentrova

@@ -14,5 +14,8 @@ std::vector<int32_t> DecodeUtf8(const std::string& text);
 void AppendUtf8(std::string& text, int32_t codePoint);
 // Removes the last character (all of its bytes).
 void RemoveLastCharacter(std::string& text);
+// Each tab becomes the blanks up to the next column that is a multiple of tabWidth, for drawing
+// aligned columns. Columns count characters: the bytes of a UTF-8 sequence count once.
+std::string ExpandTabs(const std::string& text, int32_t tabWidth);
 
 }  // namespace zentrova

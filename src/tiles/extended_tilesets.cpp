@@ -234,8 +234,11 @@ TilesetPtr ReadTilesetFile(const std::string& name, const std::function<StreamPt
   return tileset;
 }
 
-std::string TwoDigits(int64_t i) {
-  return (i < 10 ? "0" : "") + std::to_string(i);
+// The start of a tileset's log line: a tab and the number with at least two digits.
+std::string NumberedLine(int64_t i) {
+  std::string line = i < 10 ? "\t0" : "\t";
+  line += std::to_string(i);
+  return line;
 }
 
 }  // namespace
@@ -281,10 +284,10 @@ int TEnhancedVorticonTilesetManager::LoadHeader(const std::string& gameDir, cons
     }
     const std::string tidy = TidyDosFileName(raw);
     if (tidy != raw) {
-      LogLine("\t" + TwoDigits(i) + ": \"" + tidy + "\"" +
+      LogLine(NumberedLine(i) + ": \"" + tidy + "\"" +
               std::string(16 - std::min<size_t>(tidy.size(), 16), ' ') + " (non-truncated: \"" + raw + "\")");
     } else {
-      LogLine("\t" + TwoDigits(i) + ": \"" + raw + "\"");
+      LogLine(NumberedLine(i) + ": \"" + raw + "\"");
     }
     // A name from the file never reaches outside the game folder ("../OUTSIDE.CK1").
     if (!IsPlainFileName(tidy)) {

@@ -19,6 +19,7 @@
 #include "support/image_fixtures.hpp"
 #include "support/level_builder.hpp"
 #include "support/log_capture.hpp"
+#include "support/png_check.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zentrova {
@@ -72,6 +73,11 @@ class Commands : public ::testing::Test {
     view.Show(testing::MakeLevel(4, 3, [](int32_t x, int32_t) { return static_cast<uint16_t>(x % 4); }));
     view.Pass();
   }
+  // Every picture a test wrote.
+  void TearDown() override {
+    for (const testing::TempDir* folder : {&game, &out})
+      EXPECT_EQ(testing::InvalidPngFiles(folder->Path()), std::vector<std::string>{});
+  }
 
   // Taps the keys together in one pass, with Control held through it when asked.
   void Keys(std::initializer_list<int> keys, bool control = false) {
@@ -114,11 +120,18 @@ TEST_F(Commands, EveryRequesterCancelledChangesNothingAndSwallowsTheKeysOfItsPas
   const std::string dir = game.Path() + "/";
   const Case cases[] = {
       {"save tileset", 'T', true, DialogKind::File, "Save Tileset Bitmap as ...", "PNG Images:png", true,
-       dir},
-      {"load tileset", 'T', false, DialogKind::File, "Open Tileset File...", "", false, dir},
-      {"load tile attributes", 'I', false, DialogKind::File, "Open TileInfo File...", "", false, dir},
+       dir + "Tileset.png"},
+      {"load tileset", 'T', false, DialogKind::File, "Open Tileset File...", "Pictures:png,bmp;All files:*",
+       false, dir},
+      {"load tile attributes", 'I', false, DialogKind::File, "Open TileInfo File...",
+       "Game files:ck1;All files:*", false, dir},
       {"export graphics", vk::F4, false, DialogKind::Folder, "Where do you want to export the images?", "",
-       false, ""},
+       false, dir},
+      // The level pictures go where the user says; cancelled, no border question follows.
+      {"export level", vk::F2, false, DialogKind::Folder, "Where do you want to save the level pictures?", "",
+       false, dir},
+      {"export all levels", vk::F3, true, DialogKind::Folder, "Where do you want to save the level pictures?",
+       "", false, dir},
   };
   for (const Case& c : cases) {
     size_t before = view.dialogs.Records().size();
@@ -168,6 +181,34 @@ TEST_F(Commands, SaveTilesetWritesThirteenTilesToARowWhenTheCountAllowsIt) {
   EXPECT_EQ(Messages(), 0u);
 }
 
+TEST_F(Commands, SaveTilesetAddsThePngExtensionAndRequestersOpenWhereTheLastOneWasAnswered) {
+  view.dialogs.QueuePath(out.File("my tiles"));
+  Keys({'T'}, true);
+  EXPECT_TRUE(fs::exists(out.File("my tiles.png")));
+  EXPECT_FALSE(fs::exists(out.File("my tiles")));
+  view.dialogs.QueuePath(out.File("kept.PNG"));
+  Keys({'T'}, true);
+  EXPECT_TRUE(fs::exists(out.File("kept.PNG"))) << "a name that has the extension keeps it";
+
+  // Every requester of the run now opens in that folder, the tileset one with its default name.
+  state.GameReader = std::make_shared<TSlordaxGraphicsReader>();
+  struct Case {
+    int key;
+    bool control;
+    std::string initialPath;
+  };
+  for (const Case& c : {Case{'T', true, out.File("Tileset.png")}, Case{'T', false, out.Path()},
+                        Case{'I', false, out.Path()}, Case{vk::F4, false, out.Path()}}) {
+    Keys({c.key}, c.control);
+    EXPECT_EQ(LastRecord().initialPath, c.initialPath) << c.key;
+  }
+  testing::TempDir chosen;
+  view.dialogs.QueuePath(chosen.Path());
+  Keys({vk::F4});
+  Keys({'I'});
+  EXPECT_EQ(LastRecord().initialPath, chosen.Path()) << "the folder chosen for the export";
+}
+
 TEST_F(Commands, SaveTilesetNamesAFileThatCannotBeWrittenAndWritesNothingWithoutTiles) {
   std::string path = out.File("missing/tiles.png");
   view.dialogs.QueuePath(path);
@@ -176,11 +217,18 @@ TEST_F(Commands, SaveTilesetNamesAFileThatCannotBeWrittenAndWritesNothingWithout
   EXPECT_EQ(LastRecord().text, "Couldn't write " + path);
   EXPECT_TRUE(LastRecord().error);
 
-  state.TileBitmap = nullptr;
-  view.dialogs.QueuePath(out.File("tiles.png"));
-  Keys({'T'}, true);
-  EXPECT_FALSE(fs::exists(out.File("tiles.png")));
-  EXPECT_EQ(Messages(), 1u);
+  // Without tiles (none loaded, or a game without its graphics files) no requester is shown.
+  for (BitmapPtr none : {BitmapPtr(), CreateBitmap(TILE, 0, nullptr, 0)}) {
+    state.TileBitmap = none;
+    size_t before = view.dialogs.Records().size();
+    view.dialogs.QueuePath(out.File("tiles.png"));
+    Keys({'T'}, true);
+    EXPECT_FALSE(fs::exists(out.File("tiles.png")));
+    ASSERT_EQ(view.dialogs.Records().size(), before + 1);
+    EXPECT_EQ(LastRecord().kind, DialogKind::Message);
+    EXPECT_EQ(LastRecord().text, "There are no tiles to save.");
+    EXPECT_FALSE(LastRecord().error);
+  }
 }
 
 TEST_F(Commands, LoadTilesetTakesTheWholeTilesOfAPictureRowByRow) {
@@ -364,17 +412,26 @@ class LevelExport : public Commands {
   std::vector<std::string> Files(const std::string& folder) { return ListDirectory(folder); }
 };
 
-TEST_F(LevelExport, F2WritesOnePicturePerPlaneAndF3OneCombinedPictureIntoTheWorkingDirectory) {
+TEST_F(LevelExport, F2WritesOnePicturePerPlaneAndF3OneCombinedPictureIntoTheChosenFolder) {
   WriteLevel("LEVEL01.CK1", 6, 5);
   ASSERT_EQ(LoadLevel(state, ""), 0);
-  testing::ScopedWorkingDirectory cd(out.Path());
-  view.Press(vk::F6);  // zoom 2, which the notice must give back
+  testing::TempDir elsewhere;
+  testing::ScopedWorkingDirectory cd(elsewhere.Path());  // nothing goes to the working directory
+  view.Press(vk::F6);                                    // zoom 2, which the notice must give back
+  view.dialogs.QueuePath(out.Path());
   view.dialogs.QueueAnswer(Answer::No);
   Keys({vk::F2});
-  ASSERT_EQ(view.dialogs.Records().size(), 1u);
-  EXPECT_EQ(LastRecord().kind, DialogKind::YesNo);
-  EXPECT_EQ(LastRecord().text, "Do you wish to remove the borders in the exported images?");
+  ASSERT_EQ(view.dialogs.Records().size(), 3u);
+  EXPECT_EQ(view.dialogs.Records()[0].kind, DialogKind::Folder);
+  EXPECT_EQ(view.dialogs.Records()[0].initialPath, state.GameDir) << "starting in the game's folder";
+  EXPECT_EQ(view.dialogs.Records()[1].kind, DialogKind::YesNo);
+  EXPECT_EQ(view.dialogs.Records()[1].text, "Do you wish to remove the borders in the exported images?");
+  EXPECT_FALSE(view.dialogs.Records()[1].error);
+  // The completion notice names the folder and the number of files.
+  EXPECT_EQ(LastRecord().kind, DialogKind::Message);
+  EXPECT_EQ(LastRecord().text, "2 files written to " + out.Path());
   EXPECT_FALSE(LastRecord().error);
+  EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
   EXPECT_EQ(Files(out.Path()),
             (std::vector<std::string>{"LEVEL01.CK1 Plane 0.png", "LEVEL01.CK1 Plane 1.png"}));
   EXPECT_EQ(PngSize(out.File("LEVEL01.CK1 Plane 0.png")), Size(96, 80));
@@ -391,15 +448,17 @@ TEST_F(LevelExport, F2WritesOnePicturePerPlaneAndF3OneCombinedPictureIntoTheWork
 
   fs::remove_all(out.Path() + "/LEVEL01.CK1 Plane 0.png");
   fs::remove_all(out.Path() + "/LEVEL01.CK1 Plane 1.png");
+  view.dialogs.QueuePath(out.Path());
   view.dialogs.QueueAnswer(Answer::Yes);
   Keys({vk::F3, vk::F9});
   EXPECT_EQ(Files(out.Path()), std::vector<std::string>{"LEVEL01.CK1.png"});
   EXPECT_EQ(PngSize(out.File("LEVEL01.CK1.png")), Size(96 - 64, 80 - 64)) << "32 pixels off every side";
   EXPECT_FALSE(view.loop->Overlay()) << "the keys of its pass are discarded";
-  EXPECT_EQ(Messages(), 0u);
+  EXPECT_EQ(LastRecord().text, "1 files written to " + out.Path());
 
   // F2 wins over F3 in the same pass.
   fs::remove_all(out.Path() + "/LEVEL01.CK1.png");
+  view.dialogs.QueuePath(out.Path());
   Keys({vk::F3, vk::F2});
   EXPECT_EQ(Files(out.Path()),
             (std::vector<std::string>{"LEVEL01.CK1 Plane 0.png", "LEVEL01.CK1 Plane 1.png"}));
@@ -411,7 +470,7 @@ TEST_F(LevelExport, ControlF2AtAnUnnumberedLevelExportsEveryNumberedLevelThenSho
   state.LevelNumber = -1;
   state.LevelFile = game.File("MYLEVEL.CK1");
   ASSERT_EQ(LoadLevel(state, state.LevelFile), 0);
-  testing::ScopedWorkingDirectory cd(out.Path());
+  view.dialogs.QueuePath(out.Path());
   Keys({vk::F2}, true);
   std::vector<std::string> expected;
   for (const char* level : {"LEVEL00", "LEVEL02", "LEVEL99"}) {
@@ -424,24 +483,33 @@ TEST_F(LevelExport, ControlF2AtAnUnnumberedLevelExportsEveryNumberedLevelThenSho
   ASSERT_NE(state.CurrentMap, nullptr);
   EXPECT_EQ(state.CurrentMap->Width, 6) << "the start file is shown again";
   EXPECT_EQ(state.CurrentMap->Height, 5);
-  EXPECT_EQ(Messages(), 0u);
+  ASSERT_EQ(Messages(), 1u);
+  EXPECT_EQ(LastRecord().text, "6 files written to " + out.Path());
 }
 
 TEST_F(LevelExport, AllLevelsCountTheirProgressAndNameEveryFileNotWritten) {
   for (const char* name : {"LEVEL03.CK1", "LEVEL04.CK1", "LEVEL40.CK1"}) WriteLevel(name, 4, 3);
   state.LevelNumber = 4;
-  std::vector<int32_t> progress;
-  auto count = [&progress](int32_t done) { progress.push_back(done); };
-  EXPECT_TRUE(ExportLevels(state, true, true, false, out.Path(), count).empty());
-  EXPECT_EQ(progress, (std::vector<int32_t>{1, 2, 3}));
+  std::vector<std::pair<int32_t, int32_t>> progress;
+  auto count = [&progress](int32_t done, int32_t total) { progress.emplace_back(done, total); };
+  TExportResult result = ExportLevels(state, true, true, false, out.Path(), count);
+  EXPECT_TRUE(result.failed.empty());
+  EXPECT_EQ(result.written,
+            (std::vector<std::string>{out.File("LEVEL03.CK1.png"), out.File("LEVEL04.CK1.png"),
+                                      out.File("LEVEL40.CK1.png")}));
+  EXPECT_EQ(progress, (std::vector<std::pair<int32_t, int32_t>>{{1, 3}, {2, 3}, {3, 3}})) << "with the total";
   EXPECT_EQ(Files(out.Path()),
             (std::vector<std::string>{"LEVEL03.CK1.png", "LEVEL04.CK1.png", "LEVEL40.CK1.png"}));
   EXPECT_EQ(state.LevelNumber, 4);
+  EXPECT_EQ(CountText(1, 19, "level"), "1 of 19 levels");
+  EXPECT_EQ(CountText(1, 1, "level"), "1 of 1 level");
+  EXPECT_EQ(CountText(120, 0, "file"), "120 files");
 
   std::string missing = out.File("missing");
-  std::vector<std::string> failed = ExportLevels(state, false, false, false, missing, nullptr);
-  EXPECT_EQ(failed, (std::vector<std::string>{missing + "/LEVEL04.CK1 Plane 1.png",
-                                              missing + "/LEVEL04.CK1 Plane 0.png"}));
+  result = ExportLevels(state, false, false, false, missing, nullptr);
+  EXPECT_EQ(result.failed, (std::vector<std::string>{missing + "/LEVEL04.CK1 Plane 1.png",
+                                                     missing + "/LEVEL04.CK1 Plane 0.png"}));
+  EXPECT_TRUE(result.written.empty());
 }
 
 TEST_F(LevelExport, AnExportIntoAFolderThatCannotBeWrittenNamesTheFirstFile) {
@@ -456,15 +524,24 @@ TEST_F(LevelExport, AnExportIntoAFolderThatCannotBeWrittenNamesTheFirstFile) {
     locked = "/proc/1";
     if (!std::filesystem::is_directory(locked)) GTEST_SKIP() << "no folder that this user cannot write";
   }
-  {
-    testing::ScopedWorkingDirectory cd(locked);
-    Keys({vk::F2}, true);
-  }
+  view.dialogs.QueuePath(locked);
+  Keys({vk::F2}, true);
   chmod(out.Path().c_str(), 0755);
   ASSERT_EQ(Messages(), 1u);
-  EXPECT_EQ(LastRecord().text, "Couldn't write LEVEL01.CK1 Plane 1.png\n(and 3 more files)");
+  EXPECT_EQ(LastRecord().text, "Couldn't write " + locked + "/LEVEL01.CK1 Plane 1.png\n(and 3 more files)");
   EXPECT_TRUE(LastRecord().error);
   EXPECT_EQ(state.LevelNumber, 1);
+}
+
+// A reader whose files were not there (a level copied away from its game) has nothing to write.
+TEST_F(Commands, F4WithNothingToExportSaysSo) {
+  state.GameReader = std::make_shared<TSlordaxGraphicsReader>();
+  view.dialogs.QueuePath(out.Path());
+  Keys({vk::F4});
+  ASSERT_EQ(view.dialogs.Records().size(), 2u);
+  EXPECT_EQ(LastRecord().kind, DialogKind::Message);
+  EXPECT_EQ(LastRecord().text, "There are no graphics of this game to export.");
+  EXPECT_TRUE(fs::is_empty(out.Path()));
 }
 
 TEST_F(Commands, F4WithoutAGraphicsReaderDoesNothing) {
@@ -497,12 +574,15 @@ TEST_F(CommandsOnTheGame, F4ExportsEveryGraphicIntoTheChosenFolder) {
   view.dialogs.QueuePath(out.Path());
   ASSERT_NE(view.state.GameReader, nullptr);
   view.Press(vk::F4);
-  ASSERT_EQ(view.dialogs.Records().size(), 1u);
+  ASSERT_EQ(view.dialogs.Records().size(), 2u);
   EXPECT_EQ(view.dialogs.Records()[0].kind, DialogKind::Folder);
   size_t files = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(out.Path()))
     files += entry.is_regular_file();
   EXPECT_EQ(files, 2u + 18u + 119u) << "font, tiles, pictures and sprites";
+  EXPECT_EQ(view.dialogs.Records()[1].kind, DialogKind::Message);
+  EXPECT_EQ(view.dialogs.Records()[1].text, "139 files written to " + out.Path());
+  EXPECT_FALSE(view.dialogs.Records()[1].error);
   BitmapPtr tiles = LoadPNG(out.File("TILES.PNG"));
   ASSERT_NE(tiles, nullptr);
   EXPECT_EQ(tiles->fWidth, 208);
@@ -510,16 +590,17 @@ TEST_F(CommandsOnTheGame, F4ExportsEveryGraphicIntoTheChosenFolder) {
 
   // Progress counts every file, and a folder that cannot hold files is named with the first of them.
   std::vector<int32_t> progress;
-  EXPECT_TRUE(
-      ExportGameGraphics(view.state, out.Path(), [&](int32_t done) { progress.push_back(done); }).empty());
+  EXPECT_TRUE(ExportGameGraphics(view.state, out.Path(), [&](int32_t done, int32_t) {
+                progress.push_back(done);
+              }).failed.empty());
   ASSERT_EQ(progress.size(), files);
   EXPECT_EQ(progress.back(), static_cast<int32_t>(files));
   std::string blocked = out.File("TILES.PNG");  // a file, so nothing can be written "inside" it
   view.dialogs.QueuePath(blocked);
   view.Press(vk::F4);
-  ASSERT_EQ(view.dialogs.Records().size(), 3u);
-  EXPECT_EQ(view.dialogs.Records()[2].kind, DialogKind::Message);
-  EXPECT_EQ(view.dialogs.Records()[2].text,
+  ASSERT_EQ(view.dialogs.Records().size(), 4u);
+  EXPECT_EQ(view.dialogs.Records()[3].kind, DialogKind::Message);
+  EXPECT_EQ(view.dialogs.Records()[3].text,
             "Couldn't write " + blocked + "/FONT.PNG\n(and " + std::to_string(files - 1) + " more files)");
 }
 

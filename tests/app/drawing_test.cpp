@@ -243,6 +243,30 @@ TEST_F(KeyRepeat, FlushDiscardsPendingPressesAndOtherKeysAreIndependent) {
   EXPECT_FALSE(keyboard.KeyHitRepeat(-1, 0));
 }
 
+// A key still held when a new screen opens (and flushes) does nothing there until it is pressed again,
+// whether the screen before repeated it or only took its press.
+TEST_F(KeyRepeat, AKeyHeldIntoANewScreenWaitsForItsNextPress) {
+  for (bool repeatedBefore : {true, false}) {
+    SCOPED_TRACE(repeatedBefore ? "repeated on the screen before" : "only its press taken");
+    input.Press(vk::RETURN);
+    input.EndPass();
+    input.Poll();
+    if (repeatedBefore) {
+      EXPECT_TRUE(keyboard.KeyHitRepeat(vk::RETURN, 400));
+    } else {
+      EXPECT_TRUE(input.KeyHit(vk::RETURN));
+    }
+    keyboard.FlushAllKeys();
+    for (int pass = 0; pass < 100; ++pass) EXPECT_FALSE(Pass(vk::RETURN)) << pass;
+    input.Release(vk::RETURN);
+    input.EndPass();
+    EXPECT_FALSE(Pass(vk::RETURN));
+    input.Tap(vk::RETURN);
+    input.EndPass();
+    EXPECT_TRUE(Pass(vk::RETURN)) << "pressed again";
+  }
+}
+
 TEST_F(KeyRepeat, TheClockWrappingAroundDoesNotStopTheRepeat) {
   clock.Set(0xFFFFFF00u);
   input.Press(vk::DOWN);

@@ -304,7 +304,9 @@ TEST(GameGraphics, PlaneArchiveGamesGetTheirReaders) {
               c.notReadYet)
         << name;
     EXPECT_TRUE(setup.view.dialogs.Records().empty()) << name << ": no unsupported-extension message";
-    if (c.tileSize == 32) EXPECT_EQ(s.MaxScrollX, 64 - 640 / 32) << "the view limits follow the tile size";
+    if (c.tileSize == 32) {
+      EXPECT_EQ(s.MaxScrollX, 64 - 640 / 32) << "the view limits follow the tile size";
+    }
   }
 }
 
@@ -430,7 +432,7 @@ TEST(GameGraphicsSharewareGame, LevelOneLoadsAndExportsPixelForPixel) {
   EXPECT_EQ(state.MaxSpriteValue, 255);
 
   testing::TempDir out;
-  ASSERT_TRUE(ExportLevelImages(state, true, false, out.Path()).empty());
+  ASSERT_TRUE(ExportLevelImages(state, true, false, out.Path()).failed.empty());
   BitmapPtr picture = LoadPNG(out.File("LEVEL01.CK1.png"));
   const TVorticonMap& map = *state.CurrentMap;
   ASSERT_NE(picture, nullptr);

@@ -21,52 +21,128 @@ std::string ReadText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(RealWindow, KeysDriveTheViewerAndEscapeEndsIt) {
-  std::string game = testing::GameDataDir();
-  if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
-  if (!OnPath("xvfb-run") || !OnPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-  testing::TempDir work;
-  // Page Down steps to level 2; Enter opens the menu, Down and Enter pick level 3.
-  // Page Down steps to level 2; Enter opens the menu, Down and Enter pick level 3. A busy machine may
-  // be slow to open the menu (which drops the keys typed before it), so that step is tried again.
-  work.Write("drive.sh", std::string(R"(
+// The start and end of every script: the viewer on the level "$2", its window found; Escape ends it
+// (or, when it did not end on Escape, a menu or requester still open, the script does, so that the
+// test cannot hang) and its exit status is written to status.txt.
+const std::string VIEWER_STARTS = R"(
 viewer="$1"; level="$2"
 "$viewer" "$level" & pid=$!
 logged() { grep -q "$1" log.txt 2>/dev/null; }
-wait_for() { for i in $(seq 50); do logged "$1" && return 0; sleep 0.1; done; return 1; }
-for i in $(seq 100); do
-  window=$(xdotool search --name '^ZENTROVA Level Viewer v1.6 - .CK1$' 2>/dev/null | head -n 1)
+# Waits are long (a loaded machine starts the viewer slowly) and end as soon as the thing is there.
+wait_for() { for i in $(seq 300); do logged "$1" && return 0; sleep 0.1; done; return 1; }
+window_named() { xdotool search --name "$1" 2>/dev/null | head -n 1; }
+for i in $(seq 300); do
+  window=$(window_named '^ZENTROVA Level Viewer v1.6 - .CK1$')
   [ -n "$window" ] && break
   sleep 0.1
 done
 [ -n "$window" ] || { kill $pid; exit 3; }
+quit_viewer() {
+  xdotool windowfocus "$window" 2>/dev/null; xdotool key Escape
+  for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  kill -0 $pid 2>/dev/null && { kill $pid; echo "still running after Escape" > status.txt; exit 0; }
+  wait $pid
+  echo $? > status.txt
+}
+)";
+
+testing::ProgramResult RunUnderXvfb(const testing::TempDir& work, const std::string& level) {
+  return testing::RunProgram(
+      "/usr/bin/env",
+      {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "bash", "drive.sh", ZENTROVA_VIEWER_PATH, level},
+      work.Path());
+}
+
+TEST(RealWindow, KeysDriveTheViewerAndEscapeEndsIt) {
+  std::string game = testing::GameDataDir();
+  if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
+  for (const char* tool : {"xvfb-run", "xdotool", "xwd", "python3"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  testing::TempDir work;
+  // Page Down steps to level 2; Enter, held as long as a person holds it, opens the menu; Down and
+  // Enter pick level 3. The menu is seen on the screen (its selection colour) before Down is typed,
+  // and nothing is pressed twice.
+  work.Write("shows_menu.py", std::string(R"(
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+f = struct.unpack(">25I", data[:100])
+header, width, height, order, bpp, line, ncolours = f[0], f[4], f[5], f[7], f[11], f[12], f[19]
+masks = f[14:17]
+pixels = data[header + 12 * ncolours:]
+shift = lambda m: (m & -m).bit_length() - 1
+wanted, step = (0xAA, 0xAA, 0xFF), bpp // 8
+for y in range(height):
+    for x in range(width):
+        v = int.from_bytes(pixels[y * line + x * step:y * line + (x + 1) * step], "little" if order == 0 else "big")
+        if tuple((v & m) >> shift(m) for m in masks) == wanted:
+            sys.exit(0)
+sys.exit(1)
+)"));
+  work.Write("drive.sh", VIEWER_STARTS + std::string(R"(
 xdotool getwindowname "$window" > title.txt
 xdotool getwindowgeometry "$window" > geometry.txt
 xdotool windowfocus "$window" 2>/dev/null
 wait_for 'Sprite graphics loading done'
 for key in Right Right Down F6 F7 F5 plus minus F9 Next; do xdotool key "$key"; sleep 0.1; done
 wait_for 'LEVEL02.CK1'
-for try in 1 2 3; do
-  xdotool key Return; sleep 1; xdotool key Down; sleep 0.3; xdotool key Return
-  wait_for 'LEVEL03.CK1' && break
+sleep 0.3
+xdotool keydown Return; sleep 0.15; xdotool keyup Return
+menu=no
+for i in $(seq 50); do
+  xwd -id "$window" -silent > screen.xwd 2>/dev/null && python3 shows_menu.py screen.xwd && { menu=yes; break; }
+  sleep 0.1
 done
-xdotool key Escape
-wait $pid
-echo $? > status.txt
+echo $menu > menu.txt
+xdotool key Down; sleep 0.3; xdotool key Return
+wait_for 'LEVEL03.CK1'
+quit_viewer
 )"));
-  testing::ProgramResult result =
-      testing::RunProgram("/usr/bin/env", {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "bash", "drive.sh",
-                                           ZENTROVA_VIEWER_PATH, game + "/LEVEL01.CK1"},
-                          work.Path());
+  testing::ProgramResult result = RunUnderXvfb(work, game + "/LEVEL01.CK1");
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadText(work.File("title.txt")), "ZENTROVA Level Viewer v1.6 - .CK1\n");
   EXPECT_NE(ReadText(work.File("geometry.txt")).find("Geometry: 640x480"), std::string::npos);
   EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
+  EXPECT_EQ(ReadText(work.File("menu.txt")), "yes\n") << "one press of Enter shows the level list";
   std::string log = ReadText(work.File("log.txt"));
   EXPECT_NE(log.find("Starting graphics mode ... OK"), std::string::npos);
-  EXPECT_NE(log.find("compression type of \"LEVEL02.CK1\""), std::string::npos) << "Page Down";
+  size_t level2 = log.find("compression type of \"LEVEL02.CK1\"");
+  EXPECT_NE(level2, std::string::npos) << "Page Down";
+  EXPECT_EQ(log.find("compression type of \"LEVEL02.CK1\"", level2 + 1), std::string::npos)
+      << "Enter opened the menu instead of loading the shown level again";
   EXPECT_NE(log.find("compression type of \"LEVEL03.CK1\""), std::string::npos) << "the level menu";
   EXPECT_NE(log.find("\r\n\r\nClosed: "), std::string::npos);
+}
+
+// Under a bare X server the requester does not take the keyboard: what is typed meanwhile goes to
+// the viewer's window and waits in its queue. None of it may act once the requester is closed (a
+// "t" there opened the next requester).
+TEST(RealWindow, KeysTypedWhileARequesterIsOpenDoNotActAfterIt) {
+  std::string game = testing::GameDataDir();
+  if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
+  for (const char* tool : {"xvfb-run", "xdotool"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  testing::TempDir work;
+  work.Write("drive.sh", VIEWER_STARTS + std::string(R"sh(
+xdotool windowfocus "$window" 2>/dev/null
+wait_for 'Sprite graphics loading done'
+xdotool key t
+for i in $(seq 300); do chooser=$(window_named '^Open Tileset File'); [ -n "$chooser" ] && break; sleep 0.1; done
+[ -n "$chooser" ] && echo opened > requester.txt
+xdotool windowfocus "$window" 2>/dev/null; xdotool key t; sleep 0.5
+xdotool windowfocus "$chooser" 2>/dev/null; xdotool key Escape
+for i in $(seq 100); do [ -z "$(window_named '^Open Tileset File')" ] && break; sleep 0.1; done
+sleep 1
+[ -n "$(window_named '^Open Tileset File')" ] && echo "opened again" >> requester.txt
+# A second requester, if one opened, is closed so that the viewer can be ended.
+again=$(window_named '^Open Tileset File'); [ -n "$again" ] && { xdotool windowfocus "$again"; xdotool key Escape; sleep 0.5; }
+quit_viewer
+)sh"));
+  testing::ProgramResult result = RunUnderXvfb(work, game + "/LEVEL01.CK1");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(work.File("requester.txt")), "opened\n") << "the requester, and only once";
+  EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
 }
 
 #endif

@@ -44,7 +44,8 @@ int DigitAt(const PixmapPtr& frame, int32_t x, int32_t y, int32_t scale = 1) {
 
 TEST(ViewLoop, CellsWithoutTileImagesShowTheirValueAsFourHexDigits) {
   testing::HeadlessView view;
-  view.Show(testing::MakeLevel(4, 3, [](int32_t x, int32_t) { return static_cast<uint16_t>(x == 1 ? 700 : 0xFFFF); }));
+  view.Show(testing::MakeLevel(
+      4, 3, [](int32_t x, int32_t) { return static_cast<uint16_t>(x == 1 ? 700 : 0xFFFF); }));
   ASSERT_TRUE(view.Pass());
   PixmapPtr frame = view.Frame();
   EXPECT_EQ(DigitAt(frame, 16, 0), 0);
@@ -117,8 +118,9 @@ TEST(ViewLoop, ZoomKeysStepThroughTheZoomLevels) {
 
 TEST(ViewLoop, OverlayDescribesTheCellUnderTheMouse) {
   testing::HeadlessView view;
-  view.Show(testing::MakeLevel(10, 10, [](int32_t x, int32_t y) { return static_cast<uint16_t>(10 * y + x); },
-                               [](int32_t x, int32_t) { return static_cast<uint16_t>(x == 3 ? 0x0A03 : 0); }));
+  view.Show(testing::MakeLevel(
+      10, 10, [](int32_t x, int32_t y) { return static_cast<uint16_t>(10 * y + x); },
+      [](int32_t x, int32_t) { return static_cast<uint16_t>(x == 3 ? 0x0A03 : 0); }));
   view.input.MoveMouse(3 * 16 + 5, 2 * 16 + 15);
   view.Press(vk::F9);
   ASSERT_TRUE(view.loop->Overlay());
@@ -140,7 +142,8 @@ TEST(ViewLoop, OverlayDescribesTheCellUnderTheMouse) {
 TEST(ViewLoop, HighlightFramesEveryCellWithTheHoveredTile) {
   testing::HeadlessView view;
   view.UseSolidTiles({0x0000AA, 0x00AA00});
-  view.Show(testing::MakeLevel(6, 6, [](int32_t x, int32_t y) { return static_cast<uint16_t>((x + y) % 2); }));
+  view.Show(
+      testing::MakeLevel(6, 6, [](int32_t x, int32_t y) { return static_cast<uint16_t>((x + y) % 2); }));
   view.input.MoveMouse(8, 8);  // cell (0, 0), tile 0
   view.Press('H');
   view.Pass();
@@ -266,6 +269,120 @@ TEST(ViewLoop, EnterOpensTheLevelMenuAndLoadsTheChoice) {
   view.input.EndPass();
   EXPECT_TRUE(view.loop->Pass()) << "Escape leaves the menu, not the view";
   EXPECT_EQ(view.state.LevelNumber, 80);
+}
+
+// An ordinary press lasts 50-300 ms: the menu opens while Enter is still down, and must wait for
+// the keys that follow instead of taking the held Enter as the choice.
+TEST(ViewLoop, EnterHeldLikeAPersonHoldsItOpensTheMenu) {
+  testing::LogCapture log;
+  testing::TempDir game;
+  std::vector<uint8_t> level = testing::TLevelFixture{.planeCount = 1}.PlainBytes();
+  for (const char* name : {"LEVEL01.CK1", "LEVEL02.CK1"}) game.Write(name, level);
+  for (uint32_t heldFor : {50u, 150u, 300u}) {
+    SCOPED_TRACE(heldFor);
+    testing::HeadlessView view;
+    view.state.GameDir = game.Path() + "/";
+    view.state.GameExt = ".CK1";
+    view.state.LevelNumber = 1;
+    view.Show(testing::MakeLevel(4, 4, [](int32_t, int32_t) { return uint16_t{0}; }));
+    view.clock.Advance(10000);
+    view.input.Press(vk::RETURN);
+    view.input.EndPass();
+    for (uint32_t held = 0; held < heldFor; held += 20) view.input.EndPass();  // the menu sleeps 20 ms
+    view.input.Release(vk::RETURN);
+    view.input.EndPass();
+    view.input.Tap(vk::DOWN);
+    view.input.EndPass();
+    view.input.Tap(vk::RETURN);
+    view.input.EndPass();
+    view.Pass();
+    EXPECT_EQ(view.state.LevelNumber, 2) << "Down and Enter in the menu chose the next level";
+  }
+}
+
+TEST(ViewLoop, DraggingWithTheLeftButtonScrollsTheLevelAlongWithTheMouse) {
+  testing::HeadlessView view;
+  view.Show(testing::MakeLevel(100, 100, [](int32_t, int32_t) { return uint16_t{0}; }));
+  view.state.ScrollX = 10;
+  view.state.ScrollY = 10;
+  view.input.MoveMouse(200, 200);
+  view.input.PressButton(1);
+  view.input.EndPass();
+  view.Pass();
+  view.input.MoveMouse(200 - 2 * 16, 200 - 3 * 16);  // the level dragged up and left
+  view.input.EndPass();
+  view.Pass();
+  EXPECT_EQ(view.state.ScrollX, 12);
+  EXPECT_EQ(view.state.ScrollY, 13);
+  view.input.MoveMouse(200 + 16 * 20, 200);
+  view.input.EndPass();
+  view.Pass();
+  EXPECT_EQ(view.state.ScrollX, 0) << "dragged past the left edge, clamped";
+  EXPECT_EQ(view.state.ScrollY, 10);
+  view.input.ReleaseButton(1);
+  view.input.EndPass();
+  view.input.MoveMouse(0, 0);
+  view.input.EndPass();
+  view.Pass();
+  view.Pass();
+  EXPECT_EQ(view.state.ScrollX, 0) << "moving without the button does not scroll";
+  EXPECT_EQ(view.state.ScrollY, 10);
+  SetZoom(view.state, 2.0);
+  view.input.MoveMouse(300, 300);
+  view.input.PressButton(1);
+  view.input.EndPass();
+  view.input.MoveMouse(300 - 64, 300);  // two cells of 32 window pixels at zoom 2
+  view.input.EndPass();
+  view.Pass();
+  view.Pass();
+  EXPECT_EQ(view.state.ScrollX, 2);
+}
+
+TEST(ViewLoop, TheWheelScrollsAndWithControlZooms) {
+  testing::HeadlessView view;
+  view.Show(testing::MakeLevel(100, 100, [](int32_t, int32_t) { return uint16_t{0}; }));
+  view.state.ScrollY = 10;
+  view.input.Wheel(-2);  // towards the user
+  view.input.EndPass();
+  view.Pass();
+  EXPECT_EQ(view.state.ScrollY, 16);
+  view.input.Wheel(1);
+  view.input.EndPass();
+  view.Pass();
+  EXPECT_EQ(view.state.ScrollY, 13);
+  view.input.Press(vk::LCONTROL);
+  view.input.Wheel(1);
+  view.input.EndPass();
+  view.Pass();
+  EXPECT_EQ(view.state.ZoomFactor, 2.0) << "the plus key's step";
+  view.input.Wheel(-2);
+  view.input.EndPass();
+  view.Pass();
+  EXPECT_EQ(view.state.ZoomFactor, 0.5) << "2, 1, 0.5: the minus key's steps";
+  EXPECT_EQ(view.state.ScrollY, 13) << "zooming does not scroll";
+}
+
+TEST(ViewLoop, F10ShowsTheKeyListUntilAnyKey) {
+  testing::HeadlessView view;
+  view.UseSolidTiles({0x0000AA});
+  view.Show(testing::MakeLevel(40, 30, [](int32_t, int32_t) { return uint16_t{0}; }));
+  view.Pass();
+  view.input.Tap(vk::F10);
+  view.input.EndPass();
+  view.input.EndPass();  // the list waits
+  view.input.Tap('Q');   // a key the view does not use closes it
+  view.input.EndPass();
+  view.Pass();
+  EXPECT_TRUE(view.input.Finished()) << "the list read every pass of the script";
+  PixmapPtr list = view.Frame();
+  EXPECT_EQ(testing::Rgb(list, 5, 5), 0x000000u) << "the list on black, not the level";
+  bool keyColour = false;
+  for (int32_t y = 0; y < 480 && !keyColour; ++y) {
+    for (int32_t x = 0; x < 200 && !keyColour; ++x) keyColour = testing::Rgb(list, x, y) == 0xFFFF55u;
+  }
+  EXPECT_TRUE(keyColour) << "the keys in their colour";
+  EXPECT_TRUE(view.Pass()) << "the view is drawn again";
+  EXPECT_EQ(testing::Rgb(view.Frame(), 5, 5), 0x0000AAu);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/application.hpp"
 #include "support/temp_dir.hpp"
 
@@ -69,6 +71,28 @@ TEST(LogFile, RetriesCreationAndIsNeverReopenedAfterClose) {
   std::vector<std::string> lines = Lines(dir.Read("sub/log.txt"));
   EXPECT_EQ(lines[4], "kept");
   EXPECT_EQ(lines.back().rfind("Closed: ", 0), 0u);
+}
+
+// A second run in the same folder empties the log while the first still writes to it.
+TEST(LogFile, ASecondWriterEmptyingTheFileLeavesNoHole) {
+  testing::TempDir dir;
+  TLogFile first(dir.File("log.txt"));
+  first.LogLine("first run: " + std::string(200, 'x'));
+  TLogFile second(dir.File("log.txt"));
+  second.LogLine("second run");
+  first.LogLine("first run goes on");
+  second.Close();
+  first.Close();
+  std::vector<uint8_t> bytes = dir.Read("log.txt");
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0), 0);
+  std::vector<std::string> lines = Lines(bytes);
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(lines[0], ApplicationTitle() + " - Log File");
+  EXPECT_EQ(lines[4], "second run");
+  EXPECT_EQ(lines[5], "first run goes on");
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind("Closed: ", 0) == 0; }),
+            2);
 }
 
 }  // namespace

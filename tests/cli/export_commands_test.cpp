@@ -10,6 +10,8 @@
 
 #include "base/file_system.hpp"
 #include "support/image_fixtures.hpp"
+#include "support/level_builder.hpp"
+#include "support/png_check.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 
@@ -39,6 +41,8 @@ class ExportOnTheGame : public ::testing::Test {
     // The sprites of the info plane come from the program's own configuration.
     fs::copy_file(std::string(ZENTROVA_SOURCE_DIR) + "/Zentrova.ini", work.File("Zentrova.ini"));
   }
+  // Every picture a test wrote, wherever it went.
+  void TearDown() override { EXPECT_EQ(testing::InvalidPngFiles(work.Path()), std::vector<std::string>{}); }
 
   std::string Level(int n) const {
     return game + "/LEVEL" + (n < 10 ? "0" : "") + std::to_string(n) + ".CK1";
@@ -62,6 +66,7 @@ TEST_F(ExportOnTheGame, ExportLevelAllCombinedWritesOnePictureOfEveryLevelIntoAN
   testing::ProgramResult result =
       Cli({"export-level", "--all", Level(1), "--combined", "--out", folder}, work.Path());
   ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "19 files written to " + folder + "\n");
   std::vector<std::string> names = Files(folder);
   ASSERT_EQ(names.size(), 19u);
   for (const std::string& name : names) {
@@ -71,9 +76,29 @@ TEST_F(ExportOnTheGame, ExportLevelAllCombinedWritesOnePictureOfEveryLevelIntoAN
     EXPECT_EQ(PngSize(folder + "/" + name), std::make_pair(16 * cells.first, 16 * cells.second)) << name;
   }
   EXPECT_TRUE(fs::exists(folder + "/LEVEL90.CK1.png")) << "the world map";
+  EXPECT_EQ(testing::InvalidPngFiles(folder), std::vector<std::string>{});
   EXPECT_EQ(std::count_if(names.begin(), names.end(),
                           [](const std::string& n) { return n.find("Plane") != n.npos; }),
             0);
+}
+
+// The pictures of info values without a sprite are filled with index 16, one beyond the 16 colours
+// of the game's palette.
+TEST_F(ExportOnTheGame, EveryPlaneOfEveryLevelIsAValidPicture) {
+  std::string folder = work.File("planes");
+  testing::ProgramResult result = Cli({"export-level", "--all", Level(1), "--out", folder}, work.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> names = Files(folder);
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& n) { return n.find("Plane 0") != n.npos; }),
+            19);
+  for (const char* level : {"02", "08", "12", "13", "80"}) {
+    EXPECT_TRUE(fs::exists(folder + "/LEVEL" + level + ".CK1 Plane 1.png")) << level;
+  }
+  size_t checked = 0;
+  EXPECT_EQ(testing::InvalidPngFiles(folder, &checked), std::vector<std::string>{});
+  EXPECT_EQ(checked, names.size());
+  EXPECT_EQ(result.out, std::to_string(names.size()) + " files written to " + folder + "\n");
 }
 
 TEST_F(ExportOnTheGame, ExportLevelWritesThePlanesAndCutsTheBordersOnRequest) {
@@ -93,7 +118,9 @@ TEST_F(ExportOnTheGame, ExportLevelWritesThePlanesAndCutsTheBordersOnRequest) {
   }
 
   // Without --out the working directory; every object of level 1 has a sprite, so no Plane 1.
-  ASSERT_EQ(Cli({"export-level", Level(1)}, work.Path()).status, 0);
+  testing::ProgramResult here = Cli({"export-level", Level(1)}, work.Path());
+  ASSERT_EQ(here.status, 0);
+  EXPECT_EQ(here.out, "2 files written to " + fs::canonical(work.Path()).string() + "\n");
   EXPECT_TRUE(fs::exists(work.File("LEVEL01.CK1 Plane 0.png")));
   EXPECT_FALSE(fs::exists(work.File("LEVEL01.CK1 Plane 1.png")));
   EXPECT_TRUE(fs::exists(work.File("LEVEL01.CK1 Plane 2.png")));
@@ -103,6 +130,7 @@ TEST_F(ExportOnTheGame, ExportGraphicsWritesFontTilesPicturesAndSprites) {
   std::string folder = work.File("graphics");
   testing::ProgramResult result = Cli({"export-graphics", "--out", folder, Level(1)}, work.Path());
   ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "139 files written to " + folder + "\n");
   EXPECT_EQ(PngSize(folder + "/FONT.PNG"), std::make_pair(int64_t{128}, int64_t{128}));
   EXPECT_EQ(PngSize(folder + "/TILES.PNG"), std::make_pair(int64_t{208}, int64_t{752}));
   std::vector<int> pictures, sprites;
@@ -117,12 +145,15 @@ TEST_F(ExportOnTheGame, ExportGraphicsWritesFontTilesPicturesAndSprites) {
   for (int i = 0; i < 18; ++i) EXPECT_EQ(pictures[i], i);
   for (int i = 0; i < 119; ++i) EXPECT_EQ(sprites[i], i);
   EXPECT_EQ(Files(folder).size(), 2u + 18u + 119u);
+  EXPECT_EQ(testing::InvalidPngFiles(folder), std::vector<std::string>{});
 }
 
 TEST_F(ExportOnTheGame, SaveTilesetWritesThirteenTilesToARow) {
   testing::ProgramResult result = Cli({"save-tileset", Level(1), work.File("tiles.png")}, work.Path());
   ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "1 files written to " + work.Path() + "\n");
   EXPECT_EQ(PngSize(work.File("tiles.png")), std::make_pair(int64_t{208}, int64_t{752}));
+  EXPECT_EQ(testing::PngProblem(work.File("tiles.png")), "");
 }
 
 TEST_F(ExportOnTheGame, AFolderThatCannotBeWrittenEndsWithStatusOneNamingTheFile) {
@@ -185,20 +216,66 @@ TEST(ExportCommands, UsageErrorsEndWithStatusTwo) {
   EXPECT_FALSE(fs::exists(work.File("log.txt")));
 }
 
-TEST(ExportCommands, ALevelThatCannotBeLoadedEndsWithStatusOne) {
+// A level copied away from its game: it loads, but there are no graphics files beside it.
+TEST(ExportCommands, ALevelWithoutItsGraphicsHasNothingToSaveOrExportAndSaysSo) {
   testing::TempDir work;
-  work.Write("LEVEL01.CK1", std::vector<uint8_t>(10, 0xFF));
-  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {"export-level", work.File("LEVEL01.CK1")},
-           {"export-graphics", work.File("LEVEL01.CK1"), "--out", work.File("g")},
-           {"save-tileset", work.File("LEVEL01.CK1"), work.File("t.png")},
-           {"save-tileset", work.File("MISSING.CK1"), work.File("t.png")}}) {
-    testing::ProgramResult result = Cli(arguments, work.Path());
-    EXPECT_EQ(result.status, 1) << arguments[0];
-    EXPECT_NE(result.err.find("Couldn't load that level!"), std::string::npos)
-        << arguments[0] << ": " << result.err;
+  work.Write("LEVEL01.CK1", testing::TLevelFixture().PlainBytes());
+  const std::string level = work.File("LEVEL01.CK1");
+  ASSERT_EQ(Cli({"info", level}, work.Path()).status, 0) << "the level itself loads";
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"save-tileset", level, work.File("tiles.png")}, "There are no tiles to save."},
+      {{"export-graphics", level, "--out", work.File("graphics")},
+       "There are no graphics of this game to export."},
+  };
+  for (const Case& c : cases) {
+    testing::ProgramResult result = Cli(c.arguments, work.Path());
+    EXPECT_EQ(result.status, 1) << c.arguments[0];
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments[0] << ": " << result.err;
+    EXPECT_EQ(result.out, "") << c.arguments[0] << ": no summary";
+  }
+  EXPECT_FALSE(fs::exists(work.File("tiles.png")));
+  EXPECT_TRUE(fs::is_empty(work.File("graphics")));
+}
+
+// The message names the reason on its second line, for every subcommand that loads a level.
+TEST(ExportCommands, ALevelThatCannotBeLoadedEndsWithStatusOneAndTheReason) {
+  testing::TempDir work;
+  std::vector<uint8_t> noise(3000);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+  work.Write("EMPTY.CK1", std::vector<uint8_t>());
+  work.Write("SHORT.CK1", std::vector<uint8_t>(10, 0xFF));
+  work.Write("NOISE.CK1", noise);
+  work.Write("passwd",
+             std::string("root:x:0:0:root:/root:/bin/bash\nbin:x:2:2:bin:/bin:/usr/sbin/nologin\n"));
+  fs::create_directory(work.File("FOLDER.CK1"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"MISSING.CK1", "no such file"},          {"FOLDER.CK1", "a folder, not a file"},
+      {"EMPTY.CK1", "too short to be a level"}, {"SHORT.CK1", "too short to be a level"},
+      {"NOISE.CK1", "not a level file"},        {"passwd", "not a level file"},
+  };
+  for (auto [name, reason] : cases) {
+    const std::string level = work.File(name);
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"info", level},
+                                               {"export-level", level, "--out", work.File("out")},
+                                               {"export-graphics", level, "--out", work.File("out")},
+                                               {"save-tileset", level, work.File("t.png")},
+                                               {"render", level, work.File("t.png")}}) {
+      testing::ProgramResult result = Cli(arguments, work.Path());
+      EXPECT_EQ(result.status, 1) << arguments[0] << " " << name;
+      EXPECT_NE(result.err.find("Couldn't load that level!\n" + level + ": " + reason + "\n"),
+                std::string::npos)
+          << arguments[0] << " " << name << ": " << result.err;
+      EXPECT_EQ(result.err.find("Couldn't load that level!"), result.err.rfind("Couldn't load that level!"))
+          << arguments[0] << " " << name << ": said once";
+    }
   }
   EXPECT_FALSE(fs::exists(work.File("t.png")));
+  EXPECT_TRUE(fs::is_empty(work.File("out")));
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(HostileGame, ALevelFileThatIsAFifoIsNotAFile) {
                                                   {"save-tileset", level, work.File("out/tiles.png")}}) {
     testing::ProgramResult result = Cli(command);
     EXPECT_EQ(result.status, 1) << command[0];
-    EXPECT_EQ(result.err, "Couldn't load that level!\n" + level + ": not a file\n") << command[0];
+    EXPECT_EQ(result.err, "Error: Couldn't load that level!\n" + level + ": not a file\n") << command[0];
   }
   EXPECT_TRUE(fs::is_empty(work.File("out")));
 }

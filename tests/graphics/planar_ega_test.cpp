@@ -7,6 +7,14 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+TPlanarLayout Layout(std::vector<uint8_t> planeBits, int64_t planeStride, int64_t rowStride) {
+  TPlanarLayout layout;
+  layout.planeBits = std::move(planeBits);
+  layout.planeStride = planeStride;
+  layout.rowStride = rowStride;
+  return layout;
+}
+
 // 8 x 2 pixels of a fresh bitmap decoded from data.
 Bytes Decode(const Bytes& data, int64_t offset, const TPlanarLayout& layout) {
   BitmapPtr bitmap = CreateBitmap(8, 2, nullptr, 0);
@@ -28,33 +36,33 @@ TEST(PlanarEGA, PlaneOrderMaskPositionAndSpacingAreData) {
       {"planes in colour order",
        sequential,
        0,
-       {{0, 1, 2}, 2, 0},
+       Layout({0, 1, 2}, 2, 0),
        {7, 6, 4, 4, 4, 4, 4, 4, /**/ 0, 0, 0, 0, 0, 0, 0, 1}},
       {"mask plane first",
        sequential,
        0,
-       {{4, 0, 1}, 2, 0},
+       Layout({4, 0, 1}, 2, 0),
        {19, 3, 2, 2, 2, 2, 2, 2, /**/ 0, 0, 0, 0, 0, 0, 0, 16}},
       // Rows of the planes alternate: row 0 of A, B, C, then row 1 of each.
       {"line-interleaved planes",
        {0x80, 0xC0, 0xFF, 0x01, 0x00, 0x00},
        0,
-       {{0, 1, 2}, 1, 3},
+       Layout({0, 1, 2}, 1, 3),
        {7, 6, 4, 4, 4, 4, 4, 4, /**/ 0, 0, 0, 0, 0, 0, 0, 1}},
       // Starting one byte early: A's first row lies before the data and counts as 0; every later
       // row is read one byte earlier (A row 1 = 80, B = 01 C0, C = 00 FF).
       {"bytes before the data",
        sequential,
        -1,
-       {{0, 1, 2}, 2, 0},
+       Layout({0, 1, 2}, 2, 0),
        {0, 0, 0, 0, 0, 0, 0, 2, /**/ 7, 6, 4, 4, 4, 4, 4, 4}},
       // Two bytes late: A = C0 00, B = FF 00, C beyond the data.
       {"bytes after the data",
        sequential,
        2,
-       {{0, 1, 2}, 2, 0},
+       Layout({0, 1, 2}, 2, 0),
        {3, 3, 2, 2, 2, 2, 2, 2, /**/ 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"offset far outside", sequential, INT64_C(1) << 40, {{0, 1, 2}, 2, 0}, Bytes(16, 0)},
+      {"offset far outside", sequential, INT64_C(1) << 40, Layout({0, 1, 2}, 2, 0), Bytes(16, 0)},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.data, c.offset, c.layout), c.pixels) << c.name;
 }

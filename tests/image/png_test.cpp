@@ -14,6 +14,7 @@
 #include "image/bitmap_loader.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/log_capture.hpp"
+#include "support/png_check.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zentrova {
@@ -308,6 +309,42 @@ TEST(Png, ChunkPastTheEndRaisesTheReadError) {
   }
   Bytes cut(file.begin(), file.begin() + 40);  // inside the IDAT data
   EXPECT_THROW(LoadBytes(cut), StreamReadError);
+}
+
+// A reader must refuse a pixel whose index the palette does not hold, so the palette written always
+// reaches the highest index used; the entries added are transparent black.
+TEST(Png, ThePaletteWrittenCoversEveryPixel) {
+  testing::TempDir dir;
+  struct Case {
+    const char* name;
+    ColorTable table;
+    Bytes pixels;
+    std::vector<uint32_t> written;
+  };
+  auto two = std::make_shared<std::vector<uint32_t>>(std::vector<uint32_t>{0xFFFFFFFF, 0xFF000000});
+  const Case cases[] = {
+      {"index 16 over two colours",
+       two,
+       {16, 0, 1, 16},
+       [&] {
+         std::vector<uint32_t> colours(17, 0);
+         colours[0] = 0xFFFFFFFF, colours[1] = 0xFF000000;
+         return colours;
+       }()},
+      {"no colour table", nullptr, {0, 2, 1, 0}, {0, 0, 0}},
+      {"all within", two, {0, 1, 1, 0}, {0xFFFFFFFF, 0xFF000000}},
+  };
+  for (const Case& c : cases) {
+    auto bm = CreateBitmap(2, 2, nullptr, 0);
+    bm->fColorTable = c.table;
+    bm->fPixels = c.pixels;
+    ASSERT_TRUE(SavePNG(bm, dir.File("p.png"), true)) << c.name;
+    EXPECT_EQ(testing::PngProblem(dir.File("p.png")), "") << c.name;
+    BitmapPtr back = LoadPNG(dir.File("p.png"));
+    ASSERT_NE(back, nullptr) << c.name;
+    EXPECT_EQ(*back->fColorTable, c.written) << c.name;
+    EXPECT_EQ(back->fPixels, c.pixels) << c.name;
+  }
 }
 
 TEST(Png, WriteFailuresAreReported) {

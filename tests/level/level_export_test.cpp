@@ -7,6 +7,7 @@
 #include "base/file_system.hpp"
 #include "image/png.hpp"
 #include "support/headless_view.hpp"
+#include "support/png_check.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zentrova {
@@ -77,6 +78,8 @@ class LevelImageExport : public ::testing::Test {
     LoadHexDigits(state);
     ASSERT_NE(state.HexDigitBitmap, nullptr);
   }
+  // Every picture a test wrote.
+  void TearDown() override { EXPECT_EQ(testing::InvalidPngFiles(out.Path()), std::vector<std::string>{}); }
 
   // Info value v drawn as sprite, moved by the offset; values up to v are described.
   void AddSprite(uint16_t v, BitmapPtr sprite, int32_t xoff, int32_t yoff) {
@@ -138,7 +141,7 @@ TEST_F(LevelImageExport, SeparateModeWritesTilesDigitsAndSprites) {
   state.CurrentMap = SmallLevel();
   AddSprite(1, Sprite(), 3, 4);
   AddSprite(2, nullptr, 0, 0);
-  EXPECT_TRUE(ExportLevelImages(state, false, false, out.Path()).empty());
+  EXPECT_TRUE(ExportLevelImages(state, false, false, out.Path()).failed.empty());
   EXPECT_EQ(ListDirectory(out.Path()),
             (std::vector<std::string>{"LEVEL05.CK1 Plane 0.png", "LEVEL05.CK1 Plane 1.png",
                                       "LEVEL05.CK1 Plane 2.png"}));
@@ -161,7 +164,10 @@ TEST_F(LevelImageExport, SeparateModeWritesTilesDigitsAndSprites) {
   }
   BitmapPtr plane1 = Read("LEVEL05.CK1 Plane 1.png");
   EXPECT_EQ(Difference(plane1, *digits), "");
-  EXPECT_EQ(*plane1->fColorTable, *state.HexDigitBitmap->fColorTable);
+  // The digits' own two colours, then transparent black up to the fill, which lies beyond them.
+  std::vector<uint32_t> digitColours = *state.HexDigitBitmap->fColorTable;
+  digitColours.resize(CLEAR + 1, 0);
+  EXPECT_EQ(*plane1->fColorTable, digitColours);
 
   BitmapPtr sprites = CreateBitmap(3 * T, 2 * T, nullptr, CLEAR);
   PutSprite(*sprites, *state.LevelSpriteBitmaps[1], T + 3, 4);
@@ -175,7 +181,7 @@ TEST_F(LevelImageExport, CombinedModeDrawsSpritesOverTilesAndNoDigits) {
   state.CurrentMap = SmallLevel();
   AddSprite(1, Sprite(), 3, 4);
   testing::ScopedWorkingDirectory cd(out.Path());
-  EXPECT_TRUE(ExportLevelImages(state, true, false).empty());
+  EXPECT_TRUE(ExportLevelImages(state, true, false).failed.empty());
   EXPECT_EQ(ListDirectory(out.Path()), std::vector<std::string>{"LEVEL05.CK1.png"});
 
   BitmapPtr expected = ExpectedTiles();
@@ -243,9 +249,10 @@ TEST_F(LevelImageExport, OnlyTheTilesPictureWithoutInfoValuesOrSecondPlane) {
                         Case{"single plane, combined", single, true, "LEVEL05.CK1.png"}}) {
     testing::TempDir folder;
     state.CurrentMap = c.map;
-    EXPECT_TRUE(ExportLevelImages(state, c.combined, false, folder.Path()).empty()) << c.name;
+    EXPECT_TRUE(ExportLevelImages(state, c.combined, false, folder.Path()).failed.empty()) << c.name;
     EXPECT_EQ(ListDirectory(folder.Path()), std::vector<std::string>{c.file}) << c.name;
     EXPECT_EQ(Difference(LoadPNG(folder.File(c.file)), *ExpectedTiles()), "") << c.name;
+    EXPECT_EQ(testing::InvalidPngFiles(folder.Path()), std::vector<std::string>{}) << c.name;
   }
 }
 
@@ -259,7 +266,8 @@ TEST_F(LevelImageExport, RemovingBordersCutsThirtyTwoPixelsOnEverySide) {
   AddSprite(1, Sprite(), 1, 2);
   for (bool combined : {false, true}) {
     testing::TempDir folder;
-    EXPECT_TRUE(ExportLevelImages(state, combined, true, folder.Path()).empty());
+    EXPECT_TRUE(ExportLevelImages(state, combined, true, folder.Path()).failed.empty());
+    EXPECT_EQ(testing::InvalidPngFiles(folder.Path()), std::vector<std::string>{});
     BitmapPtr full = ExpectedTiles();
     if (combined) PutSprite(*full, *Sprite(), 3 * T + 1, 2 * T + 2);
     BitmapPtr picture = LoadPNG(folder.File(combined ? "LEVEL05.CK1.png" : "LEVEL05.CK1 Plane 0.png"));
@@ -288,7 +296,7 @@ TEST_F(LevelImageExport, AFileThatCannotBeWrittenIsNamedAndTheOthersAreWritten) 
   state.CurrentMap = SmallLevel();
   AddSprite(1, Sprite(), 0, 0);
   ASSERT_TRUE(CreateFolder(out.File("LEVEL05.CK1 Plane 1.png")));  // a folder where the file would go
-  EXPECT_EQ(ExportLevelImages(state, false, false, out.Path()),
+  EXPECT_EQ(ExportLevelImages(state, false, false, out.Path()).failed,
             std::vector<std::string>{out.File("LEVEL05.CK1 Plane 1.png")});
   EXPECT_NE(Read("LEVEL05.CK1 Plane 0.png"), nullptr);
   EXPECT_NE(Read("LEVEL05.CK1 Plane 2.png"), nullptr);
@@ -299,11 +307,11 @@ TEST_F(LevelImageExport, ALevelNoLargerThanItsBordersLeavesNothingToWrite) {
   // without pixels is no valid PNG file.
   state.CurrentMap = testing::MakeLevel(4, 6, std::vector<uint16_t>(24, 1), std::vector<uint16_t>(24, 0x12));
   EXPECT_EQ(
-      ExportLevelImages(state, false, true, out.Path()),
+      ExportLevelImages(state, false, true, out.Path()).failed,
       (std::vector<std::string>{out.File("LEVEL05.CK1 Plane 1.png"), out.File("LEVEL05.CK1 Plane 0.png")}));
   EXPECT_TRUE(ListDirectory(out.Path()).empty());
   state.CurrentMap = testing::MakeLevel(5, 5, std::vector<uint16_t>(25, 1));
-  EXPECT_TRUE(ExportLevelImages(state, true, true, out.Path()).empty());
+  EXPECT_TRUE(ExportLevelImages(state, true, true, out.Path()).failed.empty());
   BitmapPtr smallest = Read("LEVEL05.CK1.png");
   ASSERT_NE(smallest, nullptr);
   EXPECT_EQ(smallest->fWidth, 16);
@@ -313,9 +321,9 @@ TEST_F(LevelImageExport, ALevelNoLargerThanItsBordersLeavesNothingToWrite) {
 TEST_F(LevelImageExport, WithoutTilesTheTilesPictureIsReportedUnwritten) {
   state.CurrentMap = SmallLevel();
   state.TileBitmap = nullptr;  // a game whose graphics could not be read
-  EXPECT_EQ(ExportLevelImages(state, false, false, out.Path()),
+  EXPECT_EQ(ExportLevelImages(state, false, false, out.Path()).failed,
             std::vector<std::string>{out.File("LEVEL05.CK1 Plane 0.png")});
-  EXPECT_EQ(ExportLevelImages(state, true, true, out.Path()),
+  EXPECT_EQ(ExportLevelImages(state, true, true, out.Path()).failed,
             std::vector<std::string>{out.File("LEVEL05.CK1.png")});
   EXPECT_TRUE(ListDirectory(out.Path()).empty());
 }

@@ -56,6 +56,18 @@ TEST_F(DrawnRequester, ListsParentThenFoldersThenMatchingFiles) {
   EXPECT_EQ(Run(RequesterKind::Open, "", dir.Path()), dir.File("level01.ck1"));
 }
 
+TEST_F(DrawnRequester, TabShowsTheNextGroupOfTheFilter) {
+  const std::string filter = "Pictures:png,bmp;Game files:ck1;All files:*";
+  Keys({vk::END, vk::RETURN});
+  EXPECT_EQ(Run(RequesterKind::Open, filter, dir.Path()), dir.File("b.png")) << "the first group alone";
+  Keys({vk::TAB, vk::END, vk::RETURN});
+  EXPECT_EQ(Run(RequesterKind::Open, filter, dir.Path()), dir.File("level01.ck1"));
+  Keys({vk::TAB, vk::TAB, vk::DOWN, vk::DOWN, vk::RETURN});  // ../, sub/, a.PNG, b.png, level01.ck1
+  EXPECT_EQ(Run(RequesterKind::Open, filter, dir.Path()), dir.File("a.PNG"));
+  Keys({vk::TAB, vk::TAB, vk::TAB, vk::END, vk::RETURN});
+  EXPECT_EQ(Run(RequesterKind::Open, filter, dir.Path()), dir.File("b.png")) << "and round again";
+}
+
 TEST_F(DrawnRequester, EnteringAndLeavingFolders) {
   Keys({vk::DOWN, vk::RETURN, vk::DOWN, vk::RETURN});  // into sub/, then its only file
   EXPECT_EQ(Run(RequesterKind::Open, "", dir.Path()), dir.File("sub/inner.png"));

@@ -45,5 +45,18 @@ TEST(Utf8, EncodingRoundTripsAndRemovingTakesWholeCharacters) {
   EXPECT_EQ(text, "");
 }
 
+TEST(Utf8, TabsStopAtAlignedColumns) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Level 1:\tLEVEL01.CK1", "Level 1:        LEVEL01.CK1"},
+      {"Map Size:\t120 x 21", "Map Size:       120 x 21"},
+      {"\tx", "        x"},
+      {"1234567\tx", "1234567 x"},
+      {"a\nbc\td", "a\nbc      d"},         // columns count from each line's start
+      {"\xC3\xA9\tx", "\xC3\xA9       x"},  // a two-byte character is one column
+      {"no tabs", "no tabs"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(ExpandTabs(text, 8), expected) << text;
+}
+
 }  // namespace
 }  // namespace zentrova

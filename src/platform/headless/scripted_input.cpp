@@ -5,6 +5,7 @@
 namespace zentrova {
 
 void TScriptedInput::Poll() {
+  if (fEvents.empty() && fCloseWhenDry) OnCloseRequest();
   while (!fEvents.empty()) {
     TEvent event = fEvents.front();
     fEvents.pop_front();
@@ -64,7 +65,15 @@ void TScriptedInput::MoveMouse(int32_t x, int32_t y) {
 }
 
 void TScriptedInput::Click(int button) {
+  PressButton(button);
+  ReleaseButton(button);
+}
+
+void TScriptedInput::PressButton(int button) {
   fEvents.push_back({Kind::ButtonDown, button});
+}
+
+void TScriptedInput::ReleaseButton(int button) {
   fEvents.push_back({Kind::ButtonUp, button});
 }
 

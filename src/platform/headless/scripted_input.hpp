@@ -22,6 +22,8 @@ class TScriptedInput : public TInputState {
   void Tap(int key);
   void MoveMouse(int32_t x, int32_t y);
   void Click(int button);
+  void PressButton(int button);
+  void ReleaseButton(int button);
   void Wheel(int32_t steps);
   void Type(const std::string& utf8);
   void RequestClose();
@@ -31,6 +33,9 @@ class TScriptedInput : public TInputState {
   // After the last scripted event has been handed out, report a close request, so a loop driven by
   // the script always ends.
   void SetCloseWhenDone(bool close) { fCloseWhenDone = close; }
+  // Report a close request only to a poll that finds nothing left: the passes of the script all
+  // arrive, and a loop that asks for more than the script holds ends as if the window were closed.
+  void SetCloseWhenDry(bool close) { fCloseWhenDry = close; }
 
   bool Finished() const { return fEvents.empty(); }
 
@@ -45,6 +50,7 @@ class TScriptedInput : public TInputState {
   std::deque<TEvent> fEvents;
   int fSuspendedQueries = 0;
   bool fCloseWhenDone = false;
+  bool fCloseWhenDry = false;
 };
 
 }  // namespace zentrova

@@ -40,13 +40,17 @@ std::string TNativeDialogs::FileRequester(const std::string& title, const std::s
                                           const std::string& initialPath) {
   const TRequesterModule* native = NativeRequesters();
   if (!native) return TSdlDialogs::FileRequester(title, filter, save, initialPath);
-  return native->FileRequester(title, filter, save, initialPath);
+  std::string chosen = native->FileRequester(title, filter, save, initialPath);
+  ForgetInputGivenToTheDialog();
+  return chosen;
 }
 
 std::string TNativeDialogs::FolderRequester(const std::string& title, const std::string& initialPath) {
   const TRequesterModule* native = NativeRequesters();
   if (!native) return TSdlDialogs::FolderRequester(title, initialPath);
-  return native->FolderRequester(title, initialPath);
+  std::string chosen = native->FolderRequester(title, initialPath);
+  ForgetInputGivenToTheDialog();
+  return chosen;
 }
 
 }  // namespace zentrova

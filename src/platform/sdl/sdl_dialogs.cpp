@@ -4,28 +4,13 @@
 
 #include "base/application.hpp"
 #include "platform/sdl/sdl_clock.hpp"
+#include "platform/utf8.hpp"
 
 namespace zentrova {
 
 namespace {
 
 constexpr int NO = 0, YES = 1, CANCEL = 2;
-
-// The pressed button's id; closing the box counts as the Escape button. -1 when no box could be
-// shown at all.
-int Ask(SDL_Window* parent, Uint32 kind, const std::string& text, const SDL_MessageBoxButtonData* buttons,
-        int count, int escapeId) {
-  SDL_MessageBoxData box{kind | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
-                         parent,
-                         ApplicationTitle().c_str(),
-                         text.c_str(),
-                         count,
-                         buttons,
-                         nullptr};
-  int pressed = -1;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0) return -1;
-  return pressed < 0 ? escapeId : pressed;
-}
 
 }  // namespace
 
@@ -34,12 +19,49 @@ SDL_Window* TSdlDialogs::ParentWindow() const {
   return window ? window->Window() : nullptr;
 }
 
+// The pressed button's id; closing the box counts as the Escape button. When SDL cannot show its box
+// (an X server without the core fonts), the box is drawn in the window instead; -1 only when there
+// is no window to draw it in either.
+int TSdlDialogs::Ask(Uint32 kind, const std::string& text, const SDL_MessageBoxButtonData* buttons, int count,
+                     int escapeId) {
+  int pressed = ShowBox(kind, text, buttons, count, escapeId);
+  ForgetInputGivenToTheDialog();
+  return pressed;
+}
+
+int TSdlDialogs::ShowBox(Uint32 kind, const std::string& text, const SDL_MessageBoxButtonData* buttons,
+                         int count, int escapeId) {
+  // The native box draws a tab as a glyph of its own; blanks keep the columns apart.
+  std::string shown = ExpandTabs(text, 8);
+  SDL_MessageBoxData box{kind | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+                         ParentWindow(),
+                         ApplicationTitle().c_str(),
+                         shown.c_str(),
+                         count,
+                         buttons,
+                         nullptr};
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&box, &pressed) == 0) return pressed < 0 ? escapeId : pressed;
+
+  TDrawnBoxQuery query{ApplicationTitle(), text, (kind & SDL_MESSAGEBOX_ERROR) != 0, {}, escapeId};
+  for (int i = 0; i < count; ++i) query.buttons.push_back({buttons[i].text, buttons[i].buttonid});
+  TSdlClock systemClock;
+  IClock& clock = fClock ? *fClock : systemClock;
+  if (fGraphics && fInput && fGraphics->Width() > 0)
+    return RunDrawnMessageBox(*fGraphics, *fInput, clock, query);
+  // Before the main window exists (or when it could not be opened) the box gets a window of its own.
+  TSdlWindowGraphics window(clock);
+  TSdlInput input;
+  if (!window.OpenWindow(640, 480, 0, 60)) return -1;
+  return RunDrawnMessageBox(window, input, clock, query);
+}
+
 void TSdlDialogs::MessageBox(const std::string& text, bool error) {
   static const SDL_MessageBoxButtonData ok[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"}};
   Uint32 kind = error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
   // With no display to show it on, the terminal is the last place the user may still look.
-  if (Ask(ParentWindow(), kind, text, ok, 1, 0) < 0) {
+  if (Ask(kind, text, ok, 1, 0) < 0) {
     std::fprintf(stderr, "%s\n", text.c_str());
   }
 }
@@ -50,7 +72,7 @@ bool TSdlDialogs::AskYesNo(const std::string& text, bool error) {
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, NO, "No"},
   };
   Uint32 kind = error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-  return Ask(ParentWindow(), kind, text, buttons, 2, NO) == YES;
+  return Ask(kind, text, buttons, 2, NO) == YES;
 }
 
 Answer TSdlDialogs::AskYesNoCancel(const std::string& text) {
@@ -59,7 +81,7 @@ Answer TSdlDialogs::AskYesNoCancel(const std::string& text) {
       {0, NO, "No"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, CANCEL, "Cancel"},
   };
-  int pressed = Ask(ParentWindow(), SDL_MESSAGEBOX_INFORMATION, text, buttons, 3, CANCEL);
+  int pressed = Ask(SDL_MESSAGEBOX_INFORMATION, text, buttons, 3, CANCEL);
   return pressed == YES ? Answer::Yes : pressed == NO ? Answer::No : Answer::Cancel;
 }
 
@@ -73,6 +95,12 @@ std::string TSdlDialogs::FolderRequester(const std::string& title, const std::st
 }
 
 std::string TSdlDialogs::DrawnRequester(const TRequesterQuery& query) {
+  std::string chosen = ShowDrawnRequester(query);
+  ForgetInputGivenToTheDialog();
+  return chosen;
+}
+
+std::string TSdlDialogs::ShowDrawnRequester(const TRequesterQuery& query) {
   TSdlClock systemClock;
   IClock& clock = fClock ? *fClock : systemClock;
   if (fGraphics && fInput && fGraphics->Width() > 0)
@@ -83,6 +111,13 @@ std::string TSdlDialogs::DrawnRequester(const TRequesterQuery& query) {
   TSdlInput input;
   if (!window.OpenWindow(640, 480, 0, 60)) return "";
   return RunDrawnRequester(window, input, clock, query);
+}
+
+void TSdlDialogs::ForgetInputGivenToTheDialog() {
+  if (!fInput) return;
+  fInput->FlushKeys();
+  for (int button = 1; button <= 3; ++button) fInput->MouseHit(button);
+  fInput->MouseWheel();
 }
 
 }  // namespace zentrova

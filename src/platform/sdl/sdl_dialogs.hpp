@@ -1,9 +1,11 @@
-// Message boxes and questions through SDL_ShowMessageBox, captioned with the application title.
+// Message boxes and questions through SDL_ShowMessageBox, captioned with the application title; where
+// SDL cannot show one, the same box is drawn in the window (see drawn_message_box.hpp).
 // SDL has no file requester: these methods draw one in the window (see drawn_requester.hpp), in a
 // window of their own while the main one is not open yet; the GTK back end overrides them.
 #pragma once
 
 #include "platform/dialogs.hpp"
+#include "platform/drawn_message_box.hpp"
 #include "platform/drawn_requester.hpp"
 #include "platform/sdl/sdl_input.hpp"
 #include "platform/sdl/sdl_window.hpp"
@@ -26,9 +28,16 @@ class TSdlDialogs : public IDialogs {
 
  protected:
   std::string DrawnRequester(const TRequesterQuery& query);
+  // Keys and clicks given to a dialog end with it: none of them acts in the window afterwards.
+  void ForgetInputGivenToTheDialog();
 
  private:
   SDL_Window* ParentWindow() const;
+  int Ask(Uint32 kind, const std::string& text, const SDL_MessageBoxButtonData* buttons, int count,
+          int escapeId);
+  int ShowBox(Uint32 kind, const std::string& text, const SDL_MessageBoxButtonData* buttons, int count,
+              int escapeId);
+  std::string ShowDrawnRequester(const TRequesterQuery& query);
 
   IGraphics* fGraphics;
   IInput* fInput;

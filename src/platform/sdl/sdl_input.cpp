@@ -29,6 +29,11 @@ void TSdlInput::Poll() {
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
+void TSdlInput::FlushKeys() {
+  Poll();
+  TInputState::FlushKeys();
+}
+
 bool TSdlInput::Suspended() {
   Poll();
   return TInputState::Suspended() && !CloseRequested();

@@ -13,6 +13,9 @@ class TSdlInput : public TInputState {
   // Reads the queue itself: the view waits in a loop on this while the window is inactive, and a
   // close request ends the wait.
   bool Suspended() override;
+  // Takes in what is still waiting in SDL's queue first: keys typed while a dialog was open must not
+  // arrive at the next poll as fresh presses.
+  void FlushKeys() override;
 
   void HandleEvent(const SDL_Event& event);
 

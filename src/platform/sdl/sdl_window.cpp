@@ -80,4 +80,13 @@ bool TSdlWindowGraphics::OpenWindow(int32_t width, int32_t height, int32_t depth
   return true;
 }
 
+std::string MissingDisplayReason() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return std::string("no display could be opened (") + SDL_GetError() + ")";
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return invisible ? "no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)" : "";
+}
+
 }  // namespace zentrova

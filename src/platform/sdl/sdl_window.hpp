@@ -2,6 +2,8 @@
 // software renderer otherwise.
 #pragma once
 
+#include <string>
+
 #include "platform/sdl/sdl_renderer_2d.hpp"
 
 namespace zentrova {
@@ -20,5 +22,9 @@ class TSdlWindowGraphics : public TSdlRenderer2D {
   SDL_Window* fWindow = nullptr;
   bool fVideoStarted = false;
 };
+
+// Why no window could be seen, or "" when SDL reaches a display. Without one SDL would still open
+// its window on an offscreen driver, where nobody sees it.
+std::string MissingDisplayReason();
 
 }  // namespace zentrova

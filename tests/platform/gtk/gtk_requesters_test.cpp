@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-
 #include "platform/headless/manual_clock.hpp"
 #include "platform/headless/offscreen_graphics.hpp"
 #include "platform/headless/scripted_input.hpp"
 #include "platform/sdl/native_dialogs.hpp"
+#include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zentrova {
@@ -26,25 +24,8 @@ TEST(GtkDialogs, FilterPatternsIgnoreCase) {
   for (const auto& [extension, pattern] : cases) EXPECT_EQ(CaseInsensitivePattern(extension), pattern);
 }
 
-// Puts an environment variable back when the test ends.
-class ScopedUnsetEnv {
- public:
-  explicit ScopedUnsetEnv(const char* name) : fName(name) {
-    if (const char* value = std::getenv(name)) fValue = value;
-    unsetenv(name);
-  }
-  ~ScopedUnsetEnv() {
-    if (fValue) setenv(fName, fValue->c_str(), 1);
-  }
-
- private:
-  const char* fName;
-  std::optional<std::string> fValue;
-};
-
 TEST(GtkDialogs, WithoutADisplayTheRequesterIsDrawnInTheWindow) {
-  ScopedUnsetEnv display("DISPLAY");
-  ScopedUnsetEnv wayland("WAYLAND_DISPLAY");
+  testing::ScopedNoDisplay noDisplay;
   if (GtkAvailable()) GTEST_SKIP() << "GTK was already started on a display in this process";
 
   testing::TempDir dir;

@@ -88,6 +88,26 @@ TEST(SdlInput, FocusAndMinimisingSuspendAndClosingIsRemembered) {
   EXPECT_TRUE(other.CloseRequested());
 }
 
+// A "t" typed while a requester was open waits in SDL's queue; the flush after the requester must
+// take it in and drop it, or it opens the next requester.
+TEST(SdlInput, FlushDropsKeysStillWaitingInTheQueue) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  TSdlInput input;
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_Event typed = KeyEvent(SDL_KEYDOWN, SDLK_t);
+  ASSERT_EQ(SDL_PushEvent(&typed), 1);
+  SDL_Event released = KeyEvent(SDL_KEYUP, SDLK_t);
+  ASSERT_EQ(SDL_PushEvent(&released), 1);
+  input.FlushKeys();
+  input.Poll();
+  EXPECT_FALSE(input.KeyHit('T'));
+  SDL_Event again = KeyEvent(SDL_KEYDOWN, SDLK_t);
+  ASSERT_EQ(SDL_PushEvent(&again), 1);
+  input.Poll();
+  EXPECT_TRUE(input.KeyHit('T')) << "a key pressed after the flush counts";
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 }  // namespace
 }  // namespace zentrova
 

@@ -25,20 +25,27 @@ bool OnPath(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-TEST(SdlWindow, OpensDrawsAndReadsKeysUnderXvfb) {
-  if (std::getenv(CHILD_VARIABLE) == nullptr) {
-    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
-    char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    ASSERT_GT(length, 0);
-    self[length] = '\0';
-    std::string command = std::string(CHILD_VARIABLE) + "=1 xvfb-run -a -s '-screen 0 800x600x24' '" + self +
-                          "' --gtest_filter=SdlWindow.OpensDrawsAndReadsKeysUnderXvfb";
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << command;
-    return;
+// In the test process: runs this one test again in a child under its own X server; true there.
+bool InXvfbChild(const std::string& test, const std::string& serverOptions) {
+  if (std::getenv(CHILD_VARIABLE) != nullptr) return true;
+  if (!OnPath("xvfb-run")) {
+    ADD_FAILURE() << "xvfb-run is not installed (scripts/install-deps)";
+    return false;
   }
+  char self[4096];
+  ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+  EXPECT_GT(length, 0);
+  if (length <= 0) return false;
+  self[length] = '\0';
+  std::string command = std::string(CHILD_VARIABLE) + "=1 xvfb-run -a -s '-screen 0 800x600x24 " +
+                        serverOptions + "' '" + self + "' --gtest_filter=" + test;
+  int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  return false;
+}
+
+TEST(SdlWindow, OpensDrawsAndReadsKeysUnderXvfb) {
+  if (!InXvfbChild("SdlWindow.OpensDrawsAndReadsKeysUnderXvfb", "")) return;
 
   alarm(60);  // a dialog that never gets its key ends the child instead of hanging the test run
   SetApplicationTitle("Zentrova window test");
@@ -103,6 +110,36 @@ TEST(SdlWindow, OpensDrawsAndReadsKeysUnderXvfb) {
   EXPECT_EQ(dialogs.AskYesNoCancel("Cancel?"), Answer::Cancel);
   answerWith("Return");
   dialogs.MessageBox("Done.", false);
+}
+
+// An X server without the core fonts (only its two built-in ones), where SDL's own box cannot be
+// shown: the box is drawn in the window and the keys typed there answer it.
+TEST(SdlWindow, WithoutTheXCoreFontsBoxesAreDrawnInTheWindow) {
+  if (!InXvfbChild("SdlWindow.WithoutTheXCoreFontsBoxesAreDrawnInTheWindow", "-fp built-ins")) return;
+  if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  alarm(60);
+  SetApplicationTitle("Zentrova drawn box");
+  TSdlClock clock;
+  TSdlWindowGraphics graphics(clock);
+  ASSERT_TRUE(graphics.OpenWindow(320, 240, 0, 60));
+  TSdlInput input;
+  TSdlDialogs dialogs(&graphics, &input, &clock);
+  auto typeLater = [](const char* keys) {
+    std::string command =
+        std::string("(sleep 0.5; xdotool search --name 'Zentrova drawn box' windowfocus --sync ") +
+        "key --delay 100 " + keys + ") >/dev/null 2>&1 &";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  };
+  typeLater("Return");
+  EXPECT_TRUE(dialogs.AskYesNo("Yes?", false));
+  typeLater("Right Return");
+  EXPECT_FALSE(dialogs.AskYesNo("No?", false));
+  typeLater("Escape");
+  EXPECT_EQ(dialogs.AskYesNoCancel("Cancel?"), Answer::Cancel);
+  typeLater("Right Return");
+  EXPECT_EQ(dialogs.AskYesNoCancel("No?"), Answer::No);
+  typeLater("Return");
+  dialogs.MessageBox("Level 1:\tLEVEL01.CK1", false);
 }
 
 }  // namespace

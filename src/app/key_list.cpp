@@ -1,0 +1,110 @@
+#include "app/key_list.hpp"
+
+#include <algorithm>
+
+#include "platform/drawn_requester.hpp"
+
+namespace zentrova {
+
+namespace {
+
+constexpr size_t KEY_COLUMN = 16;
+constexpr uint32_t IDLE_SLEEP = 16;
+// A window that lost its picture (covered, minimised) gets it back this often.
+constexpr uint32_t REDRAW_MS = 250;
+
+bool AnyKeyHit(IInput& input) {
+  bool hit = false;
+  for (int key = 1; key < 256; ++key) hit = input.KeyHit(key) || hit;
+  return hit;
+}
+
+}  // namespace
+
+const std::vector<TKeyHelp>& ViewKeys() {
+  static const std::vector<TKeyHelp> keys = {
+      {"Arrows", "scroll (held: again and again)"},
+      {"Left drag", "scroll with the mouse"},
+      {"Wheel", "scroll up and down; with Control: zoom in and out"},
+      {"Page Up/Down", "previous / next level"},
+      {"Enter", "choose a level from a list"},
+      {"1 2 3 4", "show or hide tiles, info values, tile edges, behaviours"},
+      {"A", "animate the tiles"},
+      {"Tab", "info values as numbers instead of sprites"},
+      {"H", "highlight the tiles like the one under the mouse"},
+      {"L", "links: all, the one under the mouse, none"},
+      {"F1", "about this level"},
+      {"F2 / F3", "export the level: a picture per plane / one combined"},
+      {"Control+F2/F3", "the same for every level"},
+      {"F4", "export every graphic of the game"},
+      {"F5 - F8", "zoom 1, 2, 3, 4"},
+      {"+ / -", "zoom in / out"},
+      {"F9", "describe the cell under the mouse"},
+      {"F10", "this list"},
+      {"T", "load a tileset picture"},
+      {"Control+T", "save the tileset as a picture"},
+      {"I", "load a tile attribute file"},
+      {"Escape", "quit"},
+  };
+  return keys;
+}
+
+std::string KeyListText() {
+  std::string text;
+  for (const TKeyHelp& key : ViewKeys()) {
+    text += key.keys + std::string(KEY_COLUMN - std::min(key.keys.size(), KEY_COLUMN - 1), ' ') + key.action +
+            "\n";
+  }
+  return text;
+}
+
+std::string ViewerUsageText() {
+  return "Usage: zentrova [LEVELFILE]\n"
+         "Shows a level of a Commander Keen 1-3 game (.CK1 .CK2 .CK3) or of a game that shares their\n"
+         "level format (.SLO .NIN .DD2 .ROV .HOV). Without LEVELFILE a requester asks for one.\n"
+         "  --help      this text\n"
+         "  --version   the version\n"
+         "\nIn the view:\n" +
+         KeyListText();
+}
+
+void ShowKeyList(TViewerState& state) {
+  if (!state.Graphics || !state.Input || !state.Clock) return;
+  IGraphics& graphics = *state.Graphics;
+  IInput& input = *state.Input;
+  {
+    TPlainDrawing plain(graphics);
+    FlushAllKeys(state);  // F10 itself
+    input.MouseHit(1);
+    const int32_t row = std::max(graphics.TextHeight("Ag") + 2, 16);
+    uint32_t drawnAt = 0;
+    bool first = true;
+    for (;;) {
+      if (first || state.Clock->Milliseconds() - drawnAt >= REDRAW_MS) {
+        graphics.Clear();
+        graphics.SetColor(255, 255, 255);
+        graphics.DrawText("Keys of the view (any key closes this list):", 8, 4);
+        float y = static_cast<float>(4 + 2 * row);
+        for (const TKeyHelp& key : ViewKeys()) {
+          graphics.SetColor(255, 255, 85);
+          graphics.DrawText(key.keys, 16, y);
+          graphics.SetColor(255, 255, 255);
+          graphics.DrawText(key.action,
+                            static_cast<float>(16 + graphics.TextWidth(std::string(KEY_COLUMN, 'M'))), y);
+          y += static_cast<float>(row);
+        }
+        graphics.Present();
+        drawnAt = state.Clock->Milliseconds();
+        first = false;
+      } else {
+        state.Clock->Sleep(IDLE_SLEEP);
+      }
+      input.Poll();
+      if (AnyKeyHit(input) || input.MouseHit(1) || input.MouseHit(2) || input.CloseRequested()) break;
+    }
+  }
+  FlushAllKeys(state);
+  state.RedrawNeeded = true;
+}
+
+}  // namespace zentrova

@@ -1,0 +1,60 @@
+// The zentrova program itself, as a shell runs it: the options it answers without a window, and
+// what it does without a display.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/key_list.hpp"
+#include "support/level_builder.hpp"
+#include "support/run_program.hpp"
+#include "support/temp_dir.hpp"
+
+namespace zentrova {
+namespace {
+
+TEST(ViewerProgram, TheReadmeListsTheKeysAsTheViewDoes) {
+  std::ifstream in(std::string(ZENTROVA_SOURCE_DIR) + "/README.md", std::ios::binary);
+  std::string readme(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(readme.find("```\n" + KeyListText() + "```\n"), std::string::npos)
+      << "the README's key list is not the one F10 shows:\n"
+      << KeyListText();
+}
+
+#ifdef ZENTROVA_VIEWER_PATH
+
+// At most 20 s, so a viewer that waits for a window nobody sees fails the test instead of hanging it.
+testing::ProgramResult Viewer(const std::vector<std::string>& arguments, const testing::TempDir& work) {
+  std::vector<std::string> command{
+      "20", "/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", ZENTROVA_VIEWER_PATH};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return testing::RunProgram("/usr/bin/timeout", command, work.Path());
+}
+
+TEST(ViewerProgram, HelpAndVersionArePrintedNotOpenedAsLevels) {
+  testing::TempDir work;
+  testing::ProgramResult help = Viewer({"--help"}, work);
+  EXPECT_EQ(help.status, 0) << help.err;
+  EXPECT_EQ(help.out.rfind("Usage: zentrova [LEVELFILE]\n", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find(KeyListText()), std::string::npos) << "the keys of the view";
+  testing::ProgramResult version = Viewer({"--version"}, work);
+  EXPECT_EQ(version.status, 0) << version.err;
+  EXPECT_EQ(version.out, std::string("zentrova ") + ZENTROVA_VERSION + "\n");
+  EXPECT_FALSE(std::filesystem::exists(work.File("log.txt"))) << "no level was opened";
+}
+
+TEST(ViewerProgram, WithoutADisplayItSaysSoAndEnds) {
+  testing::TempDir work, game;
+  game.Write("LEVEL01.CK1", testing::TLevelFixture().PlainBytes());
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{game.File("LEVEL01.CK1")}, {}}) {
+    testing::ProgramResult result = Viewer(arguments, work);
+    EXPECT_EQ(result.status, 1) << "124: it ran on without a window anyone could see";
+    EXPECT_NE(result.err.find("zentrova: no display"), std::string::npos) << result.err;
+  }
+}
+
+#endif
+
+}  // namespace
+}  // namespace zentrova
