@@ -1,5 +1,6 @@
 // The viewer started on the shareware game as zentrova-cli starts it (offscreen window, scripted
-// input, manual clock), in a scratch folder that takes the log and whatever the benchmark writes.
+// input, manual clock) with the repository's configuration, in a scratch folder that takes the log
+// and whatever the benchmark writes.
 #pragma once
 
 #include <unistd.h>
@@ -21,6 +22,8 @@ struct THeadlessGame {
   explicit THeadlessGame(const std::string& level,
                          std::optional<std::pair<int32_t, int32_t>> windowSize = std::nullopt) {
     std::filesystem::current_path(folder);
+    // The repository's configuration, so that the levels show their sprites.
+    State().ConfigFile = std::string(ZENTROVA_SOURCE_DIR) + "/Zentrova.ini";
     started = session.Start(GameFile(level), windowSize);
   }
   ~THeadlessGame() { std::filesystem::remove_all(folder); }

@@ -27,7 +27,9 @@ class OutputOnTheGame : public ::testing::Test {
     game = testing::GameDataDir();
     if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
   }
-  testing::ProgramResult Cli(const std::vector<std::string>& arguments) {
+  // With the repository's configuration, so that the levels show their sprites.
+  testing::ProgramResult Cli(std::vector<std::string> arguments) {
+    arguments.insert(arguments.end(), {"--config", std::string(ZENTROVA_SOURCE_DIR) + "/Zentrova.ini"});
     return testing::RunProgram(ZENTROVA_CLI_PATH, arguments, work.Path());
   }
   std::string game;
@@ -42,8 +44,8 @@ TEST_F(OutputOnTheGame, FramesAtEveryDrawingRoad) {
   };
   // Up to 1/4 the level fits the window, from 1/2 on it does not; the scrolls leave part cells.
   const Case cases[] = {
-      {"0.0625", "0,0", 0x361f354du}, {"0.125", "2,1", 0xd7aaf0f1u}, {"0.25", "1,1", 0x1366ca99u},
-      {"0.5", "3,2", 0x717888edu},    {"1", "5,1", 0xe51c1e65u},     {"3", "7,3", 0xf16439d7u},
+      {"0.0625", "0,0", 0x6b9e11e9u}, {"0.125", "2,1", 0x33099d74u}, {"0.25", "1,1", 0x5580aeedu},
+      {"0.5", "3,2", 0x64aaf1f9u},    {"1", "5,1", 0x2f8a4035u},     {"3", "7,3", 0x2b125923u},
   };
   for (const Case& c : cases) {
     std::string frame = work.File(std::string("frame ") + c.zoom + ".png");
@@ -60,13 +62,13 @@ TEST_F(OutputOnTheGame, CombinedPicturesOfEveryLevel) {
     uint32_t crc;
   };
   const Case cases[] = {
-      {"LEVEL01.CK1.png", 0xe9c280fau}, {"LEVEL02.CK1.png", 0x6d61e15eu}, {"LEVEL03.CK1.png", 0x5c10e7dau},
-      {"LEVEL04.CK1.png", 0x26b0533fu}, {"LEVEL05.CK1.png", 0x7e53bbaeu}, {"LEVEL06.CK1.png", 0xd33bd26au},
-      {"LEVEL07.CK1.png", 0x2b6c47ceu}, {"LEVEL08.CK1.png", 0x6387b2c8u}, {"LEVEL09.CK1.png", 0x9f037626u},
-      {"LEVEL10.CK1.png", 0xe71e4db7u}, {"LEVEL11.CK1.png", 0x08a1bdf0u}, {"LEVEL12.CK1.png", 0xe08c8685u},
-      {"LEVEL13.CK1.png", 0xa612bdacu}, {"LEVEL14.CK1.png", 0xed805e92u}, {"LEVEL15.CK1.png", 0x75f72757u},
-      {"LEVEL16.CK1.png", 0x8b6fa993u}, {"LEVEL80.CK1.png", 0x3328ae2eu}, {"LEVEL81.CK1.png", 0x0eb4ccb6u},
-      {"LEVEL90.CK1.png", 0x56e6bf33u},
+      {"LEVEL01.CK1.png", 0x8e36641eu}, {"LEVEL02.CK1.png", 0x6d701b03u}, {"LEVEL03.CK1.png", 0xc4404811u},
+      {"LEVEL04.CK1.png", 0x264bc2b4u}, {"LEVEL05.CK1.png", 0xf1981ea4u}, {"LEVEL06.CK1.png", 0x40684c74u},
+      {"LEVEL07.CK1.png", 0x0eaa4b92u}, {"LEVEL08.CK1.png", 0x8aa5c1b2u}, {"LEVEL09.CK1.png", 0x37535c39u},
+      {"LEVEL10.CK1.png", 0xa92e42cau}, {"LEVEL11.CK1.png", 0x78795396u}, {"LEVEL12.CK1.png", 0x5c86c50eu},
+      {"LEVEL13.CK1.png", 0x8006cba8u}, {"LEVEL14.CK1.png", 0xcfcc2f6cu}, {"LEVEL15.CK1.png", 0x0cef6990u},
+      {"LEVEL16.CK1.png", 0x44db537eu}, {"LEVEL80.CK1.png", 0xf543b2ffu}, {"LEVEL81.CK1.png", 0x0eb4ccb6u},
+      {"LEVEL90.CK1.png", 0xcf871287u},
   };
   testing::ProgramResult result =
       Cli({"export-level", game + "/LEVEL01.CK1", "--all", "--combined", "--out", "."});
