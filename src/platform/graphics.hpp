@@ -19,6 +19,8 @@ class IImage {
   virtual int32_t FrameCount() const = 0;
   virtual int32_t FrameWidth() const = 0;
   virtual int32_t FrameHeight() const = 0;
+  // What made the image (the window's drawing layer tells its own images by it), null for none.
+  virtual const void* Owner() const = 0;
 };
 
 using ImagePtr = std::shared_ptr<IImage>;

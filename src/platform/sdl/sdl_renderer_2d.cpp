@@ -19,13 +19,19 @@ double Limit(double v) {
   return std::clamp(v, -COORD_LIMIT, COORD_LIMIT);
 }
 
+// The largest integer not above v, for v within COORD_LIMIT + 1: without a call into libm, as every
+// rectangle and image drawn needs four of them.
+int32_t Floor(double v) {
+  auto whole = static_cast<int32_t>(v);  // towards zero
+  return whole > v ? whole - 1 : whole;
+}
 // The pixel edge nearest to v.
 int32_t Edge(double v) {
-  return static_cast<int32_t>(std::floor(Limit(v) + 0.5));
+  return Floor(Limit(v) + 0.5);
 }
 // The pixel that contains the point v.
 int32_t PixelOf(double v) {
-  return static_cast<int32_t>(std::floor(Limit(v)));
+  return Floor(Limit(v));
 }
 
 // Clips the segment to the rectangle [x0, x1] x [y0, y1] (Liang-Barsky). False when nothing is left;
@@ -391,8 +397,8 @@ ImagePtr TSdlRenderer2D::CreateImage(const TPixmap& pixmap, int32_t frameWidth, 
 }
 
 const TSdlImage* TSdlRenderer2D::OwnImage(const IImage& image) const {
-  auto* sdlImage = dynamic_cast<const TSdlImage*>(&image);
-  return sdlImage && sdlImage->fContext == fContext ? sdlImage : nullptr;
+  // Only this renderer's images name its context, so the cast is safe without a dynamic_cast.
+  return fContext && image.Owner() == fContext.get() ? static_cast<const TSdlImage*>(&image) : nullptr;
 }
 
 void TSdlRenderer2D::DrawImage(const IImage& image, float x, float y, int32_t frame) {

@@ -38,6 +38,7 @@ class TSdlImage : public IImage {
   int32_t FrameCount() const override { return static_cast<int32_t>(fFrames.size()); }
   int32_t FrameWidth() const override { return fFrameWidth; }
   int32_t FrameHeight() const override { return fFrameHeight; }
+  const void* Owner() const override { return fContext.get(); }
 
   std::shared_ptr<TSdlRenderContext> fContext;
   std::vector<SDL_Texture*> fPages;
