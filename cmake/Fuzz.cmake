@@ -34,7 +34,9 @@ endforeach()
 
 # make-fuzz-corpus writes the seeds of fuzz/corpus/ from the demo game and the test fixture builders.
 add_executable(make-fuzz-corpus ${CMAKE_SOURCE_DIR}/fuzz/support/make_fuzz_corpus.cpp
+               ${CMAKE_SOURCE_DIR}/tests/support/chunk_archive_builder.cpp
                ${CMAKE_SOURCE_DIR}/tests/support/image_fixtures.cpp ${CMAKE_SOURCE_DIR}/tests/support/huffman_encoder.cpp
-               ${CMAKE_SOURCE_DIR}/tests/support/packed_exe.cpp ${CMAKE_SOURCE_DIR}/tests/support/tileset_builder.cpp)
+               ${CMAKE_SOURCE_DIR}/tests/support/packed_exe.cpp ${CMAKE_SOURCE_DIR}/tests/support/tileset_builder.cpp
+               ${CMAKE_SOURCE_DIR}/tests/support/pics_builder.cpp ${CMAKE_SOURCE_DIR}/tests/support/level_builder.cpp)
 target_include_directories(make-fuzz-corpus PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(make-fuzz-corpus PRIVATE zentrova_core zentrova_tools)

@@ -32,12 +32,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (options.help || options.version) return 0;
   const std::string& command = options.command;
+  if (command == "export-archive") {
+    // HEAD DICT GRAPH, or one PICS file; always into a folder, of a kind the readers know.
+    if (options.positional.size() != 3 && options.positional.size() != 1) __builtin_trap();
+    if (!options.outDir || options.outDir->empty()) __builtin_trap();
+    if (options.kind && *options.kind != "ega" && *options.kind != "cga" && *options.kind != "vga")
+      __builtin_trap();
+    return 0;
+  }
+  if (options.kind || options.gfxinfo || options.saveGfxinfo) __builtin_trap();
   size_t positional = command == "save-tileset" || command == "render" ? 2 : 1;
-  if (command != "info" && command != "export-level" && command != "export-graphics" && positional == 1) {
+  if (command != "info" && command != "export-level" && command != "export-graphics" &&
+      command != "export-archive" && positional == 1) {
     __builtin_trap();
   }
-  if (options.positional.size() != positional) __builtin_trap();
-  if (command == "export-graphics" && (!options.outDir || options.outDir->empty())) __builtin_trap();
+  // export-archive takes one PICS file or the three files of a chunked archive.
+  const bool archiveFiles = command == "export-archive" && options.positional.size() == 3;
+  if (options.positional.size() != positional && !archiveFiles) __builtin_trap();
+  if ((command == "export-graphics" || command == "export-archive") &&
+      (!options.outDir || options.outDir->empty()))
+    __builtin_trap();
+  if (options.kind && (command != "export-archive" ||
+                       (*options.kind != "ega" && *options.kind != "cga" && *options.kind != "vga"))) {
+    __builtin_trap();
+  }
   if (options.size && (options.size->first < 1 || options.size->second < 1)) __builtin_trap();
   if (options.zoom && !(*options.zoom >= 0.0625 && *options.zoom <= 64)) __builtin_trap();
   if (command != "render" &&

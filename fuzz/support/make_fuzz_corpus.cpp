@@ -16,9 +16,11 @@
 #include "codecs/rle_encoder.hpp"
 #include "codecs/rle_stream.hpp"
 #include "streams/memory_stream.hpp"
+#include "support/chunk_archive_builder.hpp"
 #include "support/huffman_encoder.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/packed_exe.hpp"
+#include "support/pics_builder.hpp"
 #include "support/tileset_builder.hpp"
 #include "tools/demo_game.hpp"
 
@@ -208,6 +210,30 @@ Seeds RleSeeds() {
   return seeds;
 }
 
+// A small picture archive in each pixel format: four glyphs, two tiles, a picture and a sprite with
+// its mask; the VGA one leaves its counts to be worked out from the positions.
+Seeds PicsSeeds() {
+  using namespace zentrova::testing;
+  auto pattern = [](int32_t w, int32_t h, int seed) {
+    return PatternBitmap(w, h, [seed](int32_t x, int32_t y) { return uint8_t((x + 3 * y + seed) % 16); });
+  };
+  Seeds seeds;
+  const char* names[] = {"ega", "cga", "vga_no_counts"};
+  const uint8_t planes[] = {4, 1, 1}, bits[] = {1, 2, 8};
+  for (uint8_t kind : {0, 1, 2}) {
+    TPicsArchive archive;
+    archive.planes = planes[kind];
+    archive.bitsPerPixel = bits[kind];
+    archive.counts = kind != 2;
+    archive.font = pattern(8, 4 * 8, 1);
+    archive.tiles = pattern(16, 2 * 16, 2);
+    archive.pictures = {{"TITLE", pattern(8, 4, 3)}};
+    archive.sprites = {{"DAVE", pattern(8, 4, 4), pattern(8, 4, 5)}};
+    seeds[names[kind]] = Concat({{kind}, archive.Build()});
+  }
+  return seeds;
+}
+
 Seeds TilesetSeeds() {
   using namespace zentrova::testing;
   THeadedTileset headed;
@@ -220,6 +246,28 @@ Seeds TilesetSeeds() {
   seeds["headed_8_frames"] = eight.Build();
   seeds["headerless"] = headerless.Build();
   seeds["list"] = TilesetList({"TILES1.CK1", "", "TILES2  .CK1"});
+  return seeds;
+}
+
+// The small chunked game of the tests: as an archive (flags, table length, table, dictionary,
+// graphics file), as a .HOV container with its graphics file, its offset table and its font.
+Seeds ChunkedSeeds(Seeds& hov, Seeds& head, Seeds& font) {
+  using namespace zentrova::testing;
+  const SmallChunkedGame game = BuildSmallChunkedGame();
+  const ChunkArchive& a = game.archive;
+  Seeds seeds;
+  for (uint8_t flags : {0, 1, 2}) {
+    seeds["small_game_" + std::to_string(flags)] = Concat({{flags}, Sized(a.head), a.dict, a.graph});
+  }
+  Bytes record(46, 0);
+  for (size_t i = 0; i < 12; ++i) record[2 * i] = uint8_t(i + 9);
+  seeds["small_game_with_record"] = Concat({{4}, Sized(a.head), record, a.dict, a.graph});
+  hov["small_game"] = Concat({Sized(HovContainer(a)), a.graph});
+  head["small_game"] = Concat({{0x10, 0x20, 0, 0}, a.head});
+  head["three_byte_entries"] =
+      Concat({{0xE8, 0x03, 0, 0}, {0, 0, 0, 0x10, 0, 0, 0x20, 0, 0, 0xFF, 0xFF, 0xFF}});
+  font["glyphs"] = FontChunk(8, {{'A', 5, Bytes{0x20, 0x50, 0x88, 0xF8, 0x88, 0x88, 0x88, 0}},
+                                 {'B', 5, Bytes{0xF0, 0x88, 0xF0, 0x88, 0x88, 0x88, 0xF0, 0}}});
   return seeds;
 }
 
@@ -238,6 +286,8 @@ int main(int argc, char** argv) {
 
   std::map<std::string, Seeds> targets;
   targets["bmp_fuzz"] = BmpSeeds();
+  targets["chunk_archive_fuzz"] =
+      ChunkedSeeds(targets["hov_reader_fuzz"], targets["egahead_fuzz"], targets["xga_font_fuzz"]);
   targets["cli_options_fuzz"] = CliSeeds();
   targets["dos_exe_fuzz"] = DosExeSeeds();
   targets["extended_tileset_fuzz"] = TilesetSeeds();
@@ -261,6 +311,7 @@ int main(int argc, char** argv) {
                                                                             Sized(Slice(latch, 128)),
                                                                             Sized(Slice(sprites, 256)),
                                                                             Slice(sprites, 128)});
+  targets["pics_archive_fuzz"] = PicsSeeds();
   targets["png_fuzz"] = PngSeeds();
   targets["rle_stream_fuzz"] = RleSeeds();
   targets["sprite_sections_fuzz"] = {{"demo_config", config}};

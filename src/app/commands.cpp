@@ -50,22 +50,6 @@ void DiscardMouseClicks(TViewerState& state) {
   state.Input->MouseHit(3);
 }
 
-// The notice shown while an export runs: nothing else is drawn until the loop's next frame, so it
-// stays up; the progress line is redrawn as the work goes on.
-void ShowNotice(TViewerState& state, const std::string& text, const std::string& progress) {
-  if (!state.Graphics || !state.Screen) return;
-  double zoom = state.ZoomFactor;
-  SetZoom(state, 1.0);
-  state.Graphics->Clear();
-  state.Screen->SetColorRGB(colour::WHITE);
-  state.Graphics->DrawText(text, 0, 0);
-  if (!progress.empty()) {
-    state.Graphics->DrawText(progress, 0, static_cast<float>(state.Graphics->TextHeight(text) + 4));
-  }
-  state.Graphics->Present();
-  SetZoom(state, zoom);
-}
-
 // Progress notices at most every tenth of a second (a redraw waits for the window's frame rate), and
 // the last one of a known total always.
 TProgress NoticeProgress(TViewerState& state, const std::string& notice, const std::string& unit,
@@ -99,6 +83,20 @@ void ReportExport(TViewerState& state, const TExportResult& result, const std::s
 }
 
 }  // namespace
+
+void ShowNotice(TViewerState& state, const std::string& text, const std::string& progress) {
+  if (!state.Graphics || !state.Screen) return;
+  double zoom = state.ZoomFactor;
+  SetZoom(state, 1.0);
+  state.Graphics->Clear();
+  state.Screen->SetColorRGB(colour::WHITE);
+  state.Graphics->DrawText(text, 0, 0);
+  if (!progress.empty()) {
+    state.Graphics->DrawText(progress, 0, static_cast<float>(state.Graphics->TextHeight(text) + 4));
+  }
+  state.Graphics->Present();
+  SetZoom(state, zoom);
+}
 
 std::string LevelInformationText(TViewerState& state) {
   const TVorticonMap& map = *state.CurrentMap;

@@ -23,6 +23,10 @@ inline constexpr const char* NO_GRAPHICS = "There are no graphics of this game t
 // "3 of 19 levels" when the total is known, else "120 files".
 std::string CountText(int32_t done, int32_t total, const std::string& unit);
 
+// The notice shown while long work runs: nothing else is drawn until the loop's next frame, so it
+// stays up; the progress line below it is redrawn as the work goes on.
+void ShowNotice(TViewerState& state, const std::string& text, const std::string& progress);
+
 // The text of the level information box (F1).
 std::string LevelInformationText(TViewerState& state);
 

@@ -6,8 +6,10 @@
 #include "app/view_zoom.hpp"
 #include "base/file_system.hpp"
 #include "base/log.hpp"
+#include "graphics/hov_reader.hpp"
 #include "graphics/latch_archive.hpp"
 #include "graphics/palettes.hpp"
+#include "graphics/pics_archive.hpp"
 #include "graphics/plane_archive.hpp"
 #include "image/bitmap_loader.hpp"
 #include "level/level_sprites.hpp"
@@ -39,14 +41,10 @@ bool LoadGamePalette(TViewerState& state) {
 }
 
 // The reader of the kinds whose tiles come from GetTileBM once ReadAll has run; none for the others.
-std::shared_ptr<TSlordaxGraphicsReader> CreateTileReader(const TViewerState& state, const std::string& kind) {
+std::shared_ptr<TSlordaxGraphicsReader> CreateTileReader(const std::string& kind) {
   if (kind == ".SLO") return std::make_shared<TSlordaxGraphicsReader>();
   if (kind == ".CK1" || kind == ".CK2" || kind == ".CK3") return std::make_shared<TVorticonGraphicsReader>();
   if (kind == ".NIN") return std::make_shared<TNinjaGraphicsReader>();
-  // This name is fixed, whatever the extension.
-  if (kind == ".DD2" && GetFileKind(state.GameDir + "EGATILES.DD2") == FileKind::File) {
-    return std::make_shared<TDave2GraphicsReader>();
-  }
   return nullptr;
 }
 
@@ -68,24 +66,26 @@ bool IsVorticonsKind(const std::string& kind) {
   return kind == ".CK1" || kind == ".CK2" || kind == ".CK3";
 }
 
-// Games whose archives are not read yet: the PICS archive of Dave 2 and the chunked one of .HOV.
-bool IsUnreadKind(const TViewerState& state, const std::string& kind) {
-  const char* archive = kind == ".HOV" ? "EGAHEAD" : kind == ".DD2" ? "EGAPICS" : nullptr;
-  return archive && GetFileKind(state.GameDir + archive + state.GameExt) == FileKind::File;
-}
-
-// The .HOV games' tiles are not in their archive: eight solid blocks in palette colours 8 to 15.
-void ShowPlaceholderTiles(TViewerState& state) {
-  const int32_t size = state.TileSize;
-  BitmapPtr tiles = CreateBitmap(size, 8 * size, state.GamePalette, 0);
-  for (int32_t i = 0; i < 8; ++i) {
-    std::fill_n(tiles->fPixels.begin() + static_cast<std::ptrdiff_t>(i) * size * size, size * size,
-                static_cast<uint8_t>(8 + i));
-  }
-  state.TileBitmap = tiles;
+// The .HOV game's tiles: its reader holds no 16x16 tiles, so eight solid blocks in colours 8 to 15
+// stand in; then the reader of its other graphics, set up from the container "EGAHEAD" and the
+// graphics file "EGAGRAPH", both opened without redirection. A damaged container, or the user's
+// refusal to go on with broken offsets, leaves the placeholder tiles without a reader.
+void LoadHovGraphics(TViewerState& state) {
   state.TileCount = 8;
-  if (state.Graphics) state.TileImage = state.Graphics->CreateImage(*tiles->ToPixmap(true), size, size, 8);
+  PixmapPtr placeholders = MakePlaceholderTiles(state);
+  if (state.Graphics)
+    state.TileImage = state.Graphics->CreateImage(*placeholders, state.TileSize, state.TileSize, 8);
   SetZoom(state, state.ZoomFactor);
+  auto reader = std::make_shared<THovGraphicsReader>();
+  reader->SetPalette(*state.GamePalette);
+  try {
+    if (SetUpHovReader(*reader, ResolvePathCase(state.GameDir + "EGAHEAD" + state.GameExt),
+                       ResolvePathCase(state.GameDir + "EGAGRAPH" + state.GameExt))) {
+      state.GameReader = reader;
+    }
+  } catch (const TUserAbort& abort) {
+    LogLine(abort.what());
+  }
 }
 
 // The game's own TILEINFO file: one 12-byte record per tile, so the file's size decides how many
@@ -126,7 +126,40 @@ void LoadTileAttributes(TViewerState& state) {
   LogLine("");
 }
 
+void LoadTileReaderGraphics(TViewerState& state, const std::shared_ptr<TSlordaxGraphicsReader>& reader,
+                            const std::string& kind) {
+  state.GameReader = reader;
+  reader->SetPalette(*state.GamePalette);
+  reader->ReadAll(state.GameDir, state.GameExt);
+  InstallTiles(state, reader->GetTileBM());
+  if (IsVorticonsKind(kind)) LoadTileAttributes(state);
+}
+
+// Dave 2: its PICS archive when that loads, else the plane archive when its tile file is there.
+void LoadDave2Graphics(TViewerState& state) {
+  auto pics = std::make_shared<TEGAPics>();
+  pics->SetPalette(*state.GamePalette);
+  if (pics->LoadPicsFile(pics->GetFile(state.GameDir + "EGAPICS" + state.GameExt))) {
+    state.GameReader = pics;
+    InstallTiles(state, pics->GetTileBM());
+  } else if (GetFileKind(state.GameDir + "EGATILES.DD2") == FileKind::File) {
+    // This name is fixed, whatever the extension.
+    LoadTileReaderGraphics(state, std::make_shared<TDave2GraphicsReader>(), ".DD2");
+  }
+}
+
 }  // namespace
+
+PixmapPtr MakePlaceholderTiles(TViewerState& state) {
+  const int32_t size = state.TileSize;
+  BitmapPtr tiles = CreateBitmap(size, 8 * size, state.GamePalette, 0);
+  for (int32_t i = 0; i < 8; ++i) {
+    std::fill_n(tiles->fPixels.begin() + static_cast<std::ptrdiff_t>(i) * size * size, size * size,
+                static_cast<uint8_t>(8 + i));
+  }
+  state.TileBitmap = tiles;
+  return tiles->ToPixmap(true);
+}
 
 void InstallTiles(TViewerState& state, const BitmapPtr& tiles) {
   state.TileBitmap = tiles;
@@ -154,19 +187,14 @@ void LoadGameGraphics(TViewerState& state) {
   LoadHexDigits(state);
   LogLine("Trying to load tile graphics ...");
   std::string kind = UpperCase(Trim(state.Config.GetString("ALIAS", state.GameExt, state.GameExt)));
-  if (auto reader = CreateTileReader(state, kind)) {
-    state.GameReader = reader;
-    reader->SetPalette(*state.GamePalette);
-    reader->ReadAll(state.GameDir, state.GameExt);
-    InstallTiles(state, reader->GetTileBM());
-    if (IsVorticonsKind(kind)) LoadTileAttributes(state);
+  if (auto reader = CreateTileReader(kind)) {
+    LoadTileReaderGraphics(state, reader, kind);
+  } else if (kind == ".DD2") {
+    LoadDave2Graphics(state);
   } else if (kind == ".ROV") {
     LoadRoverGraphics(state, paletteLoaded);
-  } else if (kind == ".HOV" || kind == ".DD2") {
-    if (kind == ".HOV") ShowPlaceholderTiles(state);
-    if (IsUnreadKind(state, kind)) {
-      LogLine("ERROR: The graphics of " + kind + " games are not read yet; the level is shown without them.");
-    }
+  } else if (kind == ".HOV") {
+    LoadHovGraphics(state);
   } else {
     state.Dialogs->MessageBox(
         "Unsupported game extension: \"" + state.GameExt +

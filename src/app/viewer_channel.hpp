@@ -2,6 +2,8 @@
 // presses are discarded, so that a key pressed to answer does not act again in the view.
 #pragma once
 
+#include <optional>
+
 #include "app/viewer_state.hpp"
 #include "base/user_channel.hpp"
 
@@ -25,10 +27,17 @@ class TViewerChannel : public IUserChannel {
     FlushAllKeys(fState);
     return answer;
   }
-  void Progress(const std::string& text) override { fState.Dialogs->Progress(text); }
+  // Long work (the layout detection of a chunked archive) shows its progress in a notice once it has
+  // run for half a second, redrawn at most ten times a second; an empty text ends it.
+  void Progress(const std::string& text) override;
+
+  static constexpr uint32_t NOTICE_AFTER_MS = 500;
+  static constexpr uint32_t REDRAW_MS = 100;
 
  private:
   TViewerState& fState;
+  std::optional<uint32_t> fStarted;
+  std::optional<uint32_t> fShown;
 };
 
 }  // namespace zentrova

@@ -10,17 +10,19 @@ namespace zentrova::cli {
 namespace {
 
 struct TCommandShape {
-  size_t positional;                 // number of positional arguments the command takes
+  std::vector<size_t> positional;    // the numbers of positional arguments the command takes
   std::vector<std::string> options;  // options that the command accepts, beyond the common ones
 };
 
 const std::map<std::string, TCommandShape>& Commands() {
   static const std::map<std::string, TCommandShape> commands{
-      {"info", {1, {}}},
-      {"export-level", {1, {"--all", "--combined", "--no-borders", "--out"}}},
-      {"export-graphics", {1, {"--out"}}},
-      {"save-tileset", {2, {}}},
-      {"render", {2, {"--size", "--zoom", "--scroll", "--mouse", "--keys"}}},
+      {"info", {{1}, {}}},
+      {"export-level", {{1}, {"--all", "--combined", "--no-borders", "--out"}}},
+      {"export-graphics", {{1}, {"--out"}}},
+      {"save-tileset", {{2}, {}}},
+      {"render", {{2}, {"--size", "--zoom", "--scroll", "--mouse", "--keys"}}},
+      // HEAD DICT GRAPH for a chunked archive, or one PICS file
+      {"export-archive", {{3, 1}, {"--out", "--kind", "--gfxinfo", "--save-gfxinfo"}}},
   };
   return commands;
 }
@@ -89,13 +91,21 @@ std::optional<std::string> ApplyValueOption(const std::string& name, const std::
   } else if (name == "--out") {
     if (value.empty()) return "--out needs a folder";
     options.outDir = value;
+  } else if (name == "--kind") {
+    if (value != "ega" && value != "cga" && value != "vga")
+      return "--kind needs ega, cga or vga, not \"" + value + "\"";
+    options.kind = value;
+  } else if (name == "--gfxinfo" || name == "--save-gfxinfo") {
+    if (value.empty()) return name + " needs a file";
+    (name == "--gfxinfo" ? options.gfxinfo : options.saveGfxinfo) = value;
   }
   return std::nullopt;
 }
 
 bool TakesValue(const std::string& name) {
   return name == "--answer" || name == "--size" || name == "--zoom" || name == "--scroll" ||
-         name == "--mouse" || name == "--keys" || name == "--out" || name == "--config";
+         name == "--mouse" || name == "--keys" || name == "--out" || name == "--config" || name == "--kind" ||
+         name == "--gfxinfo" || name == "--save-gfxinfo";
 }
 
 }  // namespace
@@ -108,6 +118,12 @@ std::string UsageText() {
          "  zentrova-cli save-tileset LEVEL OUT.png\n"
          "  zentrova-cli render LEVEL OUT.png [--size WxH] [--zoom Z] [--scroll X,Y] [--mouse X,Y] [--keys "
          "K,K,...]\n"
+         "  zentrova-cli export-archive HEAD DICT GRAPH --out DIR [--kind ega|cga|vga] [--gfxinfo FILE]\n"
+         "                             [--save-gfxinfo FILE]\n"
+         "      every graphic of a chunked archive (offset table, dictionary of 1020 or 1024\n"
+         "      bytes, graphics file) and log.txt into DIR; the layout from --gfxinfo, else\n"
+         "      detected; --kind defaults from the head file's name (EGAHEAD...);\n"
+         "      --save-gfxinfo writes the layout used, for the next run\n"
          "common options:\n"
          "  --answer yes|no|cancel   answers every question asked while loading\n"
          "  --config FILE            the configuration file (default: Zentrova.ini in the working folder,\n"
@@ -142,11 +158,16 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, TCliOptions& 
   }
   if (options.help || options.version) return std::nullopt;
   if (options.command.empty()) return "no command given";
-  if (options.command == "export-graphics" && !options.outDir) return "export-graphics needs --out DIR";
+  for (const char* command : {"export-graphics", "export-archive"}) {
+    if (options.command == command && !options.outDir) return options.command + " needs --out DIR";
+  }
   auto shape = Commands().find(options.command);
   if (shape == Commands().end()) return "unknown command " + options.command;
-  if (options.positional.size() != shape->second.positional) {
-    return options.command + " takes " + std::to_string(shape->second.positional) + " argument(s)";
+  const std::vector<size_t>& counts = shape->second.positional;
+  if (std::find(counts.begin(), counts.end(), options.positional.size()) == counts.end()) {
+    std::string allowed;
+    for (size_t n : counts) allowed += (allowed.empty() ? "" : " or ") + std::to_string(n);
+    return options.command + " takes " + allowed + " argument(s)";
   }
   for (const std::string& option : commandOptions) {
     const std::vector<std::string>& allowed = shape->second.options;

@@ -23,6 +23,10 @@ struct TCliOptions {
   bool combined = false;
   bool noBorders = false;
   std::optional<std::string> outDir;
+  // export-archive
+  std::optional<std::string> kind;  // ega, cga or vga
+  std::optional<std::string> gfxinfo;
+  std::optional<std::string> saveGfxinfo;
   // render
   std::optional<std::pair<int32_t, int32_t>> size;
   std::optional<double> zoom;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <iostream>
 
 #include "base/file_system.hpp"
@@ -39,9 +40,13 @@ Answer TConsoleDialogs::AskYesNoCancel(const std::string& text) {
 void TConsoleDialogs::Progress(const std::string& text) {
   if (text.empty()) {
     fProgress.End();
-  } else {
-    fProgress.Show(text);
+    fStarted.reset();
+    return;
   }
+  // Work that is over within half a second leaves no line behind.
+  const auto now = std::chrono::steady_clock::now();
+  if (!fStarted) fStarted = now;
+  if (now - *fStarted >= std::chrono::milliseconds(500)) fProgress.Show(text);
 }
 
 // The subcommands name every file on their command line, so no file is ever chosen here.

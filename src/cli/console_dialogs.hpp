@@ -2,6 +2,7 @@
 // given with --answer, else ask on the terminal, else decline; progress is a line on the terminal.
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 #include "cli/progress_line.hpp"
@@ -25,6 +26,7 @@ class TConsoleDialogs : public IDialogs {
   Answer Ask(const std::string& text, bool allowCancel);
   std::optional<Answer> fAnswer;
   TProgressLine fProgress;
+  std::optional<std::chrono::steady_clock::time_point> fStarted;
 };
 
 }  // namespace zentrova::cli

@@ -22,16 +22,14 @@ std::string FolderName(const std::string& folder) {
   return folder.empty() ? CurrentDirectory() : folder;
 }
 
-// The summary line on standard output for what was written, then every file that was not; an export
-// that found nothing to write says so instead.
-int Report(const TExportResult& result, const std::string& folder, const char* nothing) {
+}  // namespace
+
+int Report(const TExportResult& result, const std::string& folder, const std::string& nothing) {
   if (result.Nothing()) return Fail(nothing);
   std::cout << ExportSummary(result.written.size(), FolderName(folder)) << "\n";
   for (const std::string& path : result.failed) std::cerr << "Couldn't write " << path << "\n";
   return result.failed.empty() ? EXIT_DONE : EXIT_FAILED;
 }
-
-}  // namespace
 
 int RunExportLevel(const TCliOptions& options) {
   std::optional<std::string> folder = OutputFolder(options);

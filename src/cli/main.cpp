@@ -1,10 +1,10 @@
 // zentrova-cli: the viewer's loading road, log and exports without a window, for batch work.
 #include <iostream>
 
+#include "base/file_system.hpp"
 #include "base/log.hpp"
 #include "cli/cli_options.hpp"
 #include "cli/commands.hpp"
-#include "base/file_system.hpp"
 
 namespace zentrova::cli {
 namespace {
@@ -14,6 +14,7 @@ int RunCommand(const TCliOptions& options) {
   if (options.command == "export-level") return RunExportLevel(options);
   if (options.command == "export-graphics") return RunExportGraphics(options);
   if (options.command == "save-tileset") return RunSaveTileset(options);
+  if (options.command == "export-archive") return RunExportArchive(options);
   return RunRender(options);
 }
 

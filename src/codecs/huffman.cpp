@@ -87,23 +87,15 @@ void CopyStored(TStream& in, TStream& out, int32_t size) {
 }
 
 void Decode(TStream& in, TStream& out, const THuffTree& tree, int32_t size) {
-  const THuffNode* root = tree.Child(THuffTree::ROOT_VALUE);
-  if (!root || size <= 0) return;
+  THuffWalker walker(tree);
+  if (!walker.HasRoot() || size <= 0) return;
   TByteReader reader(in, INT64_MAX);
   TByteWriter writer(out);
-  const THuffNode* node = root;
+  int64_t wanted = size;
   uint8_t byte;
-  while (size > 0 && !writer.Full() && reader.Next(byte)) {
-    for (int bit = 0; bit < 8 && size > 0; ++bit) {
-      uint16_t child = (byte >> bit) & 1 ? node->Bit1 : node->Bit0;
-      if (child < 256) {
-        writer.Put(static_cast<uint8_t>(child));
-        --size;
-        node = root;
-      } else if (!(node = tree.Child(child))) {
-        size = 0;  // a damaged dictionary: what was decoded so far is all there is
-      }
-    }
+  while (wanted > 0 && !writer.Full() && reader.Next(byte)) {
+    // A damaged dictionary: what was decoded so far is all there is.
+    if (!walker.Take(byte, wanted, [&](uint8_t leaf) { writer.Put(leaf); })) break;
   }
   writer.Flush();
   reader.Finish();
@@ -277,27 +269,53 @@ int32_t CheckHuffChunk(const TStreamSource& input, int32_t compressed, const Huf
     in->SkipBytes(n);
     stored -= n;
     expanded = static_cast<int32_t>(expanded - n);
-  } else if (const THuffNode* root = tree->Child(THuffTree::ROOT_VALUE)) {
+  } else if (THuffWalker walker(*tree); walker.HasRoot()) {
     TByteReader reader(*in, std::max<int64_t>(stored, 0));
-    const THuffNode* node = root;
+    int64_t wanted = expanded;
     uint8_t byte;
-    while (expanded > 0 && stored > 0 && reader.Next(byte)) {
+    while (wanted > 0 && stored > 0 && reader.Next(byte)) {
       --stored;
-      for (int bit = 0; bit < 8 && expanded > 0; ++bit) {
-        uint16_t child = (byte >> bit) & 1 ? node->Bit1 : node->Bit0;
-        if (child < 256) {
-          --expanded;
-          node = root;
-        } else if (!(node = tree->Child(child))) {
-          reader.Finish();
-          return -1;
-        }
+      if (!walker.Take(byte, wanted, [](uint8_t) {})) {
+        reader.Finish();
+        return -1;
       }
     }
+    expanded = static_cast<int32_t>(wanted);
     reader.Finish();
   }
   // A size field that alone overran the block leaves nothing over, whatever it says.
   return expanded != 0 || stored < 0 ? -1 : static_cast<int32_t>(stored);
+}
+
+THuffSpanWalk WalkHuffSpan(std::span<const uint8_t> data, const THuffTree& tree, int64_t maxLeaves,
+                           std::vector<uint8_t>* out, size_t outLimit, std::vector<uint32_t>* leavesAfter) {
+  THuffSpanWalk walk;
+  if (maxLeaves <= 0) return walk;
+  if (tree.isdummy) {
+    walk.leaves = walk.taken = std::min<int64_t>(maxLeaves, static_cast<int64_t>(data.size()));
+    if (out)
+      out->insert(out->end(), data.begin(),
+                  data.begin() + std::min<int64_t>(walk.taken, static_cast<int64_t>(outLimit)));
+    if (leavesAfter) {
+      for (int64_t i = 1; i <= walk.taken; ++i) leavesAfter->push_back(static_cast<uint32_t>(i));
+    }
+    return walk;
+  }
+  THuffWalker walker(tree);
+  if (!walker.HasRoot()) return walk;
+  int64_t wanted = maxLeaves;
+  auto keep = [&](uint8_t leaf) {
+    if (out && out->size() < outLimit) out->push_back(leaf);
+  };
+  for (uint8_t byte : data) {
+    if (wanted <= 0) break;
+    ++walk.taken;
+    const bool goesOn = walker.Take(byte, wanted, keep);
+    if (leavesAfter) leavesAfter->push_back(static_cast<uint32_t>(maxLeaves - wanted));
+    if (!goesOn) break;
+  }
+  walk.leaves = maxLeaves - wanted;
+  return walk;
 }
 
 int ReadHuffFile(const TStreamSource& input, const TStreamSource& output) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "streams/stream.hpp"
@@ -64,6 +65,50 @@ class THuffTree {
   uint8_t isdummy = 0;  // the identity dictionary: bytes are copied, not decoded
 };
 using HuffTreePtr = std::shared_ptr<THuffTree>;
+
+// Follows the code bit by bit, least significant bit of each byte first, starting at the root.
+class THuffWalker {
+ public:
+  explicit THuffWalker(const THuffTree& tree)
+      : fTree(tree), fRoot(tree.Child(THuffTree::ROOT_VALUE)), fNode(fRoot) {}
+  bool HasRoot() const { return fRoot != nullptr; }
+
+  // Walks the bits of byte while wanted > 0; each leaf goes to onLeaf and counts wanted down. False
+  // when a child names a node that does not exist (the walk cannot go on).
+  template <typename OnLeaf>
+  bool Take(uint8_t byte, int64_t& wanted, OnLeaf&& onLeaf) {
+    for (int bit = 0; bit < 8 && wanted > 0; ++bit) {
+      uint16_t child = (byte >> bit) & 1 ? fNode->Bit1 : fNode->Bit0;
+      if (child < 256) {
+        onLeaf(static_cast<uint8_t>(child));
+        --wanted;
+        fNode = fRoot;
+      } else if (!(fNode = fTree.Child(child))) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  const THuffTree& fTree;
+  const THuffNode* fRoot;
+  const THuffNode* fNode;
+};
+
+// What a walk over stored bytes in memory gave: leaves decoded and bytes taken (the byte holding the
+// last leaf counts).
+struct THuffSpanWalk {
+  int64_t leaves = 0;
+  int64_t taken = 0;
+};
+
+// Decodes data from its first byte until maxLeaves leaves, the end of data or a node that does not
+// exist, as CheckHuffChunk counts them (an identity tree copies). out, when given, receives the first
+// outLimit leaves; leavesAfter, when given, gets for every byte taken the leaves decoded up to it.
+THuffSpanWalk WalkHuffSpan(std::span<const uint8_t> data, const THuffTree& tree, int64_t maxLeaves,
+                           std::vector<uint8_t>* out = nullptr, size_t outLimit = 0,
+                           std::vector<uint32_t>* leavesAfter = nullptr);
 
 // The identity dictionary's node i.
 THuffNode IdentityHuffNode(int i);

@@ -1,5 +1,7 @@
 #include "graphics/graphics_reader.hpp"
 
+#include "base/log.hpp"
+#include "image/png.hpp"
 #include "streams/file_redirect.hpp"
 #include "streams/file_stream.hpp"
 
@@ -35,6 +37,12 @@ int TGraphicsReader::ExportAll(const std::string&) {
 
 void TGraphicsReader::NotImplemented(const std::string& operation) const {
   throw NotImplementedError(ClassName() + " doesn't implement " + operation + "!");
+}
+
+void TGraphicsReader::SaveExport(const BitmapPtr& image, const std::string& path, bool transparent) {
+  bool written = SavePNG(image, path, transparent);
+  if (!written) LogLine("ERROR: Couldn't write " + path);
+  if (OnFileExported) OnFileExported(path, written);
 }
 
 }  // namespace zentrova

@@ -41,6 +41,8 @@ class TGraphicsReader {
  protected:
   // Raises NotImplementedError naming the class and the operation.
   [[noreturn]] void NotImplemented(const std::string& operation) const;
+  // Writes one export as an indexed PNG, logs a file that could not be written and tells OnFileExported.
+  void SaveExport(const BitmapPtr& image, const std::string& path, bool transparent);
   virtual std::string ClassName() const { return "TGraphicsReader"; }
 };
 

@@ -8,7 +8,6 @@
 #include "codecs/lzw.hpp"
 #include "graphics/palettes.hpp"
 #include "graphics/planar_ega.hpp"
-#include "image/png.hpp"
 #include "streams/endian_stream.hpp"
 #include "streams/memory_stream.hpp"
 #include "streams/stream_util.hpp"
@@ -296,9 +295,7 @@ void TSlordaxGraphicsReader::ForEachExport(const std::string& dir, const ExportS
 
 int TSlordaxGraphicsReader::ExportAll(const std::string& dir) {
   ForEachExport(dir, [this](const BitmapPtr& image, const std::string& path, bool transparent) {
-    bool written = SavePNG(image, path, transparent);
-    if (!written) LogLine("ERROR: Couldn't write " + path);
-    if (OnFileExported) OnFileExported(path, written);
+    SaveExport(image, path, transparent);
   });
   return 0;
 }

@@ -1,6 +1,7 @@
-// EGA bit-plane image data: each plane supplies one bit of every pixel's colour index, eight pixels
-// per byte with the leftmost in the top bit. Readers differ only in plane order, where the mask
-// plane sits and how planes and rows are spaced, so those are data here.
+// Bit-plane image data: each plane supplies some bits of every pixel's colour index, eight pixels per
+// byte with the leftmost in the top bit for EGA (one bit a pixel), fewer for the packed CGA and VGA
+// planes. Readers differ only in plane order, where the mask plane sits, how planes and rows are
+// spaced and how many bits a pixel has, so those are data here.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,11 @@ struct TPlanarLayout {
   // blockRows rows start again blockStride bytes further on. 0 = one picture.
   int64_t blockRows = 0;
   int64_t blockStride = 0;
+  // When set, where each stored plane starts relative to the first, instead of planeStride apart.
+  std::vector<int64_t> planeOffsets = {};
+  // 1, 2, 4 or 8: the bits of one pixel inside a plane byte (leftmost pixel in the top bits); each
+  // plane's bits are shifted up by its planeBits entry.
+  uint8_t bitsPerPixel = 1;
 };
 
 // Colour index 0..15 planes one after the other, as in latch data; with mask, a fifth plane gives bit 4.
@@ -30,7 +36,7 @@ TPlanarLayout SequentialPlanes(int64_t planeSize, bool mask);
 TPlanarLayout TilePlanes(int64_t edge);
 
 // ORs the planes of a picture whose first plane byte is at offset into the pixels of bitmap (which
-// is widthBytes x 8 pixels wide). Bytes that lie outside data count as 0.
+// is widthBytes x pixels-per-byte wide). Bytes that lie outside data count as 0.
 void DecodePlanar(std::span<const uint8_t> data, int64_t offset, const TPlanarLayout& layout,
                   TBitmap& bitmap);
 

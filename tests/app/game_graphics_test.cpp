@@ -4,21 +4,31 @@
 
 #include <filesystem>
 
+#include "app/commands.hpp"
 #include "app/game_files.hpp"
 #include "app/level_pictures.hpp"
 #include "app/level_road.hpp"
 #include "app/startup.hpp"
+#include "app/viewer_channel.hpp"
 #include "base/file_system.hpp"
+#include "graphics/hov_reader.hpp"
 #include "graphics/latch_archive.hpp"
 #include "graphics/palettes.hpp"
+#include "graphics/pics_archive.hpp"
 #include "graphics/plane_archive.hpp"
 #include "image/png.hpp"
 #include "level/level_export.hpp"
 #include "level/level_loading.hpp"
 #include "streams/file_redirect.hpp"
+#include "support/byte_fixtures.hpp"
+#include "support/chunk_archive_builder.hpp"
 #include "support/headless_view.hpp"
 #include "support/level_builder.hpp"
 #include "support/log_capture.hpp"
+#include "support/pics_builder.hpp"
+#include "support/pics_exports.hpp"
+#include "support/png_check.hpp"
+#include "support/recording_channel.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tileset_builder.hpp"
 
@@ -265,9 +275,11 @@ TEST(GameGraphics, TheKindDecidesTheReaderAndWhetherTileInfoIsRead) {
 }
 
 std::string PlaneReaderName(const TGraphicsReader* reader) {
+  if (dynamic_cast<const TEGAPics*>(reader)) return "TEGAPics";
   if (dynamic_cast<const TDave2GraphicsReader*>(reader)) return "TDave2GraphicsReader";
   if (dynamic_cast<const TNinjaGraphicsReader*>(reader)) return "TNinjaGraphicsReader";
   if (dynamic_cast<const TRoverGraphicsReader*>(reader)) return "TRoverGraphicsReader";
+  if (dynamic_cast<const THovGraphicsReader*>(reader)) return "THovGraphicsReader";
   return reader ? "another reader" : "";
 }
 
@@ -277,17 +289,21 @@ TEST(GameGraphics, PlaneArchiveGamesGetTheirReaders) {
     std::vector<std::pair<std::string, Bytes>> files;
     std::string reader;  // "" for none
     int32_t tiles, tileSize;
-    bool notReadYet;
   };
   const Bytes threeTiles(3 * 128, 0), twoBigTiles(2 * 512, 0);
+  const Bytes pics = testing::Dave2Archive().Build(), cut(10, 0);  // 16 tiles; a cut-off header
   for (const Case& c : std::vector<Case>{
-           {".NIN", {{"EGATILES.NIN", threeTiles}}, "TNinjaGraphicsReader", 3, 16, false},
-           {".DD2", {{"EGATILES.DD2", threeTiles}}, "TDave2GraphicsReader", 3, 16, false},
-           {".DD2", {}, "", 0, 16, false},
-           {".DD2", {{"EGAPICS.DD2", Bytes(10, 0)}}, "", 0, 16, true},
-           {".ROV", {{"EGABTILE.ROV", twoBigTiles}}, "TRoverGraphicsReader", 2, 32, false},
-           {".HOV", {{"EGAHEAD.HOV", Bytes(10, 0)}}, "", 8, 16, true},
-           {".HOV", {}, "", 8, 16, false},
+           {".NIN", {{"EGATILES.NIN", threeTiles}}, "TNinjaGraphicsReader", 3, 16},
+           {".DD2", {{"EGATILES.DD2", threeTiles}}, "TDave2GraphicsReader", 3, 16},
+           {".DD2", {}, "", 0, 16},
+           {".DD2", {{"EGAPICS.DD2", pics}}, "TEGAPics", 16, 16},
+           {".DD2", {{"egapics.dd2", pics}}, "TEGAPics", 16, 16},
+           {".DD2", {{"EGAPICS.DD2", pics}, {"EGATILES.DD2", threeTiles}}, "TEGAPics", 16, 16},
+           {".DD2", {{"EGAPICS.DD2", cut}, {"EGATILES.DD2", threeTiles}}, "TDave2GraphicsReader", 3, 16},
+           {".DD2", {{"EGAPICS.DD2", cut}}, "", 0, 16},
+           {".ROV", {{"EGABTILE.ROV", twoBigTiles}}, "TRoverGraphicsReader", 2, 32},
+           {".HOV", {{"EGAHEAD.HOV", Bytes(10, 0)}}, "", 8, 16},
+           {".HOV", {}, "", 8, 16},
        }) {
     TGameSetup setup(c.ext);
     TViewerState& s = setup.state;
@@ -299,10 +315,6 @@ TEST(GameGraphics, PlaneArchiveGamesGetTheirReaders) {
     EXPECT_EQ(PlaneReaderName(s.GameReader.get()), c.reader) << name;
     EXPECT_EQ(s.TileCount, c.tiles) << name;
     EXPECT_EQ(s.TileSize, c.tileSize) << name;
-    EXPECT_EQ(log.Contains("ERROR: The graphics of " + c.ext +
-                           " games are not read yet; the level is shown without them."),
-              c.notReadYet)
-        << name;
     EXPECT_TRUE(setup.view.dialogs.Records().empty()) << name << ": no unsupported-extension message";
     if (c.tileSize == 32) {
       EXPECT_EQ(s.MaxScrollX, 64 - 640 / 32) << "the view limits follow the tile size";
@@ -322,6 +334,92 @@ TEST(GameGraphics, HovGamesShowEightPlaceholderTilesInColoursEightToFifteen) {
   for (int32_t tile = 0; tile < 8; ++tile) {
     EXPECT_EQ(testing::Rgb(frame, tile * 16 + 8, 8), ega[8 + tile] & 0xFFFFFF) << tile;
   }
+}
+
+TEST(GameGraphics, AHovGameReadsItsChunkedArchiveAndExportsWhatItHolds) {
+  TGameSetup setup(".HOV");
+  testing::SmallChunkedGame game = testing::BuildSmallChunkedGame();
+  setup.game.Write("EGAHEAD.HOV", testing::HovContainer(game.archive));
+  setup.game.Write("EGAGRAPH.HOV", game.archive.graph);
+  TViewerChannel channel(setup.state);
+  TScopedUserChannel user(channel);
+  testing::LogCapture log;
+  LoadGameGraphics(setup.state);
+  ASSERT_EQ(PlaneReaderName(setup.state.GameReader.get()), "THovGraphicsReader");
+  EXPECT_EQ(setup.state.TileCount, 8) << "the placeholder tiles stay";
+  for (const char* line : {"Chunks total: 49 (50 entries in ?GAHEAD)", "Now using the following Tile values:",
+                           "  tile_16_start = 11", "Fonts appear to start at chunk 3 (1 font total)",
+                           "Reading Sprite info from chunk 2", "Tile graphics loaded. 8 tiles total"}) {
+    EXPECT_TRUE(log.Contains(line)) << line;
+  }
+  ASSERT_FALSE(setup.view.dialogs.Records().empty()) << "the notice before the detection";
+  auto hov = std::dynamic_pointer_cast<TEGAGraphReader>(setup.state.GameReader);
+  EXPECT_EQ(hov->info->ExternStart, 86);
+  EXPECT_EQ(hov->info->ExternCount, 0);
+
+  testing::TempDir out;
+  EXPECT_TRUE(ExportGameGraphics(setup.state, out.Path(), nullptr).failed.empty());
+  for (const char* name : {"UNMASKED 0 CHUNK 4.PNG", "MASKED 0 CHUNK 6.PNG", "SPRITE 1 CHUNK 8.PNG",
+                           "FONT 0.PNG", "TILE8.PNG", "TILE16.PNG", "TILE16M.PNG"}) {
+    EXPECT_EQ(GetFileKind(out.File(name)), FileKind::File) << name;
+  }
+  EXPECT_EQ(GetFileKind(out.File("CHUNK 47.TXT")), FileKind::None) << "the other chunks start at 86 here";
+  if (!testing::HavePython()) GTEST_SKIP() << "python3 is not available to check the pictures";
+  std::string samples;
+  for (uint8_t p : game.pixels[7]) samples += (samples.empty() ? "" : " ") + std::to_string(p);
+  std::vector<std::string> sprite = testing::DecodePng(out.File("SPRITE 0 CHUNK 7.PNG"));
+  ASSERT_EQ(sprite.size(), 3u);
+  EXPECT_EQ(sprite[2], samples);
+}
+
+TEST(GameGraphics, RefusingToGoOnWithBrokenHovOffsetsLeavesThePlaceholderTilesWithoutReader) {
+  TGameSetup setup(".HOV");
+  testing::SmallChunkedGame game = testing::BuildSmallChunkedGame();
+  testing::Put32(game.archive.head, 8, 100000);  // chunk 2 past the end of the graphics file
+  setup.game.Write("EGAHEAD.HOV", testing::HovContainer(game.archive));
+  setup.game.Write("EGAGRAPH.HOV", game.archive.graph);
+  testing::RecordingChannel no(false);
+  TScopedUserChannel user(no);
+  testing::LogCapture log;
+  LoadGameGraphics(setup.state);
+  EXPECT_FALSE(setup.state.GameReader);
+  EXPECT_EQ(setup.state.TileCount, 8);
+  EXPECT_TRUE(log.Contains("User aborted graphics import."));
+  EXPECT_TRUE(log.Contains("Tile graphics loaded. 8 tiles total"));
+}
+
+TEST(GameGraphics, Dave2GamesShowTheirPicsTilesAndExportEveryPicture) {
+  const testing::TPicsArchive archive = testing::Dave2Archive();
+  testing::TempDir game, out;
+  testing::WriteDave2Game(game.Path(), archive);
+  testing::ScopedWorkingDirectory cd(game.Path());  // its Zentrova.ini shows info value 1 as sprite 0
+  testing::LogCapture log;
+  testing::HeadlessView view;
+  ASSERT_TRUE(view.session.Start(game.File("LEVEL01.DD2"))) << log.Text();
+  TViewerState& state = view.state;
+  ASSERT_NE(dynamic_cast<TEGAPics*>(state.GameReader.get()), nullptr);
+  EXPECT_TRUE(log.Contains("Tile graphics loaded. 16 tiles total")) << log.Text();
+  EXPECT_TRUE(log.Contains("Info value 1 uses sprite number 0")) << log.Text();
+
+  // Row 0 shows tiles 0 to 15 and row 1 tiles 15 to 0 (a sprite at 2): tile t in colour t framed in 15 - t.
+  view.loop = std::make_unique<TViewLoop>(state);
+  view.loop->Pass();
+  PixmapPtr frame = view.Frame();
+  const ColorTable ega = EGAPalette();
+  int wrong = 0;
+  for (int32_t x = 0; x < 16; ++x) {
+    wrong += testing::Rgb(frame, 16 * x + 8, 8) != ((*ega)[x] & 0xFFFFFF);
+    wrong += testing::Rgb(frame, 16 * x, 0) != ((*ega)[15 - x] & 0xFFFFFF);
+    if (x != 2) wrong += testing::Rgb(frame, 16 * x + 8, 16 + 8) != ((*ega)[15 - x] & 0xFFFFFF);
+  }
+  EXPECT_EQ(wrong, 0);
+
+  // F4: the font, the tiles and every picture and sprite, pixel for pixel.
+  view.dialogs.QueuePath(out.Path());
+  view.Press(vk::F4);
+  std::vector<testing::TExpectedPicture> expected = testing::ExpectedExports(archive);
+  EXPECT_EQ(ListDirectory(out.Path()), testing::SortedFileNames(expected));
+  EXPECT_EQ(testing::CompareExports(out.Path(), expected, 16), "");
 }
 
 TEST(GameGraphics, TheRoverGameHasItsOwnPaletteUnlessPalettePngGivesOne) {

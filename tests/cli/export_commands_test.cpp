@@ -11,6 +11,8 @@
 #include "base/file_system.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/level_builder.hpp"
+#include "support/pics_builder.hpp"
+#include "support/pics_exports.hpp"
 #include "support/png_check.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
@@ -186,6 +188,18 @@ TEST_F(ExportOnTheGame, AFolderThatCannotBeWrittenEndsWithStatusOneNamingTheFile
     chmod(locked.c_str(), 0755);
     EXPECT_TRUE(fs::is_empty(locked));
   }
+}
+
+TEST(ExportCommands, ExportGraphicsWritesTheDave2PicsArchivePixelForPixel) {
+  testing::TempDir game, work;
+  const testing::TPicsArchive archive = testing::Dave2Archive();
+  testing::WriteDave2Game(game.Path(), archive);
+  testing::ProgramResult result =
+      Cli({"export-graphics", game.File("LEVEL01.DD2"), "--out", work.File("graphics")}, game.Path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  std::vector<testing::TExpectedPicture> expected = testing::ExpectedExports(archive);
+  EXPECT_EQ(Files(work.File("graphics")), testing::SortedFileNames(expected));
+  EXPECT_EQ(testing::CompareExports(work.File("graphics"), expected, 16), "");
 }
 
 TEST(ExportCommands, UsageErrorsEndWithStatusTwo) {

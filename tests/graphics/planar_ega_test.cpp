@@ -7,11 +7,14 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-TPlanarLayout Layout(std::vector<uint8_t> planeBits, int64_t planeStride, int64_t rowStride) {
+TPlanarLayout Layout(std::vector<uint8_t> planeBits, int64_t planeStride, int64_t rowStride,
+                     std::vector<int64_t> planeOffsets = {}, uint8_t bitsPerPixel = 1) {
   TPlanarLayout layout;
   layout.planeBits = std::move(planeBits);
   layout.planeStride = planeStride;
   layout.rowStride = rowStride;
+  layout.planeOffsets = std::move(planeOffsets);
+  layout.bitsPerPixel = bitsPerPixel;
   return layout;
 }
 
@@ -63,6 +66,23 @@ TEST(PlanarEGA, PlaneOrderMaskPositionAndSpacingAreData) {
        Layout({0, 1, 2}, 2, 0),
        {3, 3, 2, 2, 2, 2, 2, 2, /**/ 0, 0, 0, 0, 0, 0, 0, 0}},
       {"offset far outside", sequential, INT64_C(1) << 40, Layout({0, 1, 2}, 2, 0), Bytes(16, 0)},
+      // Planes A, C, B: each at a place of its own.
+      {"planes at given places",
+       sequential,
+       0,
+       Layout({0, 1, 2}, 0, 0, {0, 4, 2}),
+       {7, 6, 2, 2, 2, 2, 2, 2, /**/ 0, 0, 0, 0, 0, 0, 0, 1}},
+      // Four pixels a byte, leftmost in the top bits: 1B = 00 01 10 11, E4 = 11 10 01 00.
+      {"two bits a pixel",
+       {0x1B, 0xE4, 0x00, 0xFF},
+       0,
+       Layout({0}, 0, 0, {}, 2),
+       {0, 1, 2, 3, 3, 2, 1, 0, /**/ 0, 0, 0, 0, 3, 3, 3, 3}},
+      {"a byte a pixel, shifted up by its plane",
+       {9, 0, 0, 0, 0, 0, 0, 7, 1, 2, 3, 4, 5, 6, 7, 8},
+       0,
+       Layout({2}, 0, 0, {}, 8),
+       {36, 0, 0, 0, 0, 0, 0, 28, /**/ 4, 8, 12, 16, 20, 24, 28, 32}},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.data, c.offset, c.layout), c.pixels) << c.name;
 }

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace zentrova::testing {
 
@@ -54,8 +56,9 @@ int Paeth(int a, int b, int c) {
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// Undoes the filters row by row and checks the palette indices of an indexed picture.
-std::string CheckRows(const Header& h, const Bytes& raw, size_t paletteEntries) {
+// Undoes the filters row by row and checks the palette indices of an indexed picture; those of an
+// 8-bit one go to indices when it is given.
+std::string CheckRows(const Header& h, const Bytes& raw, size_t paletteEntries, Bytes* indices) {
   const size_t bitsPerPixel = size_t(Channels(h.colorType)) * size_t(h.depth);
   const size_t stride = (h.width * bitsPerPixel + 7) / 8, step = std::max<size_t>(bitsPerPixel / 8, 1);
   if (raw.size() != h.height * (stride + 1)) {
@@ -86,13 +89,15 @@ std::string CheckRows(const Header& h, const Bytes& raw, size_t paletteEntries) 
                  " entries";
         }
       }
+      if (indices && h.depth == 8) indices->insert(indices->end(), row.begin(), row.end());
     }
     std::swap(previous, row);
   }
   return "";
 }
 
-std::string CheckBytes(const Bytes& file) {
+// picture, when given, receives an 8-bit indexed picture's palette and pixels.
+std::string CheckBytes(const Bytes& file, TCheckedPicture* picture = nullptr) {
   static const Bytes signature{137, 80, 78, 71, 13, 10, 26, 10};
   if (file.size() < 8 || !std::equal(signature.begin(), signature.end(), file.begin()))
     return "no PNG signature";
@@ -130,11 +135,18 @@ std::string CheckBytes(const Bytes& file) {
       if (length == 0 || length % 3 != 0 || length / 3 > 256)
         return "a palette of " + std::to_string(length) + " bytes";
       paletteEntries = length / 3;
+      for (size_t i = 0; picture && i < paletteEntries; ++i) {
+        picture->palette.push_back(0xFF000000u | uint32_t{data[3 * i]} << 16 |
+                                   uint32_t{data[3 * i + 1]} << 8 | data[3 * i + 2]);
+      }
       if (h.colorType == 3 && paletteEntries > (1u << h.depth))
         return "more palette entries than the depth can name";
     } else if (type == "tRNS") {
       if (!packed.empty()) return "tRNS after IDAT";
       transparencyEntries = length;
+      for (size_t i = 0; picture && i < std::min<size_t>(length, picture->palette.size()); ++i) {
+        picture->palette[i] = (picture->palette[i] & 0x00FFFFFFu) | uint32_t{data[i]} << 24;
+      }
       if (h.colorType == 3 && transparencyEntries > paletteEntries) return "tRNS has more entries than PLTE";
     } else if (type == "IDAT") {
       if (idatEnded) return "IDAT chunks that do not follow each other";
@@ -159,7 +171,11 @@ std::string CheckBytes(const Bytes& file) {
   if (uncompress(raw.data(), &rawSize, packed.data(), packed.size()) != Z_OK)
     return "the image data does not inflate";
   raw.resize(rawSize);
-  return CheckRows(h, raw, paletteEntries);
+  if (picture) {
+    picture->width = h.width;
+    picture->height = h.height;
+  }
+  return CheckRows(h, raw, paletteEntries, picture ? &picture->pixels : nullptr);
 }
 
 bool HasPngExtension(const std::filesystem::path& path) {
@@ -175,6 +191,18 @@ std::string PngProblem(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "cannot be read";
   return CheckBytes(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+std::string ReadIndexedPng(const std::string& path, TCheckedPicture& picture) {
+  picture = TCheckedPicture();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "cannot be read";
+  std::string problem =
+      CheckBytes(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), &picture);
+  if (problem.empty() && picture.pixels.size() != size_t{picture.width} * picture.height) {
+    problem = "not an 8-bit indexed picture";
+  }
+  return problem;
 }
 
 std::vector<std::string> InvalidPngFiles(const std::string& folder, size_t* count) {
@@ -193,6 +221,66 @@ std::vector<std::string> InvalidPngFiles(const std::string& folder, size_t* coun
   std::sort(invalid.begin(), invalid.end());
   if (count) *count = checked;
   return invalid;
+}
+
+namespace {
+
+// The decoder of DecodePng.
+constexpr const char* PYTHON_DECODER = R"PY(
+import sys, struct, zlib
+d = open(sys.argv[1], 'rb').read()
+assert d[:8] == bytes([137, 80, 78, 71, 13, 10, 26, 10])
+pos, chunks = 8, []
+while pos < len(d):
+    n, t = struct.unpack('>I4s', d[pos:pos + 8])
+    body = d[pos + 8:pos + 8 + n]
+    crc, = struct.unpack('>I', d[pos + 8 + n:pos + 12 + n])
+    assert crc == zlib.crc32(d[pos + 4:pos + 8 + n]) & 0xffffffff, t
+    chunks.append((t.decode(), body))
+    pos += 12 + n
+kinds = [t for t, _ in chunks]
+assert kinds[0] == 'IHDR' and kinds[-1] == 'IEND'
+w, h, depth, ctype, comp, filt, lace = struct.unpack('>IIBBBBB', chunks[0][1])
+plte = b''.join(b for t, b in chunks if t == 'PLTE')
+trns = b''.join(b for t, b in chunks if t == 'tRNS')
+raw = zlib.decompress(b''.join(b for t, b in chunks if t == 'IDAT'))
+stride = w * (3 if ctype == 2 else 1)
+assert len(raw) == h * (stride + 1)
+samples = []
+for y in range(h):
+    assert raw[y * (stride + 1)] == 0
+    samples += raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)]
+pal = ['%02x%02x%02x%02x' % (trns[i] if trns else 255, plte[3 * i], plte[3 * i + 1], plte[3 * i + 2])
+       for i in range(len(plte) // 3)]
+print(w, h, depth, ctype, lace)
+print(' '.join(pal))
+print(' '.join(str(s) for s in samples))
+)PY";
+
+}  // namespace
+
+std::vector<std::string> RunPythonDecoder(const TempDir& dir, const std::string& png) {
+  dir.Write("decode.py", std::string(PYTHON_DECODER));
+  std::string command = "python3 '" + dir.File("decode.py") + "' '" + png + "' 2>&1";
+  std::vector<std::string> lines;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return lines;
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  pclose(pipe);
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool HavePython() {
+  return std::system("python3 -c 'import zlib, struct' >/dev/null 2>&1") == 0;
+}
+
+std::vector<std::string> DecodePng(const std::string& png) {
+  TempDir dir;
+  return RunPythonDecoder(dir, png);
 }
 
 }  // namespace zentrova::testing

@@ -4,17 +4,37 @@
 // of 1 to 256 entries that names every pixel's colour.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.hpp"
 
 namespace zentrova::testing {
 
 // "" for a valid file, else the first problem found.
 std::string PngProblem(const std::string& path);
 
+// An 8-bit indexed picture as this check reads it: the palette (alpha from tRNS, else opaque) and the
+// index of every pixel, row by row.
+struct TCheckedPicture {
+  uint32_t width = 0, height = 0;
+  std::vector<uint32_t> palette;
+  std::vector<uint8_t> pixels;
+};
+// "" and the picture for a valid 8-bit indexed file, else the first problem found.
+std::string ReadIndexedPng(const std::string& path, TCheckedPicture& picture);
+
 // "name: problem" for every file in the folder and below whose name ends in .png (any case) and is
 // not valid, named from the folder on; empty when all are. count, when given, receives the number of
 // PNG files checked.
 std::vector<std::string> InvalidPngFiles(const std::string& folder, size_t* count = nullptr);
+
+// A second decoder, python3 with zlib and struct only, for what a picture holds: three lines, "w h
+// depth colourtype interlace", the palette as AARRGGBB values (alpha from tRNS) and the samples; an
+// assertion text when the file is broken.
+std::vector<std::string> RunPythonDecoder(const TempDir& dir, const std::string& png);
+std::vector<std::string> DecodePng(const std::string& png);
+bool HavePython();
 
 }  // namespace zentrova::testing

@@ -57,4 +57,12 @@ std::string GameDataDir() {
   return fs::is_directory(dir, ec) ? fs::weakly_canonical(dir).string() : std::string();
 }
 
+std::string ChunkedArchiveDir() {
+  const char* env = std::getenv("ZENTROVA_GAMEDATA");
+  std::string dir =
+      env ? std::string(env) + "/../kdreams" : std::string(ZENTROVA_SOURCE_DIR) + "/../shared/games/kdreams";
+  std::error_code ec;
+  return fs::is_directory(dir, ec) ? fs::weakly_canonical(dir).string() : std::string();
+}
+
 }  // namespace zentrova::testing

@@ -36,5 +36,7 @@ class ScopedWorkingDirectory {
 
 // The shareware game's folder, or "" when it is not there (tests then skip).
 std::string GameDataDir();
+// The chunked EGA archive of another game of the family ("EGAHEAD.KDR", ...), or "" when absent.
+std::string ChunkedArchiveDir();
 
 }  // namespace zentrova::testing

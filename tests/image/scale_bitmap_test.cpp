@@ -1,4 +1,4 @@
-#include "app/scale_bitmap.hpp"
+#include "image/scale_bitmap.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,85 @@
+// A chunked archive cut from one input: the first byte picks the EGA, CGA or VGA reader and whether a
+// GFXINFO record follows (46 bytes); then the offset table (2-byte length, then its bytes), the
+// dictionary (1020 bytes) and the graphics file (the rest). Init runs with every question answered
+// yes, the probe's answers are compared with trial decoding, and every image is requested.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "base/log.hpp"
+#include "graphics/chunk_archive.hpp"
+#include "graphics/chunk_probe.hpp"
+#include "streams/memory_stream.hpp"
+
+namespace {
+
+class TYesChannel : public zentrova::TNobodyThere {
+ public:
+  bool AskYesNo(const std::string&, bool) override { return true; }
+};
+
+std::vector<uint8_t> Take(const uint8_t*& data, size_t& size, size_t length) {
+  length = std::min(length, size);
+  std::vector<uint8_t> bytes(data, data + length);
+  data += length;
+  size -= length;
+  return bytes;
+}
+
+zentrova::StreamPtr StreamOf(std::vector<uint8_t> bytes) {
+  return std::make_shared<zentrova::TMemoryStream>(std::make_shared<std::vector<uint8_t>>(std::move(bytes)));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace zentrova;
+  static TLogFile log("/dev/null");
+  TScopedLogRedirect quiet(log);
+  if (size < 3) return 0;
+  const uint8_t flags = data[0];
+  const size_t headSize = data[1] | data[2] << 8;
+  data += 3;
+  size -= 3;
+  std::shared_ptr<TEGAGraphReader> reader;
+  if (flags % 3 == 0) reader = std::make_shared<TEGAGraphReader>();
+  if (flags % 3 == 1) reader = std::make_shared<TCGAGraphReader>();
+  if (flags % 3 == 2) reader = std::make_shared<TVGAGraphReader>();
+  TYesChannel yes;
+  reader->SetUserChannel(&yes);
+  std::vector<uint8_t> info =
+      (flags & 4) ? Take(data, size, TGraphicsInfo::RECORD_BYTES) : std::vector<uint8_t>();
+  std::vector<uint8_t> head = Take(data, size, headSize);
+  std::vector<uint8_t> dict = Take(data, size, 1020);
+  if (dict.size() < 1020) return 0;
+  reader->dict = ReadHuffDictionary(StreamOf(dict));
+  reader->in = StreamOf(Take(data, size, size));
+  reader->head = ReadEGAHEAD(StreamOf(head), (flags >> 3) & 3, reader->in->Size(), nullptr, yes);
+  if (!reader->head) return 0;
+  if (!info.empty()) reader->info = ReadGraphicsInfo(StreamOf(info));
+
+  {
+    TChunkProbe probe(*reader);
+    const int64_t fileSize = reader->in->Size();
+    for (int64_t i = 0; i < std::min<int64_t>(reader->head->EntryCount, 64); ++i) {
+      const int64_t offset = reader->head->Offset(i);
+      if (offset < 0 || offset + 4 >= fileSize) continue;
+      for (int32_t length : {-1, 0, 1, 32, 40, 128, 160}) {
+        const int32_t probed = probe.LeftOver(i, length);  // moves the graphics file's position
+        reader->in->Seek(offset);
+        if (probed != CheckHuffChunk(reader->in, reader->head->Size(i), reader->dict, length)) std::abort();
+      }
+    }
+  }
+
+  reader->Init(0, 1, 2);
+  for (int64_t i = 0; i < 4; ++i) {
+    reader->GetUnMaskedBitmap(i);
+    reader->GetMaskedBitmap(i);
+    reader->GetSpriteBitmap(i);
+    reader->GetFontBitmap(i);
+  }
+  for (uint8_t kind = 0; kind < 6; ++kind) reader->GetTilesetBitmap(kind);
+  return 0;
+}

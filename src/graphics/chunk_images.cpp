@@ -1,0 +1,330 @@
+// Images of the chunked archives: pictures, masked pictures and sprites (one chunk each, sized by
+// their tables), tilesets, fonts, and the export of everything, the chunks it cannot show included.
+#include <algorithm>
+
+#include "base/file_system.hpp"
+#include "base/log.hpp"
+#include "graphics/chunk_archive.hpp"
+#include "graphics/planar_ega.hpp"
+#include "graphics/xga_font.hpp"
+#include "image/png.hpp"
+#include "streams/memory_stream.hpp"
+#include "streams/stream_util.hpp"
+
+namespace zentrova {
+
+namespace {
+
+constexpr int64_t LEAVES_PER_BYTE = 8;
+constexpr int32_t TILES_PER_ROW = 18;
+
+ColorTable FirstColours(const std::vector<uint32_t>& palette, size_t count) {
+  auto table = std::make_shared<std::vector<uint32_t>>(count, 0);
+  std::copy_n(palette.begin(), std::min(count, palette.size()), table->begin());
+  return table;
+}
+
+// count bytes from offset of the stream; what it does not hold reads as 0.
+std::vector<uint8_t> ImageBytes(TStream& stream, int64_t offset, int64_t count, bool seek) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(count, 0)), 0);
+  if (seek && stream.Seek(offset) != offset) return bytes;
+  int64_t got = 0;
+  while (got < count) {
+    int64_t n = stream.Read(bytes.data() + got, count - got);
+    if (n <= 0) break;
+    got += n;
+  }
+  return bytes;
+}
+
+std::shared_ptr<TMemoryStream> StreamOf(std::vector<uint8_t> bytes) {
+  return std::make_shared<TMemoryStream>(std::make_shared<std::vector<uint8_t>>(std::move(bytes)));
+}
+
+PixmapPtr PixmapOf(const BitmapPtr& bitmap) {
+  return bitmap ? bitmap->ToPixmap(true) : nullptr;
+}
+
+bool IsTextByte(uint8_t b) {
+  return b == 9 || b == 10 || b == 13 || b == 26 || b >= 32;
+}
+
+}  // namespace
+
+bool IsTextData(const TStreamSource& source) {
+  StreamPtr in = OpenStream(source, OpenMode::Read);
+  if (!in) return false;
+  TScopedClose close(in);
+  uint8_t block[4096];
+  for (int64_t n; (n = in->Read(block, sizeof block)) > 0;) {
+    if (!std::all_of(block, block + n, IsTextByte)) return false;
+  }
+  return true;
+}
+
+ColorTable TEGAGraphReader::ImagePalette(bool masked) {
+  return masked ? GetMaskedPalette(*palette) : FirstColours(*palette, 16);
+}
+
+ColorTable TCGAGraphReader::ImagePalette(bool masked) {
+  ColorTable four = FirstColours(*palette, 4);
+  return masked ? GetMaskedPalette(*four) : four;
+}
+
+ColorTable TVGAGraphReader::ImagePalette(bool) {
+  return FirstColours(*palette, 256);
+}
+
+BitmapPtr TEGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t flags, int32_t width, int32_t height,
+                                       int64_t offset) {
+  if (!stream) return nullptr;
+  const bool masked = flags & 1;
+  const int64_t plane = int64_t{std::max(width, 0)} * std::max(height, 0);
+  std::vector<uint8_t> bytes = ImageBytes(*stream, offset, plane * (masked ? 5 : 4), true);
+  BitmapPtr bitmap = CreateBitmap(width * 8, height, ImagePalette(masked), 0);
+  TPlanarLayout layout = SequentialPlanes(plane, false);
+  if (masked) layout.planeBits = {4, 0, 1, 2, 3};  // the mask plane comes first
+  DecodePlanar(bytes, 0, layout, *bitmap);
+  return bitmap;
+}
+
+BitmapPtr TCGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t flags, int32_t width, int32_t height,
+                                       int64_t offset) {
+  if (!stream) return nullptr;
+  const bool masked = flags & 1;
+  const int64_t block = int64_t{std::max(width, 0)} * std::max(height, 0);
+  std::vector<uint8_t> bytes = ImageBytes(*stream, offset, block * (masked ? 2 : 1), true);
+  BitmapPtr bitmap = CreateBitmap(width * 4, height, ImagePalette(masked), 0);
+  // The mask block gives the upper two bits of each pixel, the colour block the lower two.
+  const int64_t colour = masked ? block : 0;
+  for (int64_t i = 0; i < block; ++i) {
+    for (int g = 0; g < 4; ++g) {
+      const int shift = 6 - 2 * g;
+      const int mask = masked ? (bytes[static_cast<size_t>(i)] >> shift) & 3 : 0;
+      const int value = (bytes[static_cast<size_t>(colour + i)] >> shift) & 3;
+      bitmap->fPixels[static_cast<size_t>(4 * i + g)] = static_cast<uint8_t>(mask << 2 | value);
+    }
+  }
+  return bitmap;
+}
+
+BitmapPtr TVGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t, int32_t width, int32_t height,
+                                       int64_t offset) {
+  if (!stream) return nullptr;
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  const int64_t rowBytes = (int64_t{width} + 3) / 4;
+  std::vector<uint8_t> bytes = ImageBytes(*stream, offset, 4 * rowBytes * height, offset >= 0);
+  BitmapPtr bitmap = CreateBitmap(width, height, ImagePalette(false), 0);
+  // Each plane holds every fourth pixel of each row; a row's last byte may lie past its end.
+  size_t next = 0;
+  for (int32_t p = 0; p < 4; ++p) {
+    for (int32_t y = 0; y < height; ++y) {
+      for (int64_t x = p; x < p + 4 * rowBytes; x += 4, ++next) {
+        if (x < width) bitmap->fPixels[static_cast<size_t>(int64_t{y} * width + x)] = bytes[next];
+      }
+    }
+  }
+  return bitmap;
+}
+
+PixmapPtr TEGAGraphReader::PlanarToPixmap(const StreamPtr& stream, uint8_t flags, int32_t width,
+                                          int32_t height, int64_t offset) {
+  return PixmapOf(RawToBitmap(stream, flags, width, height, offset));
+}
+
+BitmapPtr TEGAGraphReader::ImageFromChunk(int64_t chunk, int64_t size, uint16_t width, uint16_t height,
+                                          uint8_t flags) {
+  // The records' 32-bit sizes may have wrapped; what decides is what the chunk could expand to.
+  const int64_t most = std::max<int64_t>(GraphicsSize() - head->Offset(chunk) - 4, 0) * LEAVES_PER_BYTE;
+  if (IsSparse(chunk) || size > most || int64_t{width} * height > most) {
+    LogLine("WARNING: Chunk " + std::to_string(chunk) + " cannot hold its " + std::to_string(width) + " x " +
+            std::to_string(height) + " image; it is left out.");
+    return nullptr;
+  }
+  return RawToBitmap(StreamOf(ExpandNormalChunk(chunk, size)), flags, width, height, 0);
+}
+
+BitmapPtr TEGAGraphReader::GetUnMaskedBitmap(int64_t index) {
+  if (index < 0 || index >= UnmaskCount || index >= static_cast<int64_t>(UnmaskInfo.size())) return nullptr;
+  const TPictureInfo& entry = *UnmaskInfo[static_cast<size_t>(index)];
+  return ImageFromChunk(UnmaskStart + index, entry.size, entry.Width, entry.Height, 0);
+}
+
+BitmapPtr TEGAGraphReader::GetMaskedBitmap(int64_t index) {
+  if (index < 0 || index >= MaskedCount || index >= static_cast<int64_t>(MaskedInfo.size())) return nullptr;
+  const TPictureInfo& entry = *MaskedInfo[static_cast<size_t>(index)];
+  return ImageFromChunk(MaskedStart + index, entry.size, entry.Width, entry.Height, 3);
+}
+
+BitmapPtr TEGAGraphReader::GetSpriteBitmap(int64_t index) {
+  if (index < 0 || index >= SpriteCount || index >= static_cast<int64_t>(SpriteInfo.size())) return nullptr;
+  const TSpriteInfo& entry = *SpriteInfo[static_cast<size_t>(index)];
+  return ImageFromChunk(SpriteStart + index, entry.size, entry.Width, entry.Height, 3);
+}
+
+namespace {
+
+struct TTileLayout {
+  int32_t edge;
+  uint8_t flags;
+  uint16_t count, start;
+};
+
+std::optional<TTileLayout> TileLayout(const TGraphicsInfo* info, uint8_t kind) {
+  if (!info) return std::nullopt;
+  switch (kind) {
+    case TILE8:
+      return TTileLayout{8, 0, info->Tile8Count, info->Tile8Start};
+    case TILE8M:
+      return TTileLayout{8, 3, info->Tile8MCount, info->Tile8MStart};
+    case TILE16:
+      return TTileLayout{16, 0, info->Tile16Count, info->Tile16Start};
+    case TILE16M:
+      return TTileLayout{16, 3, info->Tile16MCount, info->Tile16MStart};
+    case TILE32:
+      return TTileLayout{32, 0, info->Tile32Count, info->Tile32Start};
+    case TILE32M:
+      return TTileLayout{32, 3, info->Tile32MCount, info->Tile32MStart};
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool TEGAGraphReader::TileExists(uint8_t kind, int64_t index) {
+  std::optional<TTileLayout> layout = TileLayout(info.get(), kind);
+  if (!layout || index < 0 || index >= layout->count) return false;
+  const int64_t chunk = kind <= TILE8M ? layout->start : layout->start + index;
+  return head && head->Offset(chunk) != -1;
+}
+
+BitmapPtr TEGAGraphReader::GetTilesetBitmap(uint8_t kind) {
+  std::optional<TTileLayout> layout = TileLayout(info.get(), kind);
+  if (!layout || layout->count == 0 || !head) return nullptr;
+  const int32_t edge = layout->edge;
+  const int64_t size = TileBytes(kind);
+  int64_t count = layout->count;
+  // One chunk per big tile: tiles past the offset table cannot exist and get no rows.
+  if (kind > TILE8M) count = std::clamp<int64_t>(head->EntryCount - layout->start, 0, count);
+  BitmapPtr tileset = CreateBitmap(edge, static_cast<int32_t>(edge * count), nullptr, 0);
+  bool first = true;
+  auto paste = [&](const BitmapPtr& tile, int64_t i) {
+    if (!tile) return;
+    if (first) tileset->fColorTable = tile->fColorTable;
+    first = false;
+    std::copy(tile->fPixels.begin(), tile->fPixels.end(),
+              tileset->fPixels.begin() + static_cast<std::ptrdiff_t>(i * edge * edge));
+  };
+  if (kind <= TILE8M) {
+    auto stream = StreamOf(ExpandTileChunk(layout->start, count * size));
+    for (int64_t i = 0; i < count; ++i)
+      paste(RawToBitmap(stream, layout->flags, edge / PPB, edge, i * size), i);
+  } else {
+    for (int64_t i = 0; i < count; ++i) {
+      std::vector<uint8_t> bytes = ExpandTileChunk(layout->start + i, size);
+      if (bytes.empty()) continue;  // an empty chunk: the tile stays 0
+      paste(RawToBitmap(StreamOf(std::move(bytes)), layout->flags, edge / PPB, edge, 0), i);
+    }
+  }
+  return tileset;
+}
+
+PixmapPtr TEGAGraphReader::GetFont(int64_t index) {
+  TxGAFont font;
+  font.LoadHeader(StreamOf(ExpandNormalChunk(int64_t{FontStart} + index, INT64_MAX)));
+  return font.GetFont();
+}
+
+MaskedBitmapPtr TEGAGraphReader::GetFontBitmap(int64_t index) {
+  if (index < 0 || index >= FontCount) return nullptr;
+  PixmapPtr pixmap = GetFont(index);
+  return pixmap ? PixmapToMaskedBitmap(pixmap, *palette) : nullptr;
+}
+
+PixmapPtr TEGAGraphReader::GetUnMasked(int64_t index) {
+  return PixmapOf(GetUnMaskedBitmap(index));
+}
+
+PixmapPtr TEGAGraphReader::GetMasked(int64_t index) {
+  return PixmapOf(GetMaskedBitmap(index));
+}
+
+PixmapPtr TEGAGraphReader::GetSprite(int64_t index) {
+  return PixmapOf(GetSpriteBitmap(index));
+}
+
+PixmapPtr TEGAGraphReader::GetTileset(uint8_t kind) {
+  return PixmapOf(GetTilesetBitmap(kind));
+}
+
+BitmapPtr TEGAGraphReader::GetTileBM() {
+  return GetTilesetBitmap(TILE16);
+}
+
+BitmapPtr TEGAGraphReader::GetSpriteBM(uint16_t index) {
+  return GetSpriteBitmap(index);
+}
+
+int TEGAGraphReader::ExportAll(const std::string& dir) {
+  auto told = [&](const std::string& path, bool ok) {
+    if (!ok) LogLine("ERROR: Couldn't write " + path);
+    if (OnFileExported) OnFileExported(path, ok);
+  };
+  auto image = [&](const BitmapPtr& bitmap, const std::string& name, bool transparent) {
+    if (!bitmap) return;
+    const std::string path = JoinPath(dir, name);
+    told(path, SavePNG(bitmap, path, transparent));
+  };
+  auto raw = [&](const std::vector<uint8_t>& bytes, const std::string& name) {
+    const std::string path = JoinPath(dir, name);
+    StreamPtr out = OpenStream(path, OpenMode::Write);
+    bool ok = out != nullptr;
+    if (out) {
+      ok = out->Write(bytes.data(), static_cast<int64_t>(bytes.size())) == static_cast<int64_t>(bytes.size());
+      ok = out->Flush() == 0 && ok;
+      out->Close();
+    }
+    told(path, ok);
+  };
+  auto n = [](int64_t value) { return std::to_string(value); };
+
+  for (int64_t i = 0; i < UnmaskCount; ++i) {
+    image(GetUnMaskedBitmap(i), "UNMASKED " + n(i) + " CHUNK " + n(UnmaskStart + i) + ".PNG", false);
+  }
+  for (int64_t i = 0; i < MaskedCount; ++i) {
+    image(GetMaskedBitmap(i), "MASKED " + n(i) + " CHUNK " + n(MaskedStart + i) + ".PNG", true);
+  }
+  for (int64_t i = 0; i < SpriteCount; ++i) {
+    image(GetSpriteBitmap(i), "SPRITE " + n(i) + " CHUNK " + n(SpriteStart + i) + ".PNG", true);
+  }
+  for (int64_t i = 0; i < FontCount; ++i) {
+    raw(ExpandNormalChunk(int64_t{FontStart} + i, INT64_MAX), "FONT " + n(i) + ".BIN");
+    PixmapPtr font = GetFont(i);
+    image(font ? PixmapToMaskedBitmap(font, *palette) : nullptr, "FONT " + n(i) + ".PNG", false);
+  }
+  if (info) {
+    if (info->Tile8Count != 0) image(GetTilesetBitmap(TILE8), "TILE8.PNG", false);
+    if (info->Tile8MCount != 0) image(GetTilesetBitmap(TILE8M), "TILE8M.PNG", true);
+    for (auto [kind, count, warning, name, transparent] :
+         {std::tuple{TILE16, info->Tile16Count, "WARNING: Tile16 <> 0 (mod 18)", "TILE16.PNG", false},
+          std::tuple{TILE16M, info->Tile16MCount, "WARNING: Tile16m <> 0 (mod 18)", "TILE16M.PNG", true}}) {
+      if (count == 0) continue;
+      if (count % TILES_PER_ROW != 0) Channel().Message(warning, false);
+      BitmapPtr tiles = GetTilesetBitmap(kind);
+      if (tiles) tiles->RearrangeTiles(16, 16, TILES_PER_ROW);
+      image(tiles, name, transparent);
+    }
+    if (info->Tile32Count != 0) image(GetTilesetBitmap(TILE32), "TILE32.PNG", false);
+    if (info->Tile32MCount != 0) image(GetTilesetBitmap(TILE32M), "TILE32M.PNG", true);
+    for (int64_t x = info->ExternStart; head && x < head->EntryCount - 1; ++x) {
+      if (head->Offset(x) == -1) continue;
+      std::vector<uint8_t> bytes = ExpandNormalChunk(x, INT64_MAX);
+      raw(bytes, "CHUNK " + n(x) + (IsTextData(StreamOf(bytes)) ? ".TXT" : ".BIN"));
+    }
+  }
+  return 0;
+}
+
+}  // namespace zentrova

@@ -1,0 +1,108 @@
+#include "graphics/chunk_probe.hpp"
+
+#include <algorithm>
+
+#include "graphics/chunk_archive.hpp"
+
+namespace zentrova {
+
+namespace {
+
+// The first bytes detection looks at in a chunk (the font header) are kept of every chunk.
+constexpr size_t FIRST_BYTES = 770;
+constexpr int64_t LEAVES_PER_BYTE = 8;
+
+}  // namespace
+
+TChunkProbe::TChunkFacts& TChunkProbe::Facts(int64_t index) {
+  if (fFacts.empty()) fFacts.resize(static_cast<size_t>(std::max(fReader.head->EntryCount, 0)));
+  return fFacts[static_cast<size_t>(index)];
+}
+
+int32_t TChunkProbe::LeftOver(int64_t index, int32_t expandedLength) {
+  TChunkFacts& facts = Facts(index);
+  return expandedLength == -1 ? RegularLeft(index, facts) : TileLeft(index, facts, expandedLength);
+}
+
+int32_t TChunkProbe::RegularLeft(int64_t index, TChunkFacts& facts) {
+  if (facts.regularLeft) return *facts.regularLeft;
+  const int64_t stored = int64_t{fReader.head->Size(index)} - 4;
+  const int64_t length = fReader.ChunkLength(index);
+  int32_t left = -1;
+  if (stored >= 0 && length == 0) {
+    left = static_cast<int32_t>(stored);
+    facts.expansionComplete = true;
+  } else if (stored > 0 && length > 0) {
+    const std::vector<uint8_t> data = fReader.ReadRawBytesOf(index, 4, stored);
+    const int64_t most = static_cast<int64_t>(data.size()) * (fReader.dict->isdummy ? 1 : LEAVES_PER_BYTE);
+    // No code is shorter than a bit: a length beyond that cannot fit, and needs no walk.
+    if (length <= most) {
+      const bool keepAll = fKept + length <= KEEP_BUDGET;
+      const size_t keep = keepAll ? static_cast<size_t>(length) : fKept < KEEP_BUDGET ? FIRST_BYTES : 0;
+      THuffSpanWalk walk = WalkHuffSpan(data, *fReader.dict, length, &facts.expansion, keep);
+      if (walk.leaves == length) {
+        left = static_cast<int32_t>(stored - walk.taken);
+        facts.expansionComplete = keepAll;
+        fKept += static_cast<int64_t>(facts.expansion.size());
+      } else {
+        facts.expansion.clear();  // cut at the chunk's end: not what the unbounded expansion gives
+      }
+    }
+  }
+  facts.regularLeft = left;
+  return left;
+}
+
+void TChunkProbe::WalkTiles(int64_t index, TChunkFacts& facts) {
+  facts.tileWalked = true;
+  const int64_t stored = fReader.head->Size(index);
+  if (stored <= 0) return;
+  facts.stored = fReader.ReadRawBytesOf(index, 0, stored);
+  WalkHuffSpan(facts.stored, *fReader.dict, LEAVES_PER_BYTE * static_cast<int64_t>(facts.stored.size()) + 1,
+               nullptr, 0, &facts.leavesAfter);
+  fWalked.push_back(index);
+  fWalkBytes += static_cast<int64_t>(5 * facts.stored.size());
+  while (fWalkBytes > WALK_BUDGET && fWalked.size() > 1) {
+    TChunkFacts& old = fFacts[static_cast<size_t>(fWalked.front())];
+    fWalkBytes -= static_cast<int64_t>(5 * old.stored.size());
+    old = TChunkFacts{old.regularLeft, std::move(old.expansion), old.expansionComplete, false, {}, {}};
+    fWalked.pop_front();
+  }
+}
+
+int32_t TChunkProbe::TileLeft(int64_t index, TChunkFacts& facts, int32_t expandedLength) {
+  const int64_t stored = fReader.head->Size(index);
+  if (expandedLength < 0) return -1;
+  if (expandedLength == 0) return stored >= 0 ? static_cast<int32_t>(stored) : -1;
+  if (!facts.tileWalked) WalkTiles(index, facts);
+  const auto reached = std::lower_bound(facts.leavesAfter.begin(), facts.leavesAfter.end(),
+                                        static_cast<uint32_t>(expandedLength));
+  if (reached == facts.leavesAfter.end()) return -1;
+  return static_cast<int32_t>(stored - (reached - facts.leavesAfter.begin() + 1));
+}
+
+std::vector<uint8_t> TChunkProbe::StoredTail(int64_t index, int64_t n) {
+  TChunkFacts& facts = Facts(index);
+  const int64_t stored = fReader.head->Size(index);
+  if (!facts.tileWalked) return fReader.ReadRawBytesOf(index, stored - n, n);
+  const int64_t from = std::clamp<int64_t>(stored - n, 0, static_cast<int64_t>(facts.stored.size()));
+  const int64_t to = std::clamp<int64_t>(stored, from, static_cast<int64_t>(facts.stored.size()));
+  return std::vector<uint8_t>(facts.stored.begin() + from, facts.stored.begin() + to);
+}
+
+std::vector<uint8_t> TChunkProbe::Expansion(int64_t index, int64_t limit) {
+  if (index >= 0 && index < fReader.head->EntryCount && !fReader.IsSparse(index)) {
+    TChunkFacts& facts = Facts(index);
+    const int64_t length = fReader.ChunkLength(index);
+    const bool enough = facts.expansionComplete || static_cast<int64_t>(facts.expansion.size()) >= limit;
+    if (facts.regularLeft && *facts.regularLeft >= 0 && enough && length >= 0) {
+      const size_t n =
+          static_cast<size_t>(std::min<int64_t>(limit, static_cast<int64_t>(facts.expansion.size())));
+      return std::vector<uint8_t>(facts.expansion.begin(),
+                                  facts.expansion.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+  }
+  return fReader.ExpandNormalChunk(index, limit);
+}
+
+}  // namespace zentrova

@@ -1,0 +1,57 @@
+// What layout detection asks about chunks, answered from one expansion per chunk and reading: the
+// detection asks whether a chunk fits dozens of thousands of lengths, and decoding it again for each
+// question would cost that many expansions.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace zentrova {
+
+class TEGAGraphReader;
+
+class TChunkProbe {
+ public:
+  // Expanded bytes kept for later font tests and table reads, over all chunks.
+  static constexpr int64_t KEEP_BUDGET = 32 << 20;
+  // Stored bytes and their leaf counts kept for the tile questions; beyond it the chunks asked about
+  // longest ago are forgotten (and walked again if asked again), so that chunks whose stored bytes
+  // overlap cannot make the probe hold the file many times over.
+  static constexpr int64_t WALK_BUDGET = 64 << 20;
+
+  explicit TChunkProbe(TEGAGraphReader& reader) : fReader(reader) {}
+
+  // As CheckHuffChunk over the chunk's stored bytes would tell: stored bytes left after
+  // expandedLength leaves (-1: after as many as the prefix says), -1 when they run out first.
+  // The chunk lies inside the graphics file with at least 5 bytes.
+  int32_t LeftOver(int64_t index, int32_t expandedLength);
+  // The chunk's expansion through its prefix, at most limit bytes (the same as ReadNormalChunk's).
+  std::vector<uint8_t> Expansion(int64_t index, int64_t limit);
+  // The last n of the chunk's stored bytes; fewer when they run past the end of the file.
+  std::vector<uint8_t> StoredTail(int64_t index, int64_t n);
+
+ private:
+  struct TChunkFacts {
+    std::optional<int32_t> regularLeft;
+    // Expanded bytes from the prefix walk; complete when it reached the prefix's length.
+    std::vector<uint8_t> expansion;
+    bool expansionComplete = false;
+    bool tileWalked = false;
+    std::vector<uint8_t> stored;        // the stored bytes the file holds
+    std::vector<uint32_t> leavesAfter;  // tile reading: leaves decoded once each stored byte is taken
+  };
+  TChunkFacts& Facts(int64_t index);
+  int32_t RegularLeft(int64_t index, TChunkFacts& facts);
+  int32_t TileLeft(int64_t index, TChunkFacts& facts, int32_t expandedLength);
+  void WalkTiles(int64_t index, TChunkFacts& facts);
+
+  TEGAGraphReader& fReader;
+  std::vector<TChunkFacts> fFacts;
+  int64_t fKept = 0;
+  std::deque<int64_t> fWalked;  // chunks holding stored bytes and leaf counts, oldest first
+  int64_t fWalkBytes = 0;
+};
+
+}  // namespace zentrova

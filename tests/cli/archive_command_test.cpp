@@ -1,0 +1,113 @@
+// zentrova-cli export-archive, run as a user runs it: on the shared chunked archive and on broken input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/file_system.hpp"
+#include "support/image_fixtures.hpp"
+#include "support/png_check.hpp"
+#include "support/run_program.hpp"
+#include "support/temp_dir.hpp"
+
+namespace zentrova {
+namespace {
+
+testing::ProgramResult Cli(const std::vector<std::string>& arguments, const std::string& workingDirectory) {
+  return testing::RunProgram(ZENTROVA_CLI_PATH, arguments, workingDirectory);
+}
+
+std::string ReadText(const std::string& path) {
+  testing::TempDir unused;
+  std::vector<uint8_t> bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+  }
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(ExportArchive, TheSharedArchiveIsDetectedAndTheSavedLayoutGivesTheSameFiles) {
+  const std::string data = testing::ChunkedArchiveDir();
+  if (data.empty()) GTEST_SKIP() << "the shared chunked archive (kdreams) is not present";
+  testing::TempDir work;
+  const std::vector<std::string> files{data + "/EGAHEAD.KDR", data + "/EGADICT.KDR", data + "/KDREAMS.EGA"};
+  auto run = [&](const std::vector<std::string>& extra) {
+    std::vector<std::string> arguments{"export-archive"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return Cli(arguments, work.Path());
+  };
+  testing::ProgramResult detected = run({"--out", "first", "--save-gfxinfo", "layout.gfx"});
+  ASSERT_EQ(detected.status, 0) << detected.err;
+  std::vector<std::string> names = ListDirectory(work.File("first"));
+  EXPECT_EQ(detected.out, std::to_string(names.size() - 1) + " files written to first\n") << "log.txt aside";
+  EXPECT_EQ(std::filesystem::file_size(work.File("layout.gfx")), 46u);
+  const std::string log = ReadText(work.File("first/log.txt"));
+  for (const char* line :
+       {"Chunks total: 3016 (3017 entries in ?GAHEAD)", "Now using the following Tile values:",
+        "Fonts appear to start at chunk 3 (1 font total)", "Reading Sprite info from chunk 2"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  }
+  EXPECT_NE(detected.err.find("The graphics info was missing or incorrect."), std::string::npos);
+  EXPECT_EQ(testing::PngFileSize(work.File("first/TILE16.PNG")), std::make_pair(int64_t{288}, int64_t{1280}));
+  EXPECT_EQ(testing::PngFileSize(work.File("first/TILE8.PNG")), std::make_pair(int64_t{8}, int64_t{320}));
+
+  testing::ProgramResult given = run({"--out", "second", "--gfxinfo", "layout.gfx"});
+  ASSERT_EQ(given.status, 0) << given.err;
+  EXPECT_EQ(given.err.find("The graphics info was missing"), std::string::npos) << "no detection";
+  EXPECT_NE(ReadText(work.File("second/log.txt")).find("Tile values from GFXINFO appear to be correct:"),
+            std::string::npos);
+  EXPECT_EQ(ListDirectory(work.File("second")), names);
+  for (const std::string& name : names) {
+    if (name == "log.txt") continue;
+    EXPECT_EQ(ReadText(work.File("first/" + name)), ReadText(work.File("second/" + name))) << name;
+  }
+  size_t pictures = 0;
+  EXPECT_EQ(testing::InvalidPngFiles(work.File("first"), &pictures), std::vector<std::string>{});
+  EXPECT_GT(pictures, 300u);
+  if (!testing::HavePython()) GTEST_SKIP() << "python3 is not available to check the pictures";
+  for (const char* name :
+       {"TILE16.PNG", "TILE16M.PNG", "FONT 0.PNG", "UNMASKED 0 CHUNK 4.PNG", "SPRITE 0 CHUNK 71.PNG"}) {
+    EXPECT_EQ(testing::DecodePng(work.File(std::string("first/") + name)).size(), 3u) << name;
+  }
+}
+
+TEST(ExportArchive, WrongUsageAndBrokenFilesAreToldApart) {
+  testing::TempDir work;
+  work.Write("EGAHEAD.XYZ", std::vector<uint8_t>(5, 0));  // a size that fits neither entry width
+  work.Write("EGADICT.XYZ", std::vector<uint8_t>(1020, 0));
+  work.Write("GRAPH.XYZ", std::vector<uint8_t>(16, 0));
+  work.Write("HEAD.XYZ", std::vector<uint8_t>(8, 0));
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"export-archive", "EGAHEAD.XYZ", "EGADICT.XYZ", "--out", "o"}, 2, "takes 3 or 1 argument(s)"},
+           {{"export-archive", "EGAHEAD.XYZ", "EGADICT.XYZ", "GRAPH.XYZ"}, 2, "needs --out DIR"},
+           {{"export-archive", "HEAD.XYZ", "EGADICT.XYZ", "GRAPH.XYZ", "--out", "o"}, 2, "give --kind"},
+           {{"export-archive", "HEAD.XYZ", "EGADICT.XYZ", "GRAPH.XYZ", "--out", "o", "--kind", "ega16"},
+            2,
+            "--kind needs ega, cga or vga"},
+           {{"export-archive", "EGAHEAD.XYZ", "EGADICT.XYZ", "GRAPH.XYZ", "--out", "o"},
+            1,
+            "Couldn't read the offset table EGAHEAD.XYZ"},
+           {{"export-archive", "HEAD.XYZ", "GRAPH.XYZ", "GRAPH.XYZ", "--out", "o", "--kind", "vga"},
+            1,
+            "Couldn't read the dictionary GRAPH.XYZ"},
+           {{"export-archive", "HEAD.XYZ", "EGADICT.XYZ", "GRAPH.XYZ", "--out", "o", "--kind", "cga",
+             "--gfxinfo", "GRAPH.XYZ"},
+            1,
+            "Couldn't read the GFXINFO record GRAPH.XYZ"},
+       }) {
+    testing::ProgramResult result = Cli(c.arguments, work.Path());
+    EXPECT_EQ(result.status, c.status) << c.arguments[1] << " " << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+  EXPECT_NE(Cli({"--help"}, work.Path()).out.find("export-archive HEAD DICT GRAPH --out DIR"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace zentrova

@@ -1,0 +1,84 @@
+#include "graphics/xga_font.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/byte_fixtures.hpp"
+#include "support/chunk_archive_builder.hpp"
+#include "support/image_fixtures.hpp"
+
+namespace zentrova {
+namespace {
+
+using testing::Bytes;
+
+TxGAFont Font(const Bytes& chunk) {
+  TxGAFont font;
+  font.LoadHeader(testing::BytesStream(chunk));
+  return font;
+}
+
+TEST(XgaFont, GlyphSizesVoteForThePixelFormat) {
+  struct Case {
+    std::string name;
+    size_t bytes;  // of each of the glyphs 'A' and 'B', width 5, height 8
+    uint8_t type;
+  };
+  for (const Case& c : std::vector<Case>{{"1 byte per row", 8, TxGAFont::EGA},
+                                         {"1 byte per pixel", 40, TxGAFont::VGA},
+                                         {"2 bytes per row: CGA and two planes tie", 16, TxGAFont::UNKNOWN},
+                                         {"no format", 9, TxGAFont::UNKNOWN}}) {
+    TxGAFont font = Font(testing::FontChunk(8, {{'A', 5, Bytes(c.bytes, 0)}, {'B', 5, Bytes(c.bytes, 0)}}));
+    EXPECT_EQ(font.GraphType, c.type) << c.name;
+    EXPECT_EQ(font.Width, 5);
+    EXPECT_EQ(font.Height, 8);
+  }
+}
+
+TEST(XgaFont, GlyphsOfEachFormatAreDrawnLeftmostPixelFromTheTopBits) {
+  const Bytes chunk = testing::FontChunk(1, {{0, 4, Bytes{0xA0, 0x1B}}});  // EGA row, then plane 1 / CGA
+  TxGAFont font = Font(chunk);
+  auto row = [](const PixmapPtr& p) {
+    std::vector<uint32_t> pixels;
+    for (int32_t x = 0; x < p->Width(); ++x) pixels.push_back(p->GetPixel(x, 0));
+    return pixels;
+  };
+  EXPECT_EQ(row(font.GetGlyphEGA(0)),
+            (std::vector<uint32_t>{0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000}));
+  // Plane 0 (A0) gives bit 0 and plane 1 (1B) bit 1: values 1, 0, 1, 2.
+  EXPECT_EQ(row(font.GetGlyphEGA_M(0)),
+            (std::vector<uint32_t>{0xFF000000, 0xFF00AAAA, 0xFF000000, 0xFF55FFFF}));
+  // A0 = 10 10 00 00.
+  EXPECT_EQ(row(font.GetGlyphCGA(0)),
+            (std::vector<uint32_t>{0xFFFF55FF, 0xFFFF55FF, 0xFF000000, 0xFF000000}));
+  EXPECT_EQ(row(font.GetGlyphVGA(0)), (std::vector<uint32_t>{0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000, 0xFF000000}))
+      << "the last two bytes lie past the chunk and read as 0";
+  EXPECT_EQ(font.GetGlyphEGA(1)->GetPixel(0, 0), 0x00FF55FFu) << "an absent glyph is a transparent cell";
+}
+
+TEST(XgaFont, TheGridHolds16By16CellsAndAnUndecidedFontStaysTransparent) {
+  TxGAFont font = Font(testing::FontChunk(10, {{'A', 8, Bytes(20, 0)}, {'B', 8, Bytes(20, 0)}}));
+  ASSERT_EQ(font.GraphType, TxGAFont::UNKNOWN);
+  PixmapPtr grid = font.GetFont();
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(grid->Width(), 128);
+  EXPECT_EQ(grid->Height(), 160);
+  for (uint32_t pixel : grid->Pixels()) ASSERT_EQ(pixel, 0x00FF55FFu);
+  EXPECT_FALSE(font.GetGlyph(65));
+}
+
+TEST(XgaFont, AChunkThatLiesAboutItsSizesDrawsNothingHuge) {
+  Bytes lying = testing::FontChunk(8, {{'A', 255, Bytes(8, 0xFF)}});
+  testing::Put16(lying, 0, 65535);  // 255 x 65535 cells from a chunk of 800 bytes
+  TxGAFont font = Font(lying);
+  EXPECT_FALSE(font.GetFont());
+  EXPECT_FALSE(font.GetGlyphEGA(65));
+  TxGAFont tooShort = Font(Bytes{8, 0, 0x02});
+  EXPECT_EQ(tooShort.Height, 8);
+  EXPECT_EQ(tooShort.Offsets[0], 2) << "the missing high byte reads as 0";
+  EXPECT_EQ(tooShort.Width, 0);
+  ASSERT_TRUE(tooShort.GetFontEGA());
+  EXPECT_EQ(tooShort.GetFontEGA()->Width(), 0);
+}
+
+}  // namespace
+}  // namespace zentrova
