@@ -14,18 +14,16 @@ enum class PixmapFormat { RGB24, RGBA32 };
 class TPixmap {
  public:
   TPixmap(int32_t width, int32_t height, PixmapFormat format)
-      : fWidth(width),
-        fHeight(height),
-        fFormat(format),
-        fPixels(static_cast<size_t>(width > 0 && height > 0 ? width : 0) * (height > 0 ? height : 0),
-                Stored(0)) {}
+      : fWidth(width), fHeight(height), fFormat(format), fPixels(PixelCountOf(width, height), Stored(0)) {}
 
   // Takes the words of the pixels, row by row (there must be width x height of them); RGB24 makes
   // them opaque.
   TPixmap(int32_t width, int32_t height, PixmapFormat format, std::vector<uint32_t> pixels)
-      : TPixmap(width, height, format) {
-    if (pixels.size() != fPixels.size()) return;
-    fPixels = std::move(pixels);
+      : fWidth(width), fHeight(height), fFormat(format), fPixels(std::move(pixels)) {
+    if (fPixels.size() != PixelCountOf(width, height)) {
+      fPixels.assign(PixelCountOf(width, height), Stored(0));
+      return;
+    }
     if (fFormat == PixmapFormat::RGB24) {
       for (uint32_t& pixel : fPixels) pixel = Stored(pixel);
     }
@@ -49,6 +47,9 @@ class TPixmap {
   const std::vector<uint32_t>& Pixels() const { return fPixels; }
 
  private:
+  static size_t PixelCountOf(int32_t width, int32_t height) {
+    return width > 0 && height > 0 ? static_cast<size_t>(width) * static_cast<size_t>(height) : 0;
+  }
   uint32_t Stored(uint32_t argb) const {
     return fFormat == PixmapFormat::RGB24 ? (argb | 0xFF000000u) : argb;
   }
