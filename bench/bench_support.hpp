@@ -25,28 +25,44 @@ inline std::vector<uint8_t> ReadGameFile(const std::string& name) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// Keeps each benchmark's time per iteration so the ratios can be printed after the table.
+// Keeps each benchmark's time per iteration so the ratios can be printed after the table; with
+// --benchmark_repetitions the median of the repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (!run.error_occurred && run.iterations > 0) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.error_occurred || run.iterations <= 0) continue;
+      std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name == "median") medians[name] = run.GetAdjustedRealTime();
+      } else {
+        times[name] = run.GetAdjustedRealTime();
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
+  double TimeOf(const std::string& name) const {
+    auto median = medians.find(name);
+    if (median != medians.end()) return median->second;
+    auto time = times.find(name);
+    return time != times.end() ? time->second : 0;
+  }
+
   std::map<std::string, double> times;
+  std::map<std::string, double> medians;
 };
 
 // Runs the registered benchmarks; for each (measured, baseline) pair that both ran, prints
 // "measured time / baseline time: ratio".
-inline int RunWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs) {
+inline int RunWithRatios(int argc, char** argv,
+                         const std::vector<std::pair<std::string, std::string>>& pairs) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const auto& [measured, baseline] : pairs) {
-    if (reporter.times.count(measured) && reporter.times.count(baseline)) {
+    if (reporter.TimeOf(measured) > 0 && reporter.TimeOf(baseline) > 0) {
       std::printf("%s time / %s time: %.2f\n", measured.c_str(), baseline.c_str(),
-                  reporter.times[measured] / reporter.times[baseline]);
+                  reporter.TimeOf(measured) / reporter.TimeOf(baseline));
     }
   }
   benchmark::Shutdown();

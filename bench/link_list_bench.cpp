@@ -1,6 +1,6 @@
 // Building the link list of a 256 x 256 level with marker-pair and bit-pattern links, against a
-// single pass over its plane 1 in the same run: the list should cost a small multiple of one pass,
-// not one pass per source cell.
+// plain pass over its plane 1 array in the same run: the list should cost a small multiple of one
+// pass, not one pass per source cell.
 #include <random>
 
 #include "app/level_links.hpp"
@@ -31,11 +31,12 @@ zentrova::MapPtr LinkedLevel() {
 
 void BuildList(benchmark::State& state, int32_t linkType) {
   zentrova::TViewerState viewer;
-  viewer.CurrentMap = LinkedLevel();
   viewer.LinkType = linkType;
+  // The target index is kept per map: taking turns with two equal maps rebuilds it on every run.
+  const zentrova::MapPtr maps[2] = {LinkedLevel(), LinkedLevel()};
+  size_t turn = 0;
   for (auto _ : state) {
-    viewer.CurrentMap =
-        std::make_shared<zentrova::TVorticonMap>(*viewer.CurrentMap);  // no index kept between runs
+    viewer.CurrentMap = maps[turn++ & 1];
     zentrova::BuildLinkList(viewer);
     benchmark::DoNotOptimize(viewer.LinkList->size());
   }
@@ -53,11 +54,10 @@ BENCHMARK(BM_LinkListBitPatterns);
 
 void BM_OnePassOverPlane1(benchmark::State& state) {
   zentrova::MapPtr map = LinkedLevel();
+  const std::vector<uint16_t>& plane = map->Planes[1];
   for (auto _ : state) {
     uint32_t sum = 0;
-    for (int32_t y = 0; y < SIDE; ++y) {
-      for (int32_t x = 0; x < SIDE; ++x) sum += map->Cell(1, x, y);
-    }
+    for (uint16_t v : plane) sum += v;
     benchmark::DoNotOptimize(sum);
   }
 }

@@ -81,6 +81,6 @@ BENCHMARK(BM_ZlibCompress);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zentrova::bench::RunWithRatios(argc, argv,
-                                        {{"BM_LZWExpand", "BM_ZlibUncompress"}, {"BM_LZWExpand", "BM_ZlibCompress"}});
+  return zentrova::bench::RunWithRatios(
+      argc, argv, {{"BM_LZWExpand", "BM_ZlibUncompress"}, {"BM_LZWExpand", "BM_ZlibCompress"}});
 }

@@ -46,7 +46,8 @@ void BM_ZlibCompressTileColumn(benchmark::State& state) {
   std::vector<uint8_t> rows;
   for (int32_t y = 0; y < tiles->fHeight; ++y) {
     rows.push_back(0);
-    rows.insert(rows.end(), tiles->fPixels.begin() + y * tiles->fWidth, tiles->fPixels.begin() + (y + 1) * tiles->fWidth);
+    rows.insert(rows.end(), tiles->fPixels.begin() + y * tiles->fWidth,
+                tiles->fPixels.begin() + (y + 1) * tiles->fWidth);
   }
   std::vector<uint8_t> out(compressBound(rows.size()));
   for (auto _ : state) {

@@ -6,7 +6,7 @@
 #include "app/key_list.hpp"
 #include "app/viewer_main.hpp"
 #include "base/log.hpp"
-#include "platform/gtk/gtk_dialogs.hpp"
+#include "platform/sdl/native_dialogs.hpp"
 #include "platform/sdl/sdl_clock.hpp"
 #include "platform/sdl/sdl_input.hpp"
 #include "platform/sdl/sdl_window.hpp"
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   TSdlClock clock;
   TSdlInput input;
   TSdlWindowGraphics graphics(clock);
-  TGtkDialogs dialogs(&graphics, &input, &clock);
+  TNativeDialogs dialogs(&graphics, &input, &clock);
   TViewerPlatform platform{graphics, input, dialogs, clock};
   int status = ViewerMain(arguments, platform);
   CloseLog();

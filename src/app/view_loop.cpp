@@ -9,6 +9,7 @@
 #include "app/key_list.hpp"
 #include "app/level_links.hpp"
 #include "app/level_menu.hpp"
+#include "app/level_picture.hpp"
 #include "app/level_road.hpp"
 #include "app/level_sprite_images.hpp"
 #include "app/view_zoom.hpp"
@@ -97,18 +98,56 @@ void TViewLoop::DrawFrame() {
     ++fAnimationCounter;
     s.RedrawNeeded = true;
   }
-  s.Graphics->Clear();
-  if (!s.CurrentMap) return;
+  if (!s.CurrentMap) {
+    s.Graphics->Clear();
+    return;
+  }
   const TVorticonMap& map = *s.CurrentMap;
   int32_t hoveredTile = fHighlight && InsideMap(fMouseX, fMouseY) ? map.Cell(0, fMouseX, fMouseY) : -1;
+  auto drawLevel = [this, hoveredTile] { DrawLevel(hoveredTile); };
+  if (!fLevelPicture.Draw(*s.Graphics, LevelPictureKey(hoveredTile), drawLevel)) drawLevel();
+  if (fOverlay && InsideMap(fMouseX, fMouseY)) DrawInformationLine();
+  if (fLinkMode != 0 && map.PlaneCount > 1 && map.Planes.size() > 1 && !map.Planes[1].empty()) DrawLinks();
+}
+
+void TViewLoop::DrawLevel(int32_t hoveredTile) {
+  s.Graphics->Clear();
+  const TVorticonMap& map = *s.CurrentMap;
   int32_t lastX = std::min<int32_t>(s.ScrollX + s.VisibleTilesX + 1, map.Width);
   int32_t lastY = std::min<int32_t>(s.ScrollY + s.VisibleTilesY + 1, map.Height);
   for (int32_t y = s.ScrollY; y < lastY; ++y) {
     for (int32_t x = s.ScrollX; x < lastX; ++x) DrawCell(x, y, hoveredTile);
   }
   if (!fNumbersMode && map.PlaneCount > 1) DrawSprites();
-  if (fOverlay && InsideMap(fMouseX, fMouseY)) DrawInformationLine();
-  if (fLinkMode != 0 && map.PlaneCount > 1 && map.Planes.size() > 1 && !map.Planes[1].empty()) DrawLinks();
+}
+
+TLevelPictureKey TViewLoop::LevelPictureKey(int32_t hoveredTile) const {
+  return TLevelPictureKey{
+      .Map = s.CurrentMap,
+      .TileImage = s.TileImage,
+      .DigitImage = s.HexDigitImage,
+      .Attributes = s.TileAttributes,
+      .SpriteImages = s.LevelSpriteImages,
+      .SpriteXOffs = s.ObjectSprites.SpriteXOffs,
+      .SpriteYOffs = s.ObjectSprites.SpriteYOffs,
+      .MaxSpriteValue = s.MaxSpriteValue,
+      .TileSize = s.TileSize,
+      .TileCount = s.TileCount,
+      .LinkType = s.LinkType,
+      .ScrollX = s.ScrollX,
+      .ScrollY = s.ScrollY,
+      .VisibleTilesX = s.VisibleTilesX,
+      .VisibleTilesY = s.VisibleTilesY,
+      .WindowWidth = s.Graphics->Width(),
+      .WindowHeight = s.Graphics->Height(),
+      .ScaleX = s.Screen->ScaleX(),
+      .ScaleY = s.Screen->ScaleY(),
+      .Layers = fLayers,
+      .NumbersMode = fNumbersMode,
+      .LinkMode = fLinkMode,
+      .AnimationFrame = fAnimation && s.TileAttributes ? fAnimationCounter >> 2 : -1,
+      .HoveredTile = hoveredTile,
+  };
 }
 
 void TViewLoop::DrawCell(int32_t x, int32_t y, int32_t hoveredTile) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/level_picture.hpp"
 #include "app/viewer_state.hpp"
 
 namespace zentrova {
@@ -44,6 +45,9 @@ class TViewLoop {
  private:
   void UpdateMouseCell();
   void DrawFrame();
+  // The cells and the sprites, on a cleared window.
+  void DrawLevel(int32_t hoveredTile);
+  TLevelPictureKey LevelPictureKey(int32_t hoveredTile) const;
   void DrawCell(int32_t x, int32_t y, int32_t hoveredTile);
   void DrawEdges(uint16_t tile, float px, float py);
   void DrawSlopedEdge(const TSlope& slope, float px, float py);
@@ -74,6 +78,7 @@ class TViewLoop {
   int32_t fLastMouseX = -1, fLastMouseY = -1;
   uint8_t fPulseA = 15, fPulseB = 15;
   bool fQuit = false;
+  TLevelPicture fLevelPicture;
   struct TDrag {
     int32_t mouseX, mouseY, scrollX, scrollY;  // where the drag began
   };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,54 +21,54 @@ class LZWError : public std::runtime_error {
 
 class TKeenVorticonsLZW {
  public:
+  // The longest string one code may expand to.
   static constexpr int STACKSIZE = 4002;
   // EGA memory holds 256 KiB, so no latch or sprite file can honestly expand to more than this;
   // the budget keeps damaged data from filling a growing output without end.
   static constexpr int64_t DEFAULT_OUTPUT_BUDGET = 16 * 1024 * 1024;
 
-  TKeenVorticonsLZW() : stack(STACKSIZE, 0) {}
-  virtual ~TKeenVorticonsLZW() = default;
-
-  virtual uint32_t ReadCode();
-  virtual void Push(uint8_t value);
-  virtual void WriteStack();
-  virtual void ExpandCode(uint32_t code);
   // Returns the bytes produced minus the announced size (0 when they agree). The input is used up to
   // its end as it stands when opened; more than outputbudget bytes of output raise an LZWError.
-  virtual int32_t Decompress(const TStreamSource& input, const TStreamSource& output);
+  int32_t Decompress(const TStreamSource& input, const TStreamSource& output);
 
   int64_t outputbudget = DEFAULT_OUTPUT_BUDGET;
 
- protected:
-  int32_t expandedsize = 0;
-  int32_t byteswritten = 0;
-  uint32_t bitbuffer = 0;
-  int32_t bitsavail = 0;
-  int32_t codelen = 0;
-  int32_t maxcodelen = 0;
-  int32_t tablesize = 0;
-  int32_t maxcode = 0;
-  StreamPtr in;
-  StreamPtr out;
-  std::vector<uint8_t> stack;
-  int32_t stackptr = 0;
-  std::vector<uint16_t> codes;
-  std::vector<uint8_t> values;
-
  private:
   bool FillInput();
-  void PushByte(uint8_t value) {
-    if (stackptr >= STACKSIZE) throw LZWError("stack overflow during code expansion");
-    stack[static_cast<size_t>(stackptr++)] = value;
-  }
+  int32_t MeasuredLength(uint32_t code) const;
+  void Grow(int32_t length);
+  void WriteAlongChain(uint8_t* to, int32_t length, uint32_t code) const;
   void FlushOutput();
   int32_t DecodeCodes();
+
+  int32_t expandedsize = 0;
+  int32_t maxcodelen = 0;
+  StreamPtr in;
+  StreamPtr out;
+  // Each entry is its prefix code and its last character, and the length of its whole string and
+  // where in fBuffer it was first written, so that it is copied from there. Its first eight bytes are
+  // also kept as a word: most strings are that short, and reading a word back from output just
+  // written would wait for those stores.
+  std::vector<uint16_t> codes;
+  std::vector<uint8_t> values;
+  std::vector<uint16_t> lengths;
+  std::vector<uint32_t> starts;
+  std::vector<uint64_t> heads;
 
   // The input is read in blocks, never past the length it had when opened.
   std::vector<uint8_t> fInBlock;
   size_t fInNext = 0;
   int64_t fInLeft = 0;
-  std::vector<uint8_t> fOutBlock;  // output collected between block writes
+
+  // The 256 one-byte strings, then the expansion, sized by the announced length and grown only when
+  // the codes make more; strings are copied in 8-byte words, so SLACK bytes follow each area.
+  static constexpr int64_t SLACK = 8;
+  static constexpr int64_t LITERALS = 256 + SLACK;
+  std::unique_ptr<uint8_t[]> fBuffer;
+  int64_t fOutCapacity = 0;
+  int64_t fOutWritten = 0;
+  int64_t fOutFlushed = 0;  // handed to the output stream
+  int64_t fBudget = 0;
 };
 
 // One-shot form: a fresh decoder on the two arguments.

@@ -1,5 +1,8 @@
 #include "graphics/planar_ega.hpp"
 
+#include <array>
+#include <cstring>
+
 namespace zentrova {
 
 TPlanarLayout SequentialPlanes(int64_t planeSize, bool mask) {
@@ -16,6 +19,22 @@ TPlanarLayout TilePlanes(int64_t edge) {
   layout.blockStride = 4 * planeSize;
   return layout;
 }
+
+namespace {
+
+// For each byte, eight bytes in memory order holding 1 where the byte has its bit, most significant
+// bit first.
+const std::array<uint64_t, 256> SPREAD = [] {
+  std::array<uint64_t, 256> table{};
+  for (size_t bits = 0; bits < 256; ++bits) {
+    uint8_t bytes[8];
+    for (int b = 0; b < 8; ++b) bytes[b] = (bits >> (7 - b)) & 1;
+    std::memcpy(&table[bits], bytes, 8);
+  }
+  return table;
+}();
+
+}  // namespace
 
 void DecodePlanar(std::span<const uint8_t> data, int64_t offset, const TPlanarLayout& layout,
                   TBitmap& bitmap) {
@@ -43,6 +62,14 @@ void DecodePlanar(std::span<const uint8_t> data, int64_t offset, const TPlanarLa
       for (int64_t x = 0; x < widthBytes; ++x, out += perByte) {
         const int64_t k = row + x;
         if (k < 0 || k >= size) continue;
+        if (depth == 1) {
+          // The eight pixels of the byte at once: each gets the plane's bit where its bit is set.
+          uint64_t pixels;
+          std::memcpy(&pixels, out, 8);
+          pixels |= SPREAD[data[static_cast<size_t>(k)]] << shift;
+          std::memcpy(out, &pixels, 8);
+          continue;
+        }
         const uint8_t bits = data[static_cast<size_t>(k)];
         if (bits == 0) continue;
         for (int b = 0; b < perByte; ++b) {

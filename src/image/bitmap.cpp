@@ -1,7 +1,9 @@
 #include "image/bitmap.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace zentrova {
 
@@ -107,23 +109,24 @@ BitmapPtr TBitmap::Crop(int32_t x, int32_t y, int32_t width, int32_t height) con
 
 namespace {
 
-// The rectangle walk of the pastes: combine(destination pixel, source pixel) for every position
-// inside both bitmaps.
-template <typename Combine>
-void PasteWith(TBitmap& destination, const BitmapPtr& source, int32_t sx, int32_t sy, int32_t width, int32_t height,
-               int32_t dx, int32_t dy, Combine combine) {
+// The rectangle walk of the pastes: combineRow(destination pixels, source pixels, count) for each
+// row of the part of the rectangle inside both bitmaps.
+template <typename CombineRow>
+void PasteWith(TBitmap& destination, const BitmapPtr& source, int32_t sx, int32_t sy, int32_t width,
+               int32_t height, int32_t dx, int32_t dy, CombineRow combineRow) {
   if (!source || !HoldsPixels(*source) || !HoldsPixels(destination)) return;
   const TBitmap& src = *source;
-  for (int64_t j = 0; j < height; ++j) {
-    int64_t fromY = int64_t{sy} + j;
-    int64_t toY = int64_t{dy} + j;
-    if (fromY < 0 || fromY >= src.fHeight || toY < 0 || toY >= destination.fHeight) continue;
-    for (int64_t i = 0; i < width; ++i) {
-      int64_t fromX = int64_t{sx} + i;
-      int64_t toX = int64_t{dx} + i;
-      if (fromX < 0 || fromX >= src.fWidth || toX < 0 || toX >= destination.fWidth) continue;
-      combine(destination.fPixels[Index(destination, toX, toY)], src.fPixels[Index(src, fromX, fromY)]);
-    }
+  const int64_t left = std::max<int64_t>({0, -int64_t{sx}, -int64_t{dx}});
+  const int64_t right =
+      std::min<int64_t>({width, src.fWidth - int64_t{sx}, destination.fWidth - int64_t{dx}});
+  const int64_t top = std::max<int64_t>({0, -int64_t{sy}, -int64_t{dy}});
+  const int64_t bottom =
+      std::min<int64_t>({height, src.fHeight - int64_t{sy}, destination.fHeight - int64_t{dy}});
+  if (left >= right) return;
+  const auto count = static_cast<size_t>(right - left);
+  for (int64_t j = top; j < bottom; ++j) {
+    combineRow(&destination.fPixels[Index(destination, dx + left, dy + j)],
+               &src.fPixels[Index(src, sx + left, sy + j)], count);
   }
 }
 
@@ -131,20 +134,31 @@ void PasteWith(TBitmap& destination, const BitmapPtr& source, int32_t sx, int32_
 
 void TBitmap::Paste(const BitmapPtr& source, int32_t sx, int32_t sy, int32_t width, int32_t height,
                     int32_t dx, int32_t dy, uint16_t limit) {
-  PasteWith(*this, source, sx, sy, width, height, dx, dy, [limit](uint8_t& to, uint8_t from) {
-    if (from < limit) to = from;
-  });
+  PasteWith(*this, source, sx, sy, width, height, dx, dy,
+            [limit](uint8_t* to, const uint8_t* from, size_t count) {
+              // Every byte is below a limit of 256: the row is copied whole.
+              if (limit > 255) {
+                std::memcpy(to, from, count);
+                return;
+              }
+              for (size_t i = 0; i < count; ++i) {
+                if (from[i] < limit) to[i] = from[i];
+              }
+            });
 }
 
 void PasteMasked(TBitmap& destination, const BitmapPtr& source, int32_t sx, int32_t sy, int32_t width,
                  int32_t height, int32_t dx, int32_t dy, uint16_t limit) {
-  PasteWith(destination, source, sx, sy, width, height, dx, dy, [limit](uint8_t& to, uint8_t from) {
-    if (from < limit) {
-      to = from;
-    } else if (limit != 255) {
-      to = static_cast<uint8_t>(to | (from & (limit - 1)));
-    }
-  });
+  PasteWith(destination, source, sx, sy, width, height, dx, dy,
+            [limit](uint8_t* to, const uint8_t* from, size_t count) {
+              for (size_t i = 0; i < count; ++i) {
+                if (from[i] < limit) {
+                  to[i] = from[i];
+                } else if (limit != 255) {
+                  to[i] = static_cast<uint8_t>(to[i] | (from[i] & (limit - 1)));
+                }
+              }
+            });
 }
 
 BitmapPtr TBitmap::XFlip() const {
@@ -160,13 +174,14 @@ uint32_t TBitmap::ColorOf(uint8_t value) const {
 }
 
 PixmapPtr TBitmap::ToPixmap(bool alpha) const {
-  auto pixmap =
-      std::make_shared<TPixmap>(fWidth, fHeight, alpha ? PixmapFormat::RGBA32 : PixmapFormat::RGB24);
-  if (!HoldsPixels(*this)) return pixmap;
-  for (int32_t y = 0; y < fHeight; ++y) {
-    for (int32_t x = 0; x < fWidth; ++x) pixmap->SetPixel(x, y, ColorOf(fPixels[Index(*this, x, y)]));
-  }
-  return pixmap;
+  const PixmapFormat format = alpha ? PixmapFormat::RGBA32 : PixmapFormat::RGB24;
+  if (!HoldsPixels(*this)) return std::make_shared<TPixmap>(fWidth, fHeight, format);
+  std::array<uint32_t, 256> colours;
+  for (size_t value = 0; value < colours.size(); ++value)
+    colours[value] = ColorOf(static_cast<uint8_t>(value));
+  std::vector<uint32_t> pixels(PixelCount());
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = colours[fPixels[i]];
+  return std::make_shared<TPixmap>(fWidth, fHeight, format, std::move(pixels));
 }
 
 MaskedBitmapPtr TBitmap::MaskColor(uint8_t index) const {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 
 #include "base/log.hpp"
@@ -228,17 +229,67 @@ void WriteHeader(TStream& out, int32_t width, int32_t height, uint8_t colorType)
   WriteChunk(out, IHDR, ihdr);
 }
 
+// Deflates rows, each behind filter byte 0 (no filtering), as they are handed over, gathered in
+// small blocks: the image is never copied whole, and narrow rows cost no zlib call each.
+class TRowDeflater {
+ public:
+  TRowDeflater() { fOk = deflateInit(&fZip, Z_DEFAULT_COMPRESSION) == Z_OK; }
+  ~TRowDeflater() { deflateEnd(&fZip); }
+  TRowDeflater(const TRowDeflater&) = delete;
+  TRowDeflater& operator=(const TRowDeflater&) = delete;
+
+  void AddRow(const uint8_t* row, size_t rowBytes) {
+    fBlock.push_back(0);
+    fBlock.insert(fBlock.end(), row, row + rowBytes);
+    if (fBlock.size() >= BLOCK) DeflateBlock(Z_NO_FLUSH);
+  }
+  // The whole deflated stream, or nothing when zlib failed.
+  std::optional<std::span<const uint8_t>> Finish() {
+    DeflateBlock(Z_FINISH);
+    if (!fOk) return std::nullopt;
+    return std::span<const uint8_t>(fPacked.data(), fZip.total_out);
+  }
+
+ private:
+  void Deflate(const uint8_t* data, size_t length, int flush) {
+    fZip.next_in = const_cast<Bytef*>(data);
+    fZip.avail_in = static_cast<uInt>(length);
+    while (fOk) {
+      if (fZip.avail_out == 0) {
+        size_t used = fZip.total_out;
+        fPacked.resize(std::max<size_t>(2 * fPacked.size(), 65536));
+        fZip.next_out = fPacked.data() + used;
+        fZip.avail_out = static_cast<uInt>(std::min<size_t>(fPacked.size() - used, UINT32_MAX));
+      }
+      int rc = deflate(&fZip, flush);
+      if (rc == Z_STREAM_END) return;
+      if (rc != Z_OK && rc != Z_BUF_ERROR) fOk = false;
+      if (flush != Z_FINISH && fZip.avail_in == 0) return;
+    }
+  }
+
+  void DeflateBlock(int flush) {
+    Deflate(fBlock.data(), fBlock.size(), flush);
+    fBlock.clear();
+  }
+
+  static constexpr size_t BLOCK = 65536;
+  z_stream fZip{};
+  std::vector<uint8_t> fBlock;
+  std::vector<uint8_t> fPacked;
+  bool fOk = false;
+};
+
 // Returns false when zlib fails; the image data is split only if it outgrows one chunk.
-bool WriteImageData(TStream& out, const std::vector<uint8_t>& raw) {
-  uLongf packedSize = std::max<uLong>(compressBound(raw.size()), raw.size() + 256);
-  std::vector<uint8_t> packed(packedSize);
-  if (compress(packed.data(), &packedSize, raw.data(), raw.size()) != Z_OK) return false;
+bool WriteImageData(TStream& out, TRowDeflater& rows) {
+  std::optional<std::span<const uint8_t>> packed = rows.Finish();
+  if (!packed) return false;
   size_t done = 0;
   do {
-    size_t part = std::min<size_t>(packedSize - done, MAX_CHUNK_LENGTH);
-    WriteChunk(out, IDAT, packed.data() + done, part);
+    size_t part = std::min<size_t>(packed->size() - done, MAX_CHUNK_LENGTH);
+    WriteChunk(out, IDAT, packed->data() + done, part);
     done += part;
-  } while (done < packedSize);
+  } while (done < packed->size());
   return true;
 }
 
@@ -368,31 +419,28 @@ bool SavePNG(const BitmapPtr& bitmap, const TStreamSource& target, bool transpar
     WriteChunk(out, PLTE, plte);
     if (transparency) WriteChunk(out, TRNS, trns);
     size_t width = static_cast<size_t>(std::max(bm.fWidth, 0));
-    std::vector<uint8_t> raw;
-    raw.reserve((width + 1) * static_cast<size_t>(std::max(bm.fHeight, 0)));
-    for (int32_t y = 0; y < bm.fHeight; ++y) {
-      raw.push_back(0);  // no filtering
-      auto row = bm.fPixels.begin() + static_cast<ptrdiff_t>(y * width);
-      raw.insert(raw.end(), row, row + static_cast<ptrdiff_t>(width));
-    }
-    return WriteImageData(out, raw);
+    TRowDeflater rows;
+    for (int32_t y = 0; y < bm.fHeight; ++y)
+      rows.AddRow(bm.fPixels.data() + static_cast<size_t>(y) * width, width);
+    return WriteImageData(out, rows);
   });
 }
 
 bool SavePNG(const TPixmap& pixmap, const TStreamSource& target) {
   return WritePngFile(target, [&](TStream& out) {
     WriteHeader(out, pixmap.Width(), pixmap.Height(), COLOR_RGB);
-    std::vector<uint8_t> raw;
-    raw.reserve((static_cast<size_t>(std::max(pixmap.Width(), 0)) * 3 + 1) *
-                static_cast<size_t>(std::max(pixmap.Height(), 0)));
+    std::vector<uint8_t> row(static_cast<size_t>(std::max(pixmap.Width(), 0)) * 3);
+    TRowDeflater rows;
     for (int32_t y = 0; y < pixmap.Height(); ++y) {
-      raw.push_back(0);
       for (int32_t x = 0; x < pixmap.Width(); ++x) {
         uint32_t c = pixmap.GetPixel(x, y);
-        raw.insert(raw.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+        row[3 * x] = uint8_t(c >> 16);
+        row[3 * x + 1] = uint8_t(c >> 8);
+        row[3 * x + 2] = uint8_t(c);
       }
+      rows.AddRow(row.data(), row.size());
     }
-    return WriteImageData(out, raw);
+    return WriteImageData(out, rows);
   });
 }
 

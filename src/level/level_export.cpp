@@ -63,8 +63,14 @@ TExportResult ExportLevelPictures(const TLevelPictureSources& level, bool combin
   }
 
   if (map.PlaneCount > 1 && level.DigitGlyphs) {
-    BitmapPtr digits = CreateBitmap(width, height, level.DigitGlyphs->fColorTable, TRANSPARENT_INDEX);
-    BitmapPtr sprites = CreateBitmap(width, height, level.DigitGlyphs->fColorTable, TRANSPARENT_INDEX);
+    // The combined picture takes the sprites straight onto the tiles: a masked paste onto the
+    // transparent sprite plane and then of that plane onto the tiles gives the same pixels.
+    BitmapPtr digits, sprites;
+    if (!combined) {
+      digits = CreateBitmap(width, height, level.DigitGlyphs->fColorTable, TRANSPARENT_INDEX);
+      sprites = CreateBitmap(width, height, level.DigitGlyphs->fColorTable, TRANSPARENT_INDEX);
+    }
+    TBitmap& spriteTarget = combined ? *tiles : *sprites;
     bool anyDigits = false, anySprites = false;
     const size_t spriteSlots =
         std::min({level.SpriteBitmaps.size(), level.SpriteXOffs.size(), level.SpriteYOffs.size()});
@@ -75,9 +81,9 @@ TExportResult ExportLevelPictures(const TLevelPictureSources& level, bool combin
         const BitmapPtr* sprite =
             v < spriteSlots && level.SpriteBitmaps[v] ? &level.SpriteBitmaps[v] : nullptr;
         if (sprite) {
-          if (!anySprites) sprites->fColorTable = (*sprite)->fColorTable;
+          if (!anySprites && !combined) sprites->fColorTable = (*sprite)->fColorTable;
           anySprites = true;
-          PasteMasked(*sprites, *sprite, 0, 0, (*sprite)->fWidth, (*sprite)->fHeight,
+          PasteMasked(spriteTarget, *sprite, 0, 0, (*sprite)->fWidth, (*sprite)->fHeight,
                       OffsetPosition(x * T, level.SpriteXOffs[v]),
                       OffsetPosition(y * T, level.SpriteYOffs[v]), MASK_LIMIT);
         } else if (!combined) {
@@ -89,8 +95,6 @@ TExportResult ExportLevelPictures(const TLevelPictureSources& level, bool combin
     if (!combined) {
       if (anyDigits) save(WithoutBorders(digits, removeBorders), base + " Plane 1.png");
       if (anySprites) save(WithoutBorders(sprites, removeBorders), base + " Plane 2.png");
-    } else if (anySprites) {
-      PasteMasked(*tiles, sprites, 0, 0, sprites->fWidth, sprites->fHeight, 0, 0, MASK_LIMIT);
     }
   }
   save(WithoutBorders(tiles, removeBorders), tilesFile);

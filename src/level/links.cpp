@@ -16,31 +16,44 @@ bool IsMarkerTarget(uint16_t w, uint16_t key) {
 bool IsPatternTarget(uint16_t w, uint16_t key) {
   return (w & 0x2C) == (0x20 | (key << 2)) && w != 0xFF;
 }
+bool IsMarkerSource(uint16_t v) {
+  return (v & 0xF00) == 0xF00;
+}
+bool IsPatternSource(uint16_t v) {
+  return (v & 0x20) != 0 && v != 0xFF;
+}
 
 }  // namespace
 
 void TLinkTargetIndex::Update(const MapPtr& map) {
   if (map == fMap) return;
   fMap = map;
-  fMarker.fill(NONE);
-  fPattern.fill(NONE);
-  if (!map || map->Planes.size() < 2) return;
-  const std::vector<uint16_t>& plane = map->Planes[1];
-  size_t cells = std::min(plane.size(), static_cast<size_t>(map->Width) * map->Height);
-  size_t unfound = fMarker.size() + fPattern.size();
-  for (size_t i = 0; i < cells && unfound > 0; ++i) {
+  fMarkersFound = fPatternsFound = false;
+}
+
+void TLinkTargetIndex::FindTargets(int firstKey) {
+  const bool markers = firstKey == 0;
+  (markers ? fMarkersFound : fPatternsFound) = true;
+  if (markers) {
+    fMarker.fill(NONE);
+  } else {
+    fPattern.fill(NONE);
+  }
+  if (!fMap || fMap->Planes.size() < 2) return;
+  const std::vector<uint16_t>& plane = fMap->Planes[1];
+  size_t cells = std::min(plane.size(), static_cast<size_t>(fMap->Width) * fMap->Height);
+  // One bit per key still missing; the loop branches only on a key's first target, which keeps it
+  // fast where targets lie at random.
+  uint32_t missing = markers ? 0xFFFF : 0xF;
+  for (size_t i = 0; i < cells; ++i) {
     uint16_t w = plane[i];
     // A value matches at most one key of each rule: the key is part of the bits compared.
-    uint16_t marker = (w >> 4) & 0xF;
-    if (fMarker[marker] == NONE && IsMarkerTarget(w, marker)) {
-      fMarker[marker] = static_cast<int32_t>(i);
-      --unfound;
-    }
-    uint16_t pattern = (w >> 2) & 3;
-    if (fPattern[pattern] == NONE && IsPatternTarget(w, pattern)) {
-      fPattern[pattern] = static_cast<int32_t>(i);
-      --unfound;
-    }
+    uint16_t key = markers ? (w >> 4) & 0xF : (w >> 2) & 3;
+    uint32_t hit = uint32_t{markers ? IsMarkerTarget(w, key) : IsPatternTarget(w, key)} << key;
+    if ((hit & missing) == 0) continue;
+    (markers ? fMarker[key] : fPattern[key]) = static_cast<int32_t>(i);
+    missing &= ~hit;
+    if (missing == 0) break;
   }
 }
 
@@ -68,11 +81,11 @@ std::optional<std::pair<int32_t, int32_t>> FindLinkTarget(const MapPtr& map, con
       return std::make_pair(tx, ty);
     }
     case 3:
-      if ((v & 0xF00) != 0xF00) return std::nullopt;
+      if (!IsMarkerSource(v)) return std::nullopt;
       index.Update(map);
       return cellOf(index.MarkerTarget(v));
     case 4:
-      if ((v & 0x20) == 0 || v == 0xFF) return std::nullopt;
+      if (!IsPatternSource(v)) return std::nullopt;
       index.Update(map);
       return cellOf(index.PatternTarget(v));
     default:
@@ -80,16 +93,68 @@ std::optional<std::pair<int32_t, int32_t>> FindLinkTarget(const MapPtr& map, con
   }
 }
 
+namespace {
+
+// Marker-pair and bit-pattern links in one pass over plane 1 without a call or a branch per cell: the
+// target comes from the index by the value's low four bits.
+template <bool (*IsSource)(uint16_t)>
+void CollectKeyedLinks(const TVorticonMap& map, const std::array<int32_t, 16>& targetOfKey, TLinkList& list) {
+  const std::vector<uint16_t>& plane = map.Planes[1];
+  const size_t cells = std::min(plane.size(), static_cast<size_t>(map.Width) * map.Height);
+  // Cells past the plane read as 0, which is no source of either kind.
+  size_t sources = 0;
+  for (size_t i = 0; i < cells; ++i) sources += IsSource(plane[i]);
+  list.reserve(sources);
+  std::array<TLinkEntry, 16> target{};
+  std::array<bool, 16> found{};
+  for (size_t key = 0; key < 16; ++key) {
+    found[key] = targetOfKey[key] != TLinkTargetIndex::NONE;
+    if (found[key]) target[key] = {0, targetOfKey[key] % map.Width, 0, targetOfKey[key] / map.Width};
+  }
+  // Each row's links are written to a scratch row unconditionally, the count advancing only for a
+  // link, and then appended: sources spread at random would defeat branch prediction.
+  std::vector<TLinkEntry> row(static_cast<size_t>(map.Width) + 1);
+  for (size_t rowStart = 0; rowStart < cells; rowStart += static_cast<size_t>(map.Width)) {
+    const auto y = static_cast<int32_t>(rowStart / static_cast<size_t>(map.Width));
+    const size_t rowEnd = std::min(cells, rowStart + static_cast<size_t>(map.Width));
+    size_t count = 0;
+    for (size_t i = rowStart; i < rowEnd; ++i) {
+      uint16_t v = plane[i];
+      TLinkEntry link = target[v & 0xF];
+      link.x1 = static_cast<int32_t>(i - rowStart);
+      link.y1 = y;
+      row[count] = link;
+      count += IsSource(v) & found[v & 0xF];
+    }
+    list.insert(list.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(count));
+  }
+}
+
+}  // namespace
+
 TLinkList BuildLinkList(const MapPtr& map, const TLinkRules& rules, TLinkTargetIndex& index,
                         int32_t levelNumber) {
   TLinkList links;
   if (rules.LinkType == 0 || !map || map->Planes.size() < 2 || map->Planes[1].empty()) return links;
   LogLine("Generating link list for level " + std::to_string(levelNumber) + "...");
   auto start = std::chrono::steady_clock::now();
-  for (int32_t y = 0; y < map->Height; ++y) {
-    for (int32_t x = 0; x < map->Width; ++x) {
-      if (auto target = FindLinkTarget(map, rules, index, map->Cell(1, x, y), x, y)) {
-        links.push_back(TLinkEntry{x, target->first, y, target->second});
+  if (rules.LinkType == 3 || rules.LinkType == 4) {
+    index.Update(map);
+    std::array<int32_t, 16> targetOfKey;
+    for (uint16_t key = 0; key < 16; ++key) {
+      targetOfKey[key] = rules.LinkType == 3 ? index.MarkerTarget(key) : index.PatternTarget(key);
+    }
+    if (rules.LinkType == 3) {
+      CollectKeyedLinks<IsMarkerSource>(*map, targetOfKey, links);
+    } else {
+      CollectKeyedLinks<IsPatternSource>(*map, targetOfKey, links);
+    }
+  } else {
+    for (int32_t y = 0; y < map->Height; ++y) {
+      for (int32_t x = 0; x < map->Width; ++x) {
+        if (auto target = FindLinkTarget(map, rules, index, map->Cell(1, x, y), x, y)) {
+          links.push_back(TLinkEntry{x, target->first, y, target->second});
+        }
       }
     }
   }

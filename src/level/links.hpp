@@ -28,15 +28,26 @@ class TLinkTargetIndex {
  public:
   static constexpr int32_t NONE = -1;
 
-  // Rebuilds the index unless it was built for this very map.
+  // Starts over unless the index is for this very map; each rule's targets are looked for when
+  // first asked for.
   void Update(const MapPtr& map);
-  int32_t MarkerTarget(uint16_t value) const { return fMarker[value & 0xF]; }
-  int32_t PatternTarget(uint16_t value) const { return fPattern[value & 3]; }
+  int32_t MarkerTarget(uint16_t value) {
+    if (!fMarkersFound) FindTargets(0);
+    return fMarker[value & 0xF];
+  }
+  int32_t PatternTarget(uint16_t value) {
+    if (!fPatternsFound) FindTargets(16);
+    return fPattern[value & 3];
+  }
 
  private:
+  // Keys of the markers in bits 0-15, of the patterns in bits 16-19: the rule of firstKey.
+  void FindTargets(int firstKey);
+
   MapPtr fMap;  // held, so that no other map can take its place at the same address
   std::array<int32_t, 16> fMarker{};
   std::array<int32_t, 4> fPattern{};
+  bool fMarkersFound = false, fPatternsFound = false;
 };
 
 // What the links of a level depend on besides its map: the rule of its sprite section, and which

@@ -19,6 +19,8 @@ class IImage {
   virtual int32_t FrameCount() const = 0;
   virtual int32_t FrameWidth() const = 0;
   virtual int32_t FrameHeight() const = 0;
+  // What made the image (the window's drawing layer tells its own images by it), null for none.
+  virtual const void* Owner() const = 0;
 };
 
 using ImagePtr = std::shared_ptr<IImage>;
@@ -77,6 +79,16 @@ class IGraphics {
                                int32_t frameCount) = 0;
   // Draws nothing for a frame the image does not have.
   virtual void DrawImage(const IImage& image, float x, float y, int32_t frame) = 0;
+
+  // A picture the size of the window that drawing can be sent into, to be copied onto the window
+  // later; null where the renderer cannot draw into pictures.
+  virtual ImagePtr CreateCanvas() = 0;
+  // Sends the drawing into a canvas of this window, or with null back into the window. False (and
+  // drawing goes to the window) for anything else, such as a canvas of a window since closed.
+  virtual bool DrawTo(const IImage* canvas) = 0;
+  // Copies a canvas of this window onto the window pixel for pixel, whatever the origin, scale,
+  // colour and viewport.
+  virtual void DrawCanvas(const IImage& canvas) = 0;
 
   // The frame drawn since the last Clear, as opaque RGB (call before Present on a real window;
   // offscreen frames stay readable afterwards). Null without a window.

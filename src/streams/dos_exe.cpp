@@ -7,6 +7,7 @@
 
 #include "streams/bit_stream.hpp"
 #include "streams/endian_stream.hpp"
+#include "streams/memory_stream.hpp"
 
 namespace zentrova {
 
@@ -200,7 +201,15 @@ int TExeUnpacker::ReadRelocationsV91(int64_t loaderPos) {
 }
 
 int TExeUnpacker::Decompress() {
-  auto bits = CreateBitstream(in);
+  // Packed programs are small: the packed image is read from a copy in memory instead of a byte at a
+  // time from the file; only an implausibly large one is left where it is.
+  StreamPtr packed = in;
+  if (int64_t left = Remaining(); left > 0 && left <= MAX_UNPACKED_IMAGE) {
+    auto bytes = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(left));
+    bytes->resize(static_cast<size_t>(std::max<int64_t>(in->Read(bytes->data(), left), 0)));
+    packed = std::make_shared<TMemoryStream>(bytes);
+  }
+  auto bits = CreateBitstream(packed);
   std::vector<uint8_t> window(WINDOW_SIZE);
   size_t n = 0;
   int64_t written = 0;
@@ -213,7 +222,7 @@ int TExeUnpacker::Decompress() {
       if (written > MAX_UNPACKED_IMAGE) return Fail("unpacked image too large");
     }
     if (bits->GetBit()) {
-      window[n++] = in->ReadByte();
+      window[n++] = packed->ReadByte();
       continue;
     }
     size_t length;
@@ -222,14 +231,14 @@ int TExeUnpacker::Decompress() {
       uint32_t b1 = bits->GetBit();
       uint32_t b2 = bits->GetBit();
       length = 2 * b1 + b2 + 2;
-      distance = in->ReadByte() | 0xFF00u;
+      distance = packed->ReadByte() | 0xFF00u;
     } else {
-      uint32_t lo = in->ReadByte();
-      uint32_t hi = in->ReadByte();
+      uint32_t lo = packed->ReadByte();
+      uint32_t hi = packed->ReadByte();
       distance = lo | ((hi & 0xF8u) << 5) | 0xE000u;
       length = (hi & 7) + 2;
       if (length == 2) {
-        uint32_t k = in->ReadByte();
+        uint32_t k = packed->ReadByte();
         if (k == 0) break;
         if (k == 1) continue;  // segment change: the stub moves its pointers, the data runs on
         length = k + 1;

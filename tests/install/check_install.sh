@@ -26,6 +26,7 @@ root=$work/root/usr
 expected=(
   bin/zentrova
   bin/zentrova-cli
+  lib/zentrova/zentrova-gtk-requesters.so
   share/zentrova/Zentrova.ini
   share/applications/$id.desktop
   share/metainfo/$id.metainfo.xml

@@ -19,13 +19,19 @@ double Limit(double v) {
   return std::clamp(v, -COORD_LIMIT, COORD_LIMIT);
 }
 
+// The largest integer not above v, for v within COORD_LIMIT + 1: without a call into libm, as every
+// rectangle and image drawn needs four of them.
+int32_t Floor(double v) {
+  auto whole = static_cast<int32_t>(v);  // towards zero
+  return whole > v ? whole - 1 : whole;
+}
 // The pixel edge nearest to v.
 int32_t Edge(double v) {
-  return static_cast<int32_t>(std::floor(Limit(v) + 0.5));
+  return Floor(Limit(v) + 0.5);
 }
 // The pixel that contains the point v.
 int32_t PixelOf(double v) {
-  return static_cast<int32_t>(std::floor(Limit(v)));
+  return Floor(Limit(v));
 }
 
 // Clips the segment to the rectangle [x0, x1] x [y0, y1] (Liang-Barsky). False when nothing is left;
@@ -87,8 +93,7 @@ bool TSdlRenderer2D::AttachRenderer(SDL_Renderer* renderer, int32_t width, int32
   fHeight = height;
   fTimerPacing = timerPacing && rate > 0;
   fFramePeriod = rate > 0 ? 1000.0 / rate : 0;
-  fFrameFraction = 0;
-  fNextFrame = fClock.Milliseconds();
+  fPresented = false;
   fState.viewportX = 0;
   fState.viewportY = 0;
   fState.viewportWidth = width;
@@ -108,6 +113,13 @@ void TSdlRenderer2D::DetachRenderer() {
 
 void TSdlRenderer2D::WaitForFrame() {
   if (!fTimerPacing) return;
+  if (!fPresented) {
+    // The first frame shows at once; the pace counts from it, not from the renderer's creation.
+    fPresented = true;
+    fNextFrame = fClock.Milliseconds();
+    fFrameFraction = 0;
+    return;
+  }
   fFrameFraction += fFramePeriod;
   auto step = static_cast<uint32_t>(fFrameFraction);
   fFrameFraction -= step;
@@ -342,6 +354,19 @@ ImagePtr TSdlRenderer2D::CreateImage(const TPixmap& pixmap, int32_t frameWidth, 
   bool opaque = pixmap.Format() == PixmapFormat::RGB24;
 
   auto image = std::make_shared<TSdlImage>(fContext, frameWidth, frameHeight);
+  if (inPlace) {
+    // The pixmap's words are already ARGB, opaque in an RGB24 pixmap: uploaded as they are.
+    SDL_Texture* page = CreateTexture(columns * frameWidth, rows * frameHeight);
+    if (!page) return nullptr;
+    image->fPages.push_back(page);
+    for (int64_t n = 0; n < count; ++n) {
+      int32_t x = static_cast<int32_t>(n % columns) * frameWidth,
+              y = static_cast<int32_t>(n / columns) * frameHeight;
+      image->fFrames.push_back({0, {x, y, frameWidth, frameHeight}});
+    }
+    if (SDL_UpdateTexture(page, nullptr, pixmap.Pixels().data(), pixmap.Width() * 4) != 0) return nullptr;
+    return image;
+  }
   std::vector<uint32_t> buffer;
   for (int64_t first = 0; first < count; first += perPage) {
     int64_t onPage = std::min(perPage, count - first);
@@ -371,10 +396,15 @@ ImagePtr TSdlRenderer2D::CreateImage(const TPixmap& pixmap, int32_t frameWidth, 
   return image;
 }
 
+const TSdlImage* TSdlRenderer2D::OwnImage(const IImage& image) const {
+  // Only this renderer's images name its context, so the cast is safe without a dynamic_cast.
+  return fContext && image.Owner() == fContext.get() ? static_cast<const TSdlImage*>(&image) : nullptr;
+}
+
 void TSdlRenderer2D::DrawImage(const IImage& image, float x, float y, int32_t frame) {
   if (!CanDraw()) return;
-  auto* sdlImage = dynamic_cast<const TSdlImage*>(&image);
-  if (!sdlImage || sdlImage->fContext != fContext) return;
+  const TSdlImage* sdlImage = OwnImage(image);
+  if (!sdlImage) return;
   if (frame < 0 || frame >= sdlImage->FrameCount()) return;
   const TSdlImage::TFrame& f = sdlImage->fFrames[static_cast<size_t>(frame)];
   SDL_Texture* texture = sdlImage->fPages[f.page];
@@ -388,6 +418,37 @@ void TSdlRenderer2D::DrawImage(const IImage& image, float x, float y, int32_t fr
   } else {
     SDL_RenderCopyEx(fRenderer, texture, &f.rect, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   }
+}
+
+ImagePtr TSdlRenderer2D::CreateCanvas() {
+  if (!fRenderer || !SDL_RenderTargetSupported(fRenderer)) return nullptr;
+  SDL_Texture* texture =
+      SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, fWidth, fHeight);
+  if (!texture) return nullptr;
+  // Copied as it is: the window's pixels, drawn earlier.
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  auto canvas = std::make_shared<TSdlImage>(fContext, fWidth, fHeight);
+  canvas->fPages.push_back(texture);
+  canvas->fFrames.push_back({0, {0, 0, fWidth, fHeight}});
+  return canvas;
+}
+
+bool TSdlRenderer2D::DrawTo(const IImage* canvas) {
+  if (!fRenderer) return false;
+  const TSdlImage* own = canvas ? OwnImage(*canvas) : nullptr;
+  bool drawn = own && own->FrameWidth() == fWidth && own->FrameHeight() == fHeight;
+  SDL_SetRenderTarget(fRenderer, drawn ? own->fPages[0] : nullptr);
+  // Each target has a clip rectangle of its own: the viewport applies to both alike.
+  SetViewport(fState.viewportX, fState.viewportY, fState.viewportWidth, fState.viewportHeight);
+  return drawn || !canvas;
+}
+
+void TSdlRenderer2D::DrawCanvas(const IImage& canvas) {
+  const TSdlImage* own = OwnImage(canvas);
+  if (!fRenderer || !own) return;
+  SDL_RenderSetClipRect(fRenderer, nullptr);
+  SDL_RenderCopy(fRenderer, own->fPages[0], nullptr, &own->fFrames[0].rect);
+  SetViewport(fState.viewportX, fState.viewportY, fState.viewportWidth, fState.viewportHeight);
 }
 
 PixmapPtr TSdlRenderer2D::ReadFrame() {

@@ -38,6 +38,7 @@ class TSdlImage : public IImage {
   int32_t FrameCount() const override { return static_cast<int32_t>(fFrames.size()); }
   int32_t FrameWidth() const override { return fFrameWidth; }
   int32_t FrameHeight() const override { return fFrameHeight; }
+  const void* Owner() const override { return fContext.get(); }
 
   std::shared_ptr<TSdlRenderContext> fContext;
   std::vector<SDL_Texture*> fPages;
@@ -82,6 +83,9 @@ class TSdlRenderer2D : public IGraphics {
   ImagePtr CreateImage(const TPixmap& pixmap, int32_t frameWidth, int32_t frameHeight,
                        int32_t frameCount) override;
   void DrawImage(const IImage& image, float x, float y, int32_t frame) override;
+  ImagePtr CreateCanvas() override;
+  bool DrawTo(const IImage* canvas) override;
+  void DrawCanvas(const IImage& canvas) override;
   PixmapPtr ReadFrame() override;
 
   static bool ValidWindowSize(int32_t width, int32_t height);
@@ -108,6 +112,8 @@ class TSdlRenderer2D : public IGraphics {
   TTF_Font* Font();
   SDL_Texture* RenderTextTexture(const std::string& text, int32_t* width, int32_t* height);
   SDL_Texture* CreateTexture(int32_t width, int32_t height);
+  // The image as one of this window's, or null.
+  const TSdlImage* OwnImage(const IImage& image) const;
 
   IClock& fClock;
   std::shared_ptr<TSdlRenderContext> fContext;
@@ -121,6 +127,7 @@ class TSdlRenderer2D : public IGraphics {
   double fFramePeriod = 0;  // milliseconds
   double fFrameFraction = 0;
   uint32_t fNextFrame = 0;
+  bool fPresented = false;  // since the renderer was attached
 
   bool fFontTried = false;
   bool fTtfStarted = false;

@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_window.hpp"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "base/application.hpp"
@@ -84,9 +85,14 @@ std::string MissingDisplayReason() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return std::string("no display could be opened (") + SDL_GetError() + ")";
   const char* driver = SDL_GetCurrentVideoDriver();
-  bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  // Only a driver SDL fell back to: one named in SDL_VIDEODRIVER was asked for (benchmarks, kiosks).
+  const char* wanted = std::getenv("SDL_VIDEODRIVER");
+  bool chosen = wanted && driver && SDL_strcasecmp(wanted, driver) == 0;
+  bool invisible =
+      !chosen && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (!invisible) return "";  // kept started: the window opens on it next, without a second start
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return invisible ? "no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)" : "";
+  return "no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)";
 }
 
 }  // namespace zentrova

@@ -308,15 +308,18 @@ TEST(Renderer2DPacing, PresentWaitsForTheNextFrameOfTheRate) {
   TManualClock clock(1000);
   TOffscreenGraphics graphics(clock);
   ASSERT_TRUE(graphics.OpenWindow(8, 8, 0, 50));
+  clock.Advance(7);  // the first frame shows at once, however soon after opening
   graphics.Present();
-  EXPECT_EQ(clock.Milliseconds(), 1020u);
+  EXPECT_EQ(clock.Milliseconds(), 1007u);
+  graphics.Present();
+  EXPECT_EQ(clock.Milliseconds(), 1027u);
   clock.Advance(5);  // drawing took 5 ms: only the rest is waited for
   graphics.Present();
-  EXPECT_EQ(clock.Milliseconds(), 1040u);
+  EXPECT_EQ(clock.Milliseconds(), 1047u);
   clock.Advance(500);  // far behind: no burst of unpaced frames afterwards
   graphics.Present();
   graphics.Present();
-  EXPECT_EQ(clock.Milliseconds(), 1560u);
+  EXPECT_EQ(clock.Milliseconds(), 1567u);
 
   TManualClock freeClock;
   TOffscreenGraphics unpaced(freeClock);
@@ -329,7 +332,7 @@ TEST(Renderer2DPacing, SixtyHertzAveragesOutOverASecond) {
   TManualClock clock;
   TOffscreenGraphics graphics(clock);
   ASSERT_TRUE(graphics.OpenWindow(8, 8, 0, 60));
-  for (int i = 0; i < 60; ++i) graphics.Present();
+  for (int i = 0; i < 61; ++i) graphics.Present();  // the first, then sixty paced ones
   EXPECT_GE(clock.Milliseconds(), 999u);
   EXPECT_LE(clock.Milliseconds(), 1000u);
 }

@@ -1,12 +1,13 @@
 #if defined(ZENTROVA_HAVE_GTK) && defined(ZENTROVA_HAVE_HEADLESS)
 
-#include "platform/gtk/gtk_dialogs.hpp"
+#include "platform/gtk/gtk_requesters.hpp"
 
 #include <gtest/gtest.h>
 
 #include "platform/headless/manual_clock.hpp"
 #include "platform/headless/offscreen_graphics.hpp"
 #include "platform/headless/scripted_input.hpp"
+#include "platform/sdl/native_dialogs.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
@@ -25,7 +26,7 @@ TEST(GtkDialogs, FilterPatternsIgnoreCase) {
 
 TEST(GtkDialogs, WithoutADisplayTheRequesterIsDrawnInTheWindow) {
   testing::ScopedNoDisplay noDisplay;
-  if (TGtkDialogs::GtkAvailable()) GTEST_SKIP() << "GTK was already started on a display in this process";
+  if (GtkAvailable()) GTEST_SKIP() << "GTK was already started on a display in this process";
 
   testing::TempDir dir;
   TManualClock clock;
@@ -36,7 +37,7 @@ TEST(GtkDialogs, WithoutADisplayTheRequesterIsDrawnInTheWindow) {
   input.Type("tiles.png");
   input.EndPass();
   input.Tap(vk::RETURN);
-  TGtkDialogs dialogs(&graphics, &input, &clock);
+  TNativeDialogs dialogs(&graphics, &input, &clock);
   EXPECT_EQ(dialogs.FileRequester("Save Tileset Bitmap as ...", "PNG Images:png", true, dir.Path() + "/"),
             dir.File("tiles.png"));
   EXPECT_EQ(dialogs.FolderRequester("Where do you want to export the images?", dir.Path()), "");  // cancelled

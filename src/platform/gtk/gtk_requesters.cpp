@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk_dialogs.hpp"
+#include "platform/gtk/gtk_requesters.hpp"
 
 #include <gtk/gtk.h>
 
@@ -80,26 +80,20 @@ std::string CaseInsensitivePattern(const std::string& extension) {
   return pattern;
 }
 
-bool TGtkDialogs::GtkAvailable() {
+bool GtkAvailable() {
   static bool started = false;
   if (!started) started = gtk_init_check(nullptr, nullptr);
   return started;
 }
 
-std::string TGtkDialogs::FileRequester(const std::string& title, const std::string& filter, bool save,
-                                       const std::string& initialPath) {
-  if (!GtkAvailable()) return TSdlDialogs::FileRequester(title, filter, save, initialPath);
-  std::string chosen = RunChooser(save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, title,
-                                  filter, initialPath);
-  ForgetInputGivenToTheDialog();
-  return chosen;
+std::string GtkFileRequester(const std::string& title, const std::string& filter, bool save,
+                             const std::string& initialPath) {
+  return RunChooser(save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, title, filter,
+                    initialPath);
 }
 
-std::string TGtkDialogs::FolderRequester(const std::string& title, const std::string& initialPath) {
-  if (!GtkAvailable()) return TSdlDialogs::FolderRequester(title, initialPath);
-  std::string chosen = RunChooser(GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, title, "", initialPath);
-  ForgetInputGivenToTheDialog();
-  return chosen;
+std::string GtkFolderRequester(const std::string& title, const std::string& initialPath) {
+  return RunChooser(GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, title, "", initialPath);
 }
 
 }  // namespace zentrova

@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""Process start to first frame of the viewer on LEVEL13 with SDL's dummy video driver, against a
+bare SDL program presenting one frame, as interleaved pairs; prints the medians and their ratio.
+
+  bench/first_frame.py [BUILD_DIR] [PAIRS]    (defaults: build, 20)
+
+Both programs end at their first SDL_RenderPresent (first_present_exit.so is preloaded), so each run
+is timed from its start to its first frame."""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+here = os.path.dirname(os.path.abspath(__file__))
+build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "build"))
+pairs = int(sys.argv[2]) if len(sys.argv) > 2 else 20
+game = os.environ.get("ZENTROVA_GAMEDATA", os.path.join(here, "..", "..", "shared", "games", "keen1"))
+level = os.path.join(os.path.abspath(game), "LEVEL13.CK1")
+if not os.path.isfile(level):
+    sys.exit("shareware game data not found: " + level)
+
+environment = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
+                   LD_PRELOAD=os.path.join(build, "first_present_exit.so"))
+viewer = [os.path.join(build, "zentrova"), level]
+bare = [os.path.join(build, "bare-sdl-frame")]
+
+
+def run(command, folder):
+    start = time.perf_counter()
+    subprocess.run(command, cwd=folder, env=environment, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False, timeout=60)
+    return time.perf_counter() - start
+
+
+with tempfile.TemporaryDirectory() as folder:  # takes the viewer's log
+    run(viewer, folder)  # warms the file cache for both
+    run(bare, folder)
+    times = {"viewer": [], "bare": []}
+    for _ in range(pairs):
+        times["viewer"].append(run(viewer, folder))
+        times["bare"].append(run(bare, folder))
+viewer_ms = statistics.median(times["viewer"]) * 1000
+bare_ms = statistics.median(times["bare"]) * 1000
+print(f"viewer, LEVEL13, to its first frame: {viewer_ms:.1f} ms (median of {pairs})")
+print(f"bare SDL program, one frame:        {bare_ms:.1f} ms")
+print(f"viewer time / bare SDL time: {viewer_ms / bare_ms:.2f}")

@@ -1,0 +1,19 @@
+// Native file and folder requesters through the GTK 3 file chooser, built into the module that the
+// viewer loads when its first requester opens.
+#pragma once
+
+#include <string>
+
+namespace zentrova {
+
+// Whether GTK could be started on the current display (tried again until it once succeeds).
+bool GtkAvailable();
+// The chosen path, "" when cancelled. GtkAvailable() must have been true.
+std::string GtkFileRequester(const std::string& title, const std::string& filter, bool save,
+                             const std::string& initialPath);
+std::string GtkFolderRequester(const std::string& title, const std::string& initialPath);
+
+// "png" becomes the GTK pattern "*.[pP][nN][gG]", since GTK 3 patterns are case-sensitive.
+std::string CaseInsensitivePattern(const std::string& extension);
+
+}  // namespace zentrova

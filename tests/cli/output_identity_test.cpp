@@ -1,0 +1,87 @@
+// The pictures the programs make from the shareware game, byte for byte as recorded before the
+// drawing and export paths were made faster: frames at the zooms where different drawing roads are
+// taken, and the combined pictures of every level.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "base/file_system.hpp"
+#include "support/run_program.hpp"
+#include "support/temp_dir.hpp"
+
+namespace zentrova {
+namespace {
+
+uint32_t FileCrc(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  return static_cast<uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+}
+
+class OutputOnTheGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game = testing::GameDataDir();
+    if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
+  }
+  // With the repository's configuration, so that the levels show their sprites.
+  testing::ProgramResult Cli(std::vector<std::string> arguments) {
+    arguments.insert(arguments.end(), {"--config", std::string(ZENTROVA_SOURCE_DIR) + "/Zentrova.ini"});
+    return testing::RunProgram(ZENTROVA_CLI_PATH, arguments, work.Path());
+  }
+  std::string game;
+  testing::TempDir work;
+};
+
+TEST_F(OutputOnTheGame, FramesAtEveryDrawingRoad) {
+  struct Case {
+    const char* zoom;
+    const char* scroll;
+    uint32_t crc;
+  };
+  // Up to 1/4 the level fits the window, from 1/2 on it does not; the scrolls leave part cells.
+  const Case cases[] = {
+      {"0.0625", "0,0", 0x6b9e11e9u}, {"0.125", "2,1", 0x33099d74u}, {"0.25", "1,1", 0x5580aeedu},
+      {"0.5", "3,2", 0x64aaf1f9u},    {"1", "5,1", 0x2f8a4035u},     {"3", "7,3", 0x2b125923u},
+  };
+  for (const Case& c : cases) {
+    std::string frame = work.File(std::string("frame ") + c.zoom + ".png");
+    testing::ProgramResult result = Cli({"render", game + "/LEVEL13.CK1", frame, "--size", "1920x1080",
+                                         "--zoom", c.zoom, "--scroll", c.scroll});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(FileCrc(frame), c.crc) << "zoom " << c.zoom;
+  }
+}
+
+TEST_F(OutputOnTheGame, CombinedPicturesOfEveryLevel) {
+  struct Case {
+    const char* file;
+    uint32_t crc;
+  };
+  const Case cases[] = {
+      {"LEVEL01.CK1.png", 0x8e36641eu}, {"LEVEL02.CK1.png", 0x6d701b03u}, {"LEVEL03.CK1.png", 0xc4404811u},
+      {"LEVEL04.CK1.png", 0x264bc2b4u}, {"LEVEL05.CK1.png", 0xf1981ea4u}, {"LEVEL06.CK1.png", 0x40684c74u},
+      {"LEVEL07.CK1.png", 0x0eaa4b92u}, {"LEVEL08.CK1.png", 0x8aa5c1b2u}, {"LEVEL09.CK1.png", 0x37535c39u},
+      {"LEVEL10.CK1.png", 0xa92e42cau}, {"LEVEL11.CK1.png", 0x78795396u}, {"LEVEL12.CK1.png", 0x5c86c50eu},
+      {"LEVEL13.CK1.png", 0x8006cba8u}, {"LEVEL14.CK1.png", 0xcfcc2f6cu}, {"LEVEL15.CK1.png", 0x0cef6990u},
+      {"LEVEL16.CK1.png", 0x44db537eu}, {"LEVEL80.CK1.png", 0xf543b2ffu}, {"LEVEL81.CK1.png", 0x0eb4ccb6u},
+      {"LEVEL90.CK1.png", 0xcf871287u},
+  };
+  testing::ProgramResult result =
+      Cli({"export-level", game + "/LEVEL01.CK1", "--all", "--combined", "--out", "."});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> names = ListDirectory(work.Path());
+  EXPECT_EQ(
+      std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".png"); }),
+      std::ssize(cases));
+  for (const Case& c : cases) {
+    std::string path = work.File(c.file);
+    EXPECT_EQ(FileCrc(path), c.crc) << c.file;
+  }
+}
+
+}  // namespace
+}  // namespace zentrova
