@@ -82,8 +82,10 @@ sys.exit(1)
   work.Write("drive.sh", VIEWER_STARTS + std::string(R"(
 xdotool getwindowname "$window" > title.txt
 xdotool getwindowgeometry "$window" > geometry.txt
-xdotool windowfocus "$window" 2>/dev/null
 wait_for 'Sprite graphics loading done'
+# Focused only now: the window is found by its title before it is mapped, and focusing a window that
+# is not yet viewable does nothing (the keys would go to the root window).
+xdotool windowfocus "$window" 2>/dev/null
 for key in Right Right Down F6 F7 F5 plus minus F9 Next; do xdotool key "$key"; sleep 0.1; done
 wait_for 'LEVEL02.CK1'
 sleep 0.3
@@ -125,8 +127,8 @@ TEST(RealWindow, KeysTypedWhileARequesterIsOpenDoNotActAfterIt) {
   }
   testing::TempDir work;
   work.Write("drive.sh", VIEWER_STARTS + std::string(R"sh(
-xdotool windowfocus "$window" 2>/dev/null
 wait_for 'Sprite graphics loading done'
+xdotool windowfocus "$window" 2>/dev/null
 xdotool key t
 for i in $(seq 300); do chooser=$(window_named '^Open Tileset File'); [ -n "$chooser" ] && break; sleep 0.1; done
 [ -n "$chooser" ] && echo opened > requester.txt
