@@ -12,6 +12,19 @@ namespace {
 
 constexpr int NO = 0, YES = 1, CANCEL = 2;
 
+// Runs a drawn dialog in the viewer's window, or, before it exists (or when it could not be opened),
+// in a window of its own; noWindow when there is no window to draw in at all.
+template <typename Result, typename Run>
+Result InSomeWindow(IGraphics* graphics, IInput* input, IClock* clock, Result noWindow, Run run) {
+  TSdlClock systemClock;
+  IClock& used = clock ? *clock : systemClock;
+  if (graphics && input && graphics->Width() > 0) return run(*graphics, *input, used);
+  TSdlWindowGraphics window(used);
+  TSdlInput ownInput;
+  if (!window.OpenWindow(640, 480, 0, 60)) return noWindow;
+  return run(window, ownInput, used);
+}
+
 }  // namespace
 
 SDL_Window* TSdlDialogs::ParentWindow() const {
@@ -45,15 +58,9 @@ int TSdlDialogs::ShowBox(Uint32 kind, const std::string& text, const SDL_Message
 
   TDrawnBoxQuery query{ApplicationTitle(), text, (kind & SDL_MESSAGEBOX_ERROR) != 0, {}, escapeId};
   for (int i = 0; i < count; ++i) query.buttons.push_back({buttons[i].text, buttons[i].buttonid});
-  TSdlClock systemClock;
-  IClock& clock = fClock ? *fClock : systemClock;
-  if (fGraphics && fInput && fGraphics->Width() > 0)
-    return RunDrawnMessageBox(*fGraphics, *fInput, clock, query);
-  // Before the main window exists (or when it could not be opened) the box gets a window of its own.
-  TSdlWindowGraphics window(clock);
-  TSdlInput input;
-  if (!window.OpenWindow(640, 480, 0, 60)) return -1;
-  return RunDrawnMessageBox(window, input, clock, query);
+  return InSomeWindow(fGraphics, fInput, fClock, -1, [&](IGraphics& graphics, IInput& input, IClock& clock) {
+    return RunDrawnMessageBox(graphics, input, clock, query);
+  });
 }
 
 void TSdlDialogs::MessageBox(const std::string& text, bool error) {
@@ -101,16 +108,11 @@ std::string TSdlDialogs::DrawnRequester(const TRequesterQuery& query) {
 }
 
 std::string TSdlDialogs::ShowDrawnRequester(const TRequesterQuery& query) {
-  TSdlClock systemClock;
-  IClock& clock = fClock ? *fClock : systemClock;
-  if (fGraphics && fInput && fGraphics->Width() > 0)
-    return RunDrawnRequester(*fGraphics, *fInput, clock, query);
-  // Before the main window exists (the level file requester at start-up) the requester gets a
-  // window of its own.
-  TSdlWindowGraphics window(clock);
-  TSdlInput input;
-  if (!window.OpenWindow(640, 480, 0, 60)) return "";
-  return RunDrawnRequester(window, input, clock, query);
+  // Before the main window exists: the level file requester at start-up.
+  return InSomeWindow(fGraphics, fInput, fClock, std::string(),
+                      [&](IGraphics& graphics, IInput& input, IClock& clock) {
+                        return RunDrawnRequester(graphics, input, clock, query);
+                      });
 }
 
 void TSdlDialogs::ForgetInputGivenToTheDialog() {
