@@ -60,7 +60,7 @@ endforeach()
 add_custom_target(zentrova_manuals ALL DEPENDS ${pages})
 install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The Debian package; the library dependencies come from the binaries themselves.
+# The Debian package; the library dependencies come from the binaries themselves, but for SDL_ttf.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zentrova)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -75,6 +75,8 @@ set(ZENTROVA_PACKAGE_MAINTAINER "Zentrova developers" CACHE STRING "Maintainer f
 set(CPACK_PACKAGE_CONTACT ${ZENTROVA_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Opened at run time, so no binary names it: the oldest release with every function the text uses.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-ttf-2.0-0 (>= 2.0.15)")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/sdl/sdl_ttf_library.hpp"
 #include "platform/utf8.hpp"
 #include "resources/resources.hpp"
 
@@ -67,8 +68,8 @@ TSdlImage::~TSdlImage() {
 
 TSdlRenderer2D::~TSdlRenderer2D() {
   DetachRenderer();
-  if (fFont) TTF_CloseFont(fFont);
-  if (fTtfStarted) TTF_Quit();
+  if (fFont) fTtf->CloseFont(fFont);
+  if (fTtfStarted) fTtf->Quit();
 }
 
 bool TSdlRenderer2D::ValidWindowSize(int32_t width, int32_t height) {
@@ -273,10 +274,11 @@ TTF_Font* TSdlRenderer2D::Font() {
   if (fFontTried) return fFont;
   fFontTried = true;
   const TResource* font = FindResource("DejaVuSansMono.ttf");
-  if (!font || TTF_Init() != 0) return nullptr;
+  fTtf = TtfLibrary();
+  if (!font || !fTtf || fTtf->Init() != 0) return nullptr;
   fTtfStarted = true;
   SDL_RWops* data = SDL_RWFromConstMem(font->data, static_cast<int>(font->size));
-  fFont = data ? TTF_OpenFontRW(data, 1, FONT_SIZE) : nullptr;
+  fFont = data ? fTtf->OpenFontRW(data, 1, FONT_SIZE) : nullptr;
   return fFont;
 }
 
@@ -285,8 +287,8 @@ SDL_Texture* TSdlRenderer2D::RenderTextTexture(const std::string& text, int32_t*
   if (!font || text.empty()) return nullptr;
   // Text from game files is 8-bit; names from the system are UTF-8.
   SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* surface = IsValidUtf8(text) ? TTF_RenderUTF8_Blended(font, text.c_str(), white)
-                                           : TTF_RenderText_Blended(font, text.c_str(), white);
+  SDL_Surface* surface = IsValidUtf8(text) ? fTtf->RenderUTF8Blended(font, text.c_str(), white)
+                                           : fTtf->RenderTextBlended(font, text.c_str(), white);
   if (!surface) return nullptr;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(fRenderer, surface);
   *width = surface->w;
@@ -313,14 +315,14 @@ int32_t TSdlRenderer2D::TextWidth(const std::string& text) {
   TTF_Font* font = Font();
   if (!font || text.empty()) return 0;
   int w = 0, h = 0;
-  int failed =
-      IsValidUtf8(text) ? TTF_SizeUTF8(font, text.c_str(), &w, &h) : TTF_SizeText(font, text.c_str(), &w, &h);
+  int failed = IsValidUtf8(text) ? fTtf->SizeUTF8(font, text.c_str(), &w, &h)
+                                 : fTtf->SizeText(font, text.c_str(), &w, &h);
   return failed ? 0 : w;
 }
 
 int32_t TSdlRenderer2D::TextHeight(const std::string&) {
   TTF_Font* font = Font();
-  return font ? TTF_FontHeight(font) : 0;
+  return font ? fTtf->FontHeight(font) : 0;
 }
 
 SDL_Texture* TSdlRenderer2D::CreateTexture(int32_t width, int32_t height) {

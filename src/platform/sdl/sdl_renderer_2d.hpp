@@ -1,18 +1,19 @@
 // The 2D layer over an SDL_Renderer, shared by the real window and the offscreen back end: pixel
-// rules, images as textures with frame rectangles, text through SDL_ttf, frame pacing, read-back.
+// rules, images as textures with frame rectangles, text through SDL_ttf (loaded with the first
+// text), frame pacing, read-back.
 // Rectangle edges round to the nearest pixel edge, so shapes drawn side by side neither overlap
 // nor leave gaps; lines and ellipses are rasterised here so every renderer driver gives the same
 // pixels.
 #pragma once
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <memory>
 #include <vector>
 
 #include "platform/clock.hpp"
 #include "platform/graphics.hpp"
+#include "platform/sdl/sdl_ttf_library.hpp"
 
 namespace zentrova {
 
@@ -130,6 +131,7 @@ class TSdlRenderer2D : public IGraphics {
   bool fPresented = false;  // since the renderer was attached
 
   bool fFontTried = false;
+  const TTtfLibrary* fTtf = nullptr;  // once a font was tried
   bool fTtfStarted = false;
   TTF_Font* fFont = nullptr;
 
