@@ -7,7 +7,6 @@
 
 #include "streams/bit_stream.hpp"
 #include "streams/endian_stream.hpp"
-#include "streams/memory_stream.hpp"
 
 namespace zentrova {
 
@@ -201,15 +200,13 @@ int TExeUnpacker::ReadRelocationsV91(int64_t loaderPos) {
 }
 
 int TExeUnpacker::Decompress() {
-  // Packed programs are small: the packed image is read from a copy in memory instead of a byte at a
-  // time from the file; only an implausibly large one is left where it is.
-  StreamPtr packed = in;
-  if (int64_t left = Remaining(); left > 0 && left <= MAX_UNPACKED_IMAGE) {
-    auto bytes = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(left));
-    bytes->resize(static_cast<size_t>(std::max<int64_t>(in->Read(bytes->data(), left), 0)));
-    packed = std::make_shared<TMemoryStream>(bytes);
-  }
-  auto bits = CreateBitstream(packed);
+  // Packed programs are small: the packed image is read into memory at once. More than twice the
+  // largest image is never needed (a byte and a bit give at least one byte out; only a rare
+  // segment mark gives none), so a huge file is not read to its end.
+  int64_t wanted = std::clamp<int64_t>(Remaining(), 0, 2 * MAX_UNPACKED_IMAGE);
+  std::vector<uint8_t> bytes(static_cast<size_t>(wanted));
+  bytes.resize(static_cast<size_t>(std::max<int64_t>(in->Read(bytes.data(), wanted), 0)));
+  TBitstream packed(std::move(bytes));
   std::vector<uint8_t> window(WINDOW_SIZE);
   size_t n = 0;
   int64_t written = 0;
@@ -221,24 +218,24 @@ int TExeUnpacker::Decompress() {
       written += WINDOW_FLUSH;
       if (written > MAX_UNPACKED_IMAGE) return Fail("unpacked image too large");
     }
-    if (bits->GetBit()) {
-      window[n++] = packed->ReadByte();
+    if (packed.GetBit()) {
+      window[n++] = packed.GetByte();
       continue;
     }
     size_t length;
     uint32_t distance;
-    if (!bits->GetBit()) {
-      uint32_t b1 = bits->GetBit();
-      uint32_t b2 = bits->GetBit();
+    if (!packed.GetBit()) {
+      uint32_t b1 = packed.GetBit();
+      uint32_t b2 = packed.GetBit();
       length = 2 * b1 + b2 + 2;
-      distance = packed->ReadByte() | 0xFF00u;
+      distance = packed.GetByte() | 0xFF00u;
     } else {
-      uint32_t lo = packed->ReadByte();
-      uint32_t hi = packed->ReadByte();
+      uint32_t lo = packed.GetByte();
+      uint32_t hi = packed.GetByte();
       distance = lo | ((hi & 0xF8u) << 5) | 0xE000u;
       length = (hi & 7) + 2;
       if (length == 2) {
-        uint32_t k = packed->ReadByte();
+        uint32_t k = packed.GetByte();
         if (k == 0) break;
         if (k == 1) continue;  // segment change: the stub moves its pointers, the data runs on
         length = k + 1;

@@ -107,15 +107,16 @@ TEST(FileStream, FifosAndDevicesAreNotFilesInAnyMode) {
 }
 
 TEST(BitStream, HandsOutLowBitsFirstAndFetchesTheNextWordEarly) {
-  auto source = BytesStream({0x01, 0x80, 0x55, 0x00, 0xAA});
-  auto bits = CreateBitstream(source);
+  TBitstream bits({0x01, 0x80, 0x55, 0x00, 0xAA});
   std::vector<int> got;
-  for (int i = 0; i < 16; ++i) got.push_back(bits->GetBit());
+  for (int i = 0; i < 16; ++i) got.push_back(bits.GetBit());
   std::vector<int> expected(16, 0);
   expected[0] = expected[15] = 1;
   EXPECT_EQ(got, expected);
-  EXPECT_EQ(source->Pos(), 4) << "the following word is read with the 16th bit";
-  EXPECT_EQ(source->ReadByte(), 0xAA);
+  EXPECT_EQ(bits.Pos(), 4u) << "the following word is read with the 16th bit";
+  EXPECT_EQ(bits.GetByte(), 0xAA);
+  EXPECT_THROW(bits.GetByte(), StreamReadError);
+  EXPECT_THROW(TBitstream({0x01}), StreamReadError) << "no first word";
 }
 
 TEST(MemoryStream, FixedCapacity) {
