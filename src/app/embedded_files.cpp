@@ -113,7 +113,8 @@ EmbeddedFileMap LoadEmbeddedFiles(TIniParser& config, const std::string& gameDir
   EmbeddedFileMap files;
   for (const std::string& entry : ListDirectory(gameDir)) {
     std::string path = gameDir + entry;
-    if (GetFileKind(path) != FileKind::File || UpperCase(ExtensionPart(entry)) != "EXE") continue;
+    // The name first: asking each of a game's files what it is costs start-up a system call or two.
+    if (UpperCase(ExtensionPart(entry)) != "EXE" || GetFileKind(path) != FileKind::File) continue;
     StreamPtr file = OpenStream(path);
     if (!file) continue;
     LogLine("Checking " + entry);
