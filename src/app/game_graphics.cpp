@@ -168,7 +168,7 @@ void InstallTiles(TViewerState& state, const BitmapPtr& tiles) {
   state.TileImage = nullptr;
   if (state.Graphics && state.TileCount > 0) {
     state.TileImage =
-        state.Graphics->CreateImage(*tiles->ToPixmap(false), state.TileSize, state.TileSize, state.TileCount);
+        state.Graphics->CreateImage(*tiles, false, state.TileSize, state.TileSize, state.TileCount);
   }
 }
 

@@ -54,6 +54,17 @@ size_t Index(const TBitmap& bm, int64_t x, int64_t y) {
   return static_cast<size_t>(y * bm.fWidth + x);
 }
 
+// The rows of a band that lie within the bitmap.
+struct TRowBand {
+  int32_t first;
+  int32_t count;
+};
+TRowBand RowBand(const TBitmap& bm, int32_t firstRow, int32_t rowCount) {
+  int32_t height = std::max(bm.fHeight, 0);
+  int32_t first = std::clamp(firstRow, 0, height);
+  return {first, std::clamp(rowCount, 0, height - first)};
+}
+
 // Mirrors every frame of the chain; horizontal picks columns, otherwise rows.
 BitmapPtr FlipChain(const TBitmap* first, bool horizontal) {
   BitmapPtr head;
@@ -173,15 +184,17 @@ uint32_t TBitmap::ColorOf(uint8_t value) const {
   return fColorTable && value < fColorTable->size() ? (*fColorTable)[value] : 0u;
 }
 
-PixmapPtr TBitmap::ToPixmap(bool alpha) const {
+PixmapPtr TBitmap::RowsToPixmap(bool alpha, int32_t firstRow, int32_t rowCount) const {
   const PixmapFormat format = alpha ? PixmapFormat::RGBA32 : PixmapFormat::RGB24;
-  if (!HoldsPixels(*this)) return std::make_shared<TPixmap>(fWidth, fHeight, format);
+  const TRowBand band = RowBand(*this, firstRow, rowCount);
+  if (!HoldsPixels(*this)) return std::make_shared<TPixmap>(fWidth, band.count, format);
   std::array<uint32_t, 256> colours;
   for (size_t value = 0; value < colours.size(); ++value)
     colours[value] = ColorOf(static_cast<uint8_t>(value));
-  std::vector<uint32_t> pixels(PixelCount());
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = colours[fPixels[i]];
-  return std::make_shared<TPixmap>(fWidth, fHeight, format, std::move(pixels));
+  const uint8_t* values = fPixels.data() + Index(*this, 0, band.first);
+  std::vector<uint32_t> pixels(static_cast<size_t>(fWidth) * static_cast<size_t>(band.count));
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = colours[values[i]];
+  return std::make_shared<TPixmap>(fWidth, band.count, format, std::move(pixels));
 }
 
 MaskedBitmapPtr TBitmap::MaskColor(uint8_t index) const {
@@ -271,12 +284,13 @@ void TMaskedBitmap::Init(int32_t width, int32_t height) {
   fMaskPixels.assign(PixelCount(), 0);
 }
 
-PixmapPtr TMaskedBitmap::ToPixmap(bool) const {
-  auto pixmap = std::make_shared<TPixmap>(fWidth, fHeight, PixmapFormat::RGBA32);
+PixmapPtr TMaskedBitmap::RowsToPixmap(bool, int32_t firstRow, int32_t rowCount) const {
+  const TRowBand band = RowBand(*this, firstRow, rowCount);
+  auto pixmap = std::make_shared<TPixmap>(fWidth, band.count, PixmapFormat::RGBA32);
   if (!HoldsPixels(*this)) return pixmap;
-  for (int32_t y = 0; y < fHeight; ++y) {
+  for (int32_t y = 0; y < band.count; ++y) {
     for (int32_t x = 0; x < fWidth; ++x) {
-      size_t i = Index(*this, x, y);
+      size_t i = Index(*this, x, band.first + y);
       bool opaque = i < fMaskPixels.size() && fMaskPixels[i] != 0;
       uint32_t rgb = ColorOf(fPixels[i]) & 0x00FFFFFFu;
       pixmap->SetPixel(x, y, opaque ? rgb | 0xFF000000u : rgb);

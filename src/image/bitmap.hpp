@@ -33,7 +33,10 @@ class TBitmap {
   virtual BitmapPtr XFlip() const;
   virtual BitmapPtr YFlip() const;
   // RGBA with the table's alpha when alpha is set, else RGB. Values without a table entry draw as 0.
-  virtual PixmapPtr ToPixmap(bool alpha) const;
+  PixmapPtr ToPixmap(bool alpha) const { return RowsToPixmap(alpha, 0, fHeight); }
+  // The same for the rows from firstRow on, at most rowCount of them (none outside the bitmap): a
+  // tall bitmap can go to the screen a band at a time instead of as one 32-bit copy.
+  virtual PixmapPtr RowsToPixmap(bool alpha, int32_t firstRow, int32_t rowCount) const;
   // A masked copy that is transparent exactly where the pixel equals index.
   virtual MaskedBitmapPtr MaskColor(uint8_t index) const;
   virtual void ReduceTo16Colors();
@@ -68,7 +71,7 @@ class TMaskedBitmap : public TBitmap {
   // As TBitmap::Init, and every pixel transparent.
   void Init(int32_t width, int32_t height) override;
   // Always RGBA: the table colour made opaque where the mask is set and transparent elsewhere.
-  PixmapPtr ToPixmap(bool alpha) const override;
+  PixmapPtr RowsToPixmap(bool alpha, int32_t firstRow, int32_t rowCount) const override;
   BitmapPtr Clone() const override;
 
   std::vector<uint8_t> fMaskPixels;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "image/bitmap.hpp"
 #include "image/pixmap.hpp"
 
 namespace zentrova {
@@ -76,6 +77,10 @@ class IGraphics {
   // At most frameCount frames of frameWidth x frameHeight, as many as the pixmap holds; null when it
   // holds none. The image is valid while this window stays open.
   virtual ImagePtr CreateImage(const TPixmap& pixmap, int32_t frameWidth, int32_t frameHeight,
+                               int32_t frameCount) = 0;
+  // The image of bitmap.ToPixmap(alpha), without that whole pixmap at once where it can: a tall tile
+  // column would cost start-up a second, 32-bit copy of every tile.
+  virtual ImagePtr CreateImage(const TBitmap& bitmap, bool alpha, int32_t frameWidth, int32_t frameHeight,
                                int32_t frameCount) = 0;
   // Draws nothing for a frame the image does not have.
   virtual void DrawImage(const IImage& image, float x, float y, int32_t frame) = 0;

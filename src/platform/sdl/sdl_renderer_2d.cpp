@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/sdl/sdl_ttf_library.hpp"
 #include "platform/utf8.hpp"
@@ -334,45 +335,66 @@ SDL_Texture* TSdlRenderer2D::CreateTexture(int32_t width, int32_t height) {
   return texture;
 }
 
-ImagePtr TSdlRenderer2D::CreateImage(const TPixmap& pixmap, int32_t frameWidth, int32_t frameHeight,
-                                     int32_t frameCount) {
-  if (!fRenderer || frameWidth < 1 || frameHeight < 1 || frameCount < 1) return nullptr;
-  int32_t columns = pixmap.Width() / frameWidth, rows = pixmap.Height() / frameHeight;
-  int64_t count = std::min<int64_t>(frameCount, int64_t{columns} * rows);
-  if (count < 1) return nullptr;
+std::optional<TSdlRenderer2D::TImageLayout> TSdlRenderer2D::LayOutImage(int32_t width, int32_t height,
+                                                                        int32_t frameWidth,
+                                                                        int32_t frameHeight,
+                                                                        int32_t frameCount) const {
+  if (!fRenderer || frameWidth < 1 || frameHeight < 1 || frameCount < 1) return std::nullopt;
+  TImageLayout layout;
+  layout.columns = width / frameWidth;
+  layout.rows = height / frameHeight;
+  layout.count = std::min<int64_t>(frameCount, int64_t{layout.columns} * layout.rows);
+  if (layout.count < 1) return std::nullopt;
 
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(fRenderer, &info);
   int32_t maxWidth = info.max_texture_width > 0 ? info.max_texture_width : MAX_SIDE;
   int32_t maxHeight = info.max_texture_height > 0 ? info.max_texture_height : MAX_SIDE;
-  if (frameWidth > maxWidth || frameHeight > maxHeight) return nullptr;
+  if (frameWidth > maxWidth || frameHeight > maxHeight) return std::nullopt;
 
-  // Frames keep their place in the pixmap when it fits into one texture; otherwise they are packed
+  // Frames keep their place in the source when it fits into one texture; otherwise they are packed
   // row by row into as many textures as needed (a tall tile column exceeds many GPUs' limit).
-  bool inPlace = columns * frameWidth <= maxWidth && rows * frameHeight <= maxHeight;
-  int32_t pageColumns = inPlace ? columns : maxWidth / frameWidth;
-  int32_t pageRows = inPlace ? rows : maxHeight / frameHeight;
-  int64_t perPage = int64_t{pageColumns} * pageRows;
-  bool opaque = pixmap.Format() == PixmapFormat::RGB24;
+  layout.inPlace = layout.columns * frameWidth <= maxWidth && layout.rows * frameHeight <= maxHeight;
+  layout.pageColumns = layout.inPlace ? layout.columns : maxWidth / frameWidth;
+  layout.pageRows = layout.inPlace ? layout.rows : maxHeight / frameHeight;
+  return layout;
+}
 
+std::shared_ptr<TSdlImage> TSdlRenderer2D::InPlaceImage(const TImageLayout& layout, int32_t frameWidth,
+                                                        int32_t frameHeight, SDL_Texture** page) {
+  *page = CreateTexture(layout.columns * frameWidth, layout.rows * frameHeight);
+  if (!*page) return nullptr;
   auto image = std::make_shared<TSdlImage>(fContext, frameWidth, frameHeight);
-  if (inPlace) {
+  image->fPages.push_back(*page);
+  for (int64_t n = 0; n < layout.count; ++n) {
+    int32_t x = static_cast<int32_t>(n % layout.columns) * frameWidth,
+            y = static_cast<int32_t>(n / layout.columns) * frameHeight;
+    image->fFrames.push_back({0, {x, y, frameWidth, frameHeight}});
+  }
+  return image;
+}
+
+ImagePtr TSdlRenderer2D::CreateImage(const TPixmap& pixmap, int32_t frameWidth, int32_t frameHeight,
+                                     int32_t frameCount) {
+  std::optional<TImageLayout> layout =
+      LayOutImage(pixmap.Width(), pixmap.Height(), frameWidth, frameHeight, frameCount);
+  if (!layout) return nullptr;
+  if (layout->inPlace) {
     // The pixmap's words are already ARGB, opaque in an RGB24 pixmap: uploaded as they are.
-    SDL_Texture* page = CreateTexture(columns * frameWidth, rows * frameHeight);
-    if (!page) return nullptr;
-    image->fPages.push_back(page);
-    for (int64_t n = 0; n < count; ++n) {
-      int32_t x = static_cast<int32_t>(n % columns) * frameWidth,
-              y = static_cast<int32_t>(n / columns) * frameHeight;
-      image->fFrames.push_back({0, {x, y, frameWidth, frameHeight}});
-    }
-    if (SDL_UpdateTexture(page, nullptr, pixmap.Pixels().data(), pixmap.Width() * 4) != 0) return nullptr;
+    SDL_Texture* page = nullptr;
+    std::shared_ptr<TSdlImage> image = InPlaceImage(*layout, frameWidth, frameHeight, &page);
+    if (!image || SDL_UpdateTexture(page, nullptr, pixmap.Pixels().data(), pixmap.Width() * 4) != 0)
+      return nullptr;
     return image;
   }
+  const int32_t columns = layout->columns, pageColumns = layout->pageColumns;
+  const int64_t count = layout->count, perPage = int64_t{pageColumns} * layout->pageRows;
+  bool opaque = pixmap.Format() == PixmapFormat::RGB24;
+  auto image = std::make_shared<TSdlImage>(fContext, frameWidth, frameHeight);
   std::vector<uint32_t> buffer;
   for (int64_t first = 0; first < count; first += perPage) {
     int64_t onPage = std::min(perPage, count - first);
-    int32_t usedRows = inPlace ? rows : static_cast<int32_t>((onPage + pageColumns - 1) / pageColumns);
+    int32_t usedRows = static_cast<int32_t>((onPage + pageColumns - 1) / pageColumns);
     int32_t texWidth = pageColumns * frameWidth, texHeight = usedRows * frameHeight;
     SDL_Texture* page = CreateTexture(texWidth, texHeight);
     if (!page) return nullptr;  // the image frees the pages made so far
@@ -394,6 +416,26 @@ ImagePtr TSdlRenderer2D::CreateImage(const TPixmap& pixmap, int32_t frameWidth, 
       image->fFrames.push_back({image->fPages.size() - 1, {dstX, dstY, frameWidth, frameHeight}});
     }
     if (SDL_UpdateTexture(page, nullptr, buffer.data(), texWidth * 4) != 0) return nullptr;
+  }
+  return image;
+}
+
+ImagePtr TSdlRenderer2D::CreateImage(const TBitmap& bitmap, bool alpha, int32_t frameWidth,
+                                     int32_t frameHeight, int32_t frameCount) {
+  std::optional<TImageLayout> layout =
+      LayOutImage(bitmap.fWidth, bitmap.fHeight, frameWidth, frameHeight, frameCount);
+  if (!layout) return nullptr;
+  // Packing frames into pages reads them from anywhere in the source.
+  if (!layout->inPlace) return CreateImage(*bitmap.ToPixmap(alpha), frameWidth, frameHeight, frameCount);
+  SDL_Texture* page = nullptr;
+  std::shared_ptr<TSdlImage> image = InPlaceImage(*layout, frameWidth, frameHeight, &page);
+  if (!image) return nullptr;
+  const int32_t width = layout->columns * frameWidth, height = layout->rows * frameHeight;
+  const int32_t bandRows = std::max<int32_t>(1, UPLOAD_BAND_PIXELS / std::max(bitmap.fWidth, 1));
+  for (int32_t top = 0; top < height; top += bandRows) {
+    SDL_Rect band{0, top, width, std::min(bandRows, height - top)};
+    PixmapPtr pixels = bitmap.RowsToPixmap(alpha, top, band.h);
+    if (SDL_UpdateTexture(page, &band, pixels->Pixels().data(), pixels->Width() * 4) != 0) return nullptr;
   }
   return image;
 }

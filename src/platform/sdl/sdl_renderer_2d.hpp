@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/clock.hpp"
@@ -83,6 +84,8 @@ class TSdlRenderer2D : public IGraphics {
 
   ImagePtr CreateImage(const TPixmap& pixmap, int32_t frameWidth, int32_t frameHeight,
                        int32_t frameCount) override;
+  ImagePtr CreateImage(const TBitmap& bitmap, bool alpha, int32_t frameWidth, int32_t frameHeight,
+                       int32_t frameCount) override;
   void DrawImage(const IImage& image, float x, float y, int32_t frame) override;
   ImagePtr CreateCanvas() override;
   bool DrawTo(const IImage* canvas) override;
@@ -105,6 +108,15 @@ class TSdlRenderer2D : public IGraphics {
   struct TPixelRect {
     int32_t left, top, right, bottom;  // right and bottom exclusive
   };
+  // Where an image's frames go: columns x rows of them in the source, count used.
+  struct TImageLayout {
+    int32_t columns = 0, rows = 0;
+    int64_t count = 0;
+    bool inPlace = false;  // one texture with the frames where the source has them
+    int32_t pageColumns = 0, pageRows = 0;
+  };
+  // A bitmap goes to its texture this many pixels at a time.
+  static constexpr int32_t UPLOAD_BAND_PIXELS = 16384;
 
   TPixelRect ScaledRect(float x, float y, float width, float height) const;
   bool CanDraw() const { return fRenderer != nullptr && !fViewportEmpty; }
@@ -113,6 +125,12 @@ class TSdlRenderer2D : public IGraphics {
   TTF_Font* Font();
   SDL_Texture* RenderTextTexture(const std::string& text, int32_t* width, int32_t* height);
   SDL_Texture* CreateTexture(int32_t width, int32_t height);
+  // Null when the source holds no frame or a frame exceeds the largest texture.
+  std::optional<TImageLayout> LayOutImage(int32_t width, int32_t height, int32_t frameWidth,
+                                          int32_t frameHeight, int32_t frameCount) const;
+  // The image of an in-place layout, and its texture, still to be filled.
+  std::shared_ptr<TSdlImage> InPlaceImage(const TImageLayout& layout, int32_t frameWidth, int32_t frameHeight,
+                                          SDL_Texture** page);
   // The image as one of this window's, or null.
   const TSdlImage* OwnImage(const IImage& image) const;
 

@@ -246,6 +246,26 @@ TEST_F(Renderer2D, FramesBeyondTheTextureSizeLimitArePackedIntoSeveralTextures) 
   }
 }
 
+TEST_F(Renderer2D, ABitmapGoesToItsImageBandByBandWithTheColoursOfItsPixmap) {
+  // 200 tiles of 16 x 16 in one column: the bands of 1024 rows end inside no tile, then inside one.
+  constexpr int32_t COUNT = 200;
+  TBitmap column;
+  column.Init(16, 16 * COUNT);
+  for (size_t value = 0; value < 256; ++value)
+    (*column.fColorTable)[value] = 0xFF000000u | (value * 0x010203u);
+  for (int32_t n = 0; n < COUNT; ++n) {
+    std::fill_n(column.fPixels.begin() + n * 256, 256, static_cast<uint8_t>(n));
+  }
+  ImagePtr image = graphics.CreateImage(column, false, 16, 16, COUNT);
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(image->FrameCount(), COUNT);
+  for (int32_t n : {1, 63, 64, 65, 127, 128, COUNT - 1}) {
+    graphics.Clear();
+    graphics.DrawImage(*image, 0, 0, n);
+    EXPECT_EQ(FindColour(*Frame(), column.ToPixmap(false)->GetPixel(0, n * 16)).count, 256) << n;
+  }
+}
+
 TEST_F(Renderer2D, ImagesNeedAtLeastOneWholeFrame) {
   TPixmap pixmap(8, 8, PixmapFormat::RGB24);
   EXPECT_EQ(graphics.CreateImage(pixmap, 16, 16, 1), nullptr);
