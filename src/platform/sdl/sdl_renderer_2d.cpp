@@ -326,11 +326,13 @@ int32_t TSdlRenderer2D::TextHeight(const std::string&) {
   return font ? fTtf->FontHeight(font) : 0;
 }
 
-SDL_Texture* TSdlRenderer2D::CreateTexture(int32_t width, int32_t height) {
+SDL_Texture* TSdlRenderer2D::CreateTexture(int32_t width, int32_t height, bool opaque) {
   SDL_Texture* texture =
       SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!texture) return nullptr;
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  // Blending an opaque pixel gives the pixel itself, but costs the software renderer several times a
+  // plain copy: a screen of tiles took the first frame half a millisecond.
+  SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, fState.filteredImages ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   return texture;
 }
@@ -361,8 +363,9 @@ std::optional<TSdlRenderer2D::TImageLayout> TSdlRenderer2D::LayOutImage(int32_t 
 }
 
 std::shared_ptr<TSdlImage> TSdlRenderer2D::InPlaceImage(const TImageLayout& layout, int32_t frameWidth,
-                                                        int32_t frameHeight, SDL_Texture** page) {
-  *page = CreateTexture(layout.columns * frameWidth, layout.rows * frameHeight);
+                                                        int32_t frameHeight, bool opaque,
+                                                        SDL_Texture** page) {
+  *page = CreateTexture(layout.columns * frameWidth, layout.rows * frameHeight, opaque);
   if (!*page) return nullptr;
   auto image = std::make_shared<TSdlImage>(fContext, frameWidth, frameHeight);
   image->fPages.push_back(*page);
@@ -379,24 +382,24 @@ ImagePtr TSdlRenderer2D::CreateImage(const TPixmap& pixmap, int32_t frameWidth, 
   std::optional<TImageLayout> layout =
       LayOutImage(pixmap.Width(), pixmap.Height(), frameWidth, frameHeight, frameCount);
   if (!layout) return nullptr;
+  bool opaque = pixmap.Format() == PixmapFormat::RGB24;
   if (layout->inPlace) {
     // The pixmap's words are already ARGB, opaque in an RGB24 pixmap: uploaded as they are.
     SDL_Texture* page = nullptr;
-    std::shared_ptr<TSdlImage> image = InPlaceImage(*layout, frameWidth, frameHeight, &page);
+    std::shared_ptr<TSdlImage> image = InPlaceImage(*layout, frameWidth, frameHeight, opaque, &page);
     if (!image || SDL_UpdateTexture(page, nullptr, pixmap.Pixels().data(), pixmap.Width() * 4) != 0)
       return nullptr;
     return image;
   }
   const int32_t columns = layout->columns, pageColumns = layout->pageColumns;
   const int64_t count = layout->count, perPage = int64_t{pageColumns} * layout->pageRows;
-  bool opaque = pixmap.Format() == PixmapFormat::RGB24;
   auto image = std::make_shared<TSdlImage>(fContext, frameWidth, frameHeight);
   std::vector<uint32_t> buffer;
   for (int64_t first = 0; first < count; first += perPage) {
     int64_t onPage = std::min(perPage, count - first);
     int32_t usedRows = static_cast<int32_t>((onPage + pageColumns - 1) / pageColumns);
     int32_t texWidth = pageColumns * frameWidth, texHeight = usedRows * frameHeight;
-    SDL_Texture* page = CreateTexture(texWidth, texHeight);
+    SDL_Texture* page = CreateTexture(texWidth, texHeight, opaque);
     if (!page) return nullptr;  // the image frees the pages made so far
     image->fPages.push_back(page);
     buffer.assign(static_cast<size_t>(texWidth) * texHeight, 0);
@@ -428,7 +431,7 @@ ImagePtr TSdlRenderer2D::CreateImage(const TBitmap& bitmap, bool alpha, int32_t 
   // Packing frames into pages reads them from anywhere in the source.
   if (!layout->inPlace) return CreateImage(*bitmap.ToPixmap(alpha), frameWidth, frameHeight, frameCount);
   SDL_Texture* page = nullptr;
-  std::shared_ptr<TSdlImage> image = InPlaceImage(*layout, frameWidth, frameHeight, &page);
+  std::shared_ptr<TSdlImage> image = InPlaceImage(*layout, frameWidth, frameHeight, !alpha, &page);
   if (!image) return nullptr;
   const int32_t width = layout->columns * frameWidth, height = layout->rows * frameHeight;
   const int32_t bandRows = std::max<int32_t>(1, UPLOAD_BAND_PIXELS / std::max(bitmap.fWidth, 1));

@@ -124,13 +124,14 @@ class TSdlRenderer2D : public IGraphics {
   void WaitForFrame();
   TTF_Font* Font();
   SDL_Texture* RenderTextTexture(const std::string& text, int32_t* width, int32_t* height);
-  SDL_Texture* CreateTexture(int32_t width, int32_t height);
+  // Drawn without blending when opaque.
+  SDL_Texture* CreateTexture(int32_t width, int32_t height, bool opaque);
   // Null when the source holds no frame or a frame exceeds the largest texture.
   std::optional<TImageLayout> LayOutImage(int32_t width, int32_t height, int32_t frameWidth,
                                           int32_t frameHeight, int32_t frameCount) const;
   // The image of an in-place layout, and its texture, still to be filled.
   std::shared_ptr<TSdlImage> InPlaceImage(const TImageLayout& layout, int32_t frameWidth, int32_t frameHeight,
-                                          SDL_Texture** page);
+                                          bool opaque, SDL_Texture** page);
   // The image as one of this window's, or null.
   const TSdlImage* OwnImage(const IImage& image) const;
 
