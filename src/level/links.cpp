@@ -39,16 +39,23 @@ void ForEachBit(uint64_t bits, Visit visit) {
   for (; bits != 0; bits &= bits - 1) visit(static_cast<uint32_t>(std::countr_zero(bits)));
 }
 
-// The keyed cells of a level, one bit each in blocks as ForEachRowBlock gives them, and the first
-// target of each key in row order (NONE for a key without one).
+// A block's keyed cells, one bit each, and the source key they all have (-1 when they differ).
+struct TScannedBlock {
+  uint64_t Cells;
+  int SourceKey;
+};
+
+// The keyed cells of a level in blocks as ForEachRowBlock gives them, and the first target of each
+// key in row order (NONE for a key without one).
 template <class Rule>
 struct TKeyedScan {
-  std::vector<uint64_t> Blocks;
+  std::vector<TScannedBlock> Blocks;
   size_t KeyedCount = 0;
   std::array<int32_t, Rule::KEYS> FirstTarget;
 };
 
-// One pass over plane 1; only the few blocks holding a key not seen before are looked at cell by cell.
+// One pass over plane 1. A block is looked at cell by cell only while some key has no target yet, and
+// only when its cells do not all have one target key already found.
 template <class Rule>
 TKeyedScan<Rule> ScanKeyedCells(const TVorticonMap& map) {
   TKeyedScan<Rule> scan;
@@ -60,10 +67,11 @@ TKeyedScan<Rule> ScanKeyedCells(const TVorticonMap& map) {
   ForEachRowBlock(map, [&](size_t rowStart, size_t x, size_t count) {
     const size_t start = rowStart + x;
     const TKeyedBlock block = ScanKeyedBlock<Rule>(plane + start, count);
-    scan.Blocks.push_back(block.Cells);
+    scan.Blocks.push_back({block.Cells, SharedSourceKey<Rule>(block)});
     scan.KeyedCount += block.Count;
-    if ((block.TargetKeys & missing) == 0) return;
-    ForEachBit(block.Cells, [&](size_t i) {
+    const int sharedTarget = SharedTargetKey<Rule>(block);
+    if (missing == 0 || block.Count == 0 || (sharedTarget >= 0 && (missing >> sharedTarget & 1) == 0)) return;
+    ForEachBit(block.Cells, [&](uint32_t i) {
       const uint16_t key = Rule::TargetKey(plane[start + i]);
       if ((missing >> key & 1) == 0) return;
       scan.FirstTarget[key] = static_cast<int32_t>(start + i);
@@ -139,35 +147,44 @@ std::optional<std::pair<int32_t, int32_t>> FindLinkTarget(const MapPtr& map, con
 namespace {
 
 // Marker-pair and bit-pattern links, row by row: each source's entry is its key's target with the row
-// already filled in, so a link costs a copy and its column. A source whose key has no target is
-// written too but not counted, so the next link takes its place.
+// already filled in, so a link costs a copy and its column; where a block's sources share a key, not
+// even the key is looked up.
 template <class Rule>
 void CollectKeyedLinks(const TVorticonMap& map, const TKeyedScan<Rule>& scan, TLinkList& list) {
   std::array<TLinkEntry, Rule::KEYS> target{};
-  std::array<uint8_t, Rule::KEYS> found{};
+  std::array<bool, Rule::KEYS> found{};
   for (size_t key = 0; key < Rule::KEYS; ++key) {
     const int32_t first = scan.FirstTarget[key];
     found[key] = first != TLinkTargetIndex::NONE;
     if (found[key]) target[key] = {0, first % map.Width, 0, first / map.Width};
   }
-  list.resize(scan.KeyedCount + 1);
+  list.resize(scan.KeyedCount);
   TLinkEntry* out = list.data();
   const uint16_t* plane = map.Planes[1].data();
-  const uint64_t* block = scan.Blocks.data();
+  const TScannedBlock* block = scan.Blocks.data();
   ForEachRowBlock(map, [&](size_t rowStart, size_t x, size_t /*count*/) {
     if (x == 0) {
       for (TLinkEntry& entry : target)
         entry.y1 = static_cast<int32_t>(rowStart / static_cast<size_t>(map.Width));
     }
-    const uint16_t* cells = plane + rowStart + x;
     const auto column = static_cast<int32_t>(x);
-    ForEachBit(*block++, [&](uint32_t i) {
-      const uint16_t key = Rule::SourceKey(cells[i]);
-      if (!found[key]) return;
-      *out = target[key];
+    auto add = [&](const TLinkEntry& link, uint32_t i) {
+      *out = link;
       out->x1 = column + static_cast<int32_t>(i);
       ++out;
-    });
+    };
+    const TScannedBlock& scanned = *block++;
+    if (scanned.SourceKey >= 0) {
+      if (!found[scanned.SourceKey]) return;
+      const TLinkEntry link = target[scanned.SourceKey];
+      ForEachBit(scanned.Cells, [&](uint32_t i) { add(link, i); });
+    } else {
+      const uint16_t* cells = plane + rowStart + x;
+      ForEachBit(scanned.Cells, [&](uint32_t i) {
+        const uint16_t key = Rule::SourceKey(cells[i]);
+        if (found[key]) add(target[key], i);
+      });
+    }
   });
   list.resize(static_cast<size_t>(out - list.data()));
 }

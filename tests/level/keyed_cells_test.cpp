@@ -4,22 +4,33 @@
 
 #include <bit>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace zentrova {
 namespace {
 
-// Every length of block from 0 to 64 cells, each starting at every offset of a 16-cell group, against
-// the rule applied to one cell at a time. Values are drawn so that every key is a source and a target.
+uint16_t KeyedValue(std::mt19937& random, uint16_t bits) {
+  return static_cast<uint16_t>(bits | (random() & 0xFF));
+}
+
+// Every length of block from 0 to 64 cells, starting at every offset of a 16-cell group, against the
+// rule applied to one cell at a time. Every third round the keyed cells share their keys, every third
+// they differ only in their target keys.
 template <class Rule>
 void ExpectBlocksMatchTheRule() {
   std::mt19937 random(11);
   std::vector<uint16_t> cells(64 + 16);
-  for (int round = 0; round < 200; ++round) {
+  for (int round = 0; round < 300; ++round) {
+    const auto sharedBits = static_cast<uint16_t>(KeyedValue(random, Rule::VALUE) & ~Rule::TARGET_KEY_MASK);
     for (uint16_t& v : cells) {
       switch (random() % 4) {
         case 0:
-          v = static_cast<uint16_t>(Rule::VALUE | (random() & 0xFF));
+          if (round % 3 == 0) {
+            v = KeyedValue(random, Rule::VALUE);
+          } else {
+            v = static_cast<uint16_t>(sharedBits | (round % 3 == 2 ? random() & Rule::TARGET_KEY_MASK : 0));
+          }
           break;
         case 1:
           v = static_cast<uint16_t>(random());
@@ -34,16 +45,20 @@ void ExpectBlocksMatchTheRule() {
     }
     for (size_t count = 0; count <= 64; ++count) {
       const size_t start = static_cast<size_t>(round) % 16;
-      TKeyedBlock expected;
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", " << count << " cells from " << start);
+      uint64_t keyed = 0;
+      std::set<int> sourceKeys, targetKeys;
       for (size_t i = 0; i < count; ++i) {
         if (!IsKeyed<Rule>(cells[start + i])) continue;
-        expected.Cells |= uint64_t{1} << i;
-        expected.TargetKeys |= 1u << Rule::TargetKey(cells[start + i]);
+        keyed |= uint64_t{1} << i;
+        sourceKeys.insert(Rule::SourceKey(cells[start + i]));
+        targetKeys.insert(Rule::TargetKey(cells[start + i]));
       }
       TKeyedBlock block = ScanKeyedBlock<Rule>(cells.data() + start, count);
-      ASSERT_EQ(block.Cells, expected.Cells) << count << " cells from " << start;
-      ASSERT_EQ(block.TargetKeys, expected.TargetKeys) << count << " cells from " << start;
-      ASSERT_EQ(block.Count, static_cast<uint32_t>(std::popcount(expected.Cells))) << count;
+      ASSERT_EQ(block.Cells, keyed);
+      ASSERT_EQ(block.Count, static_cast<uint32_t>(std::popcount(keyed)));
+      ASSERT_EQ(SharedSourceKey<Rule>(block), sourceKeys.size() == 1 ? *sourceKeys.begin() : -1);
+      ASSERT_EQ(SharedTargetKey<Rule>(block), targetKeys.size() == 1 ? *targetKeys.begin() : -1);
     }
   }
 }
