@@ -1,7 +1,5 @@
 #include "level/links.hpp"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <bit>
 #include <chrono>
@@ -81,13 +79,6 @@ TKeyedScan<Rule> ScanKeyedCells(const TVorticonMap& map) {
   return scan;
 }
 
-bool IsMarkerSource(uint16_t v) {
-  return IsKeyed<TMarkerRule>(v);
-}
-bool IsPatternSource(uint16_t v) {
-  return IsKeyed<TPatternRule>(v);
-}
-
 }  // namespace
 
 void TLinkTargetIndex::Update(const MapPtr& map) {
@@ -132,11 +123,11 @@ std::optional<std::pair<int32_t, int32_t>> FindLinkTarget(const MapPtr& map, con
       return std::make_pair(tx, ty);
     }
     case 3:
-      if (!IsMarkerSource(v)) return std::nullopt;
+      if (!IsKeyed<TMarkerRule>(v)) return std::nullopt;
       index.Update(map);
       return cellOf(index.MarkerTarget(v));
     case 4:
-      if (!IsPatternSource(v)) return std::nullopt;
+      if (!IsKeyed<TPatternRule>(v)) return std::nullopt;
       index.Update(map);
       return cellOf(index.PatternTarget(v));
     default:
