@@ -18,7 +18,8 @@ std::optional<std::pair<int32_t, int32_t>> FindLinkTarget(TViewerState& state, u
 }
 
 int BuildLinkList(TViewerState& state) {
-  state.LinkList = BuildLinkList(state.CurrentMap, LinkRulesOf(state), state.LinkTargets, state.LevelNumber);
+  if (!state.LinkList) state.LinkList.emplace();
+  BuildLinkList(state.CurrentMap, LinkRulesOf(state), state.LinkTargets, state.LevelNumber, *state.LinkList);
   return 0;
 }
 

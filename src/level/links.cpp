@@ -1,8 +1,11 @@
 #include "level/links.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
 
 #include "base/log.hpp"
+#include "level/keyed_cells.hpp"
 
 namespace zentrova {
 
@@ -10,17 +13,70 @@ namespace {
 
 constexpr uint16_t LOWEST_LINK_VALUE = 20;
 
-bool IsMarkerTarget(uint16_t w, uint16_t key) {
-  return (w & 0xFF0) == (0xF00 | (key << 4));
+// The cells of plane 1 that belong to the level; cells past a short plane read as 0, which is no
+// source of any rule.
+size_t LevelCells(const TVorticonMap& map) {
+  return std::min(map.Planes[1].size(), static_cast<size_t>(map.Width) * map.Height);
 }
-bool IsPatternTarget(uint16_t w, uint16_t key) {
-  return (w & 0x2C) == (0x20 | (key << 2)) && w != 0xFF;
+
+// Calls visit(rowStart, x, count) for the level's cells in blocks of up to 64 cells of one row, in
+// row order.
+template <class Visit>
+void ForEachRowBlock(const TVorticonMap& map, Visit visit) {
+  const size_t cells = LevelCells(map);
+  const auto width = static_cast<size_t>(map.Width);
+  for (size_t rowStart = 0; rowStart < cells; rowStart += width) {
+    const size_t rowCells = std::min(width, cells - rowStart);
+    for (size_t x = 0; x < rowCells; x += 64) visit(rowStart, x, std::min<size_t>(64, rowCells - x));
+  }
 }
-bool IsMarkerSource(uint16_t v) {
-  return (v & 0xF00) == 0xF00;
+
+// Calls visit(i) for each bit i set in bits, lowest first.
+template <class Visit>
+void ForEachBit(uint64_t bits, Visit visit) {
+  for (; bits != 0; bits &= bits - 1) visit(static_cast<uint32_t>(std::countr_zero(bits)));
 }
-bool IsPatternSource(uint16_t v) {
-  return (v & 0x20) != 0 && v != 0xFF;
+
+// A block's keyed cells, one bit each, and the source key they all have (-1 when they differ).
+struct TScannedBlock {
+  uint64_t Cells;
+  int SourceKey;
+};
+
+// The keyed cells of a level in blocks as ForEachRowBlock gives them, and the first target of each
+// key in row order (NONE for a key without one).
+template <class Rule>
+struct TKeyedScan {
+  std::vector<TScannedBlock> Blocks;
+  size_t KeyedCount = 0;
+  std::array<int32_t, Rule::KEYS> FirstTarget;
+};
+
+// One pass over plane 1. A block is looked at cell by cell only while some key has no target yet, and
+// only when its cells do not all have one target key already found.
+template <class Rule>
+TKeyedScan<Rule> ScanKeyedCells(const TVorticonMap& map) {
+  TKeyedScan<Rule> scan;
+  const auto blocksPerRow = (static_cast<size_t>(map.Width) + 63) / 64;
+  scan.Blocks.reserve(blocksPerRow * static_cast<size_t>(map.Height));
+  scan.FirstTarget.fill(TLinkTargetIndex::NONE);
+  const uint16_t* plane = map.Planes[1].data();
+  uint32_t missing = (1u << Rule::KEYS) - 1;
+  ForEachRowBlock(map, [&](size_t rowStart, size_t x, size_t count) {
+    const size_t start = rowStart + x;
+    const TKeyedBlock block = ScanKeyedBlock<Rule>(plane + start, count);
+    scan.Blocks.push_back({block.Cells, SharedSourceKey<Rule>(block)});
+    scan.KeyedCount += block.Count;
+    const int sharedTarget = SharedTargetKey<Rule>(block);
+    if (missing == 0 || block.Count == 0 || (sharedTarget >= 0 && (missing >> sharedTarget & 1) == 0)) return;
+    ForEachBit(block.Cells, [&](uint32_t i) {
+      const uint16_t key = Rule::TargetKey(plane[start + i]);
+      if ((missing >> key & 1) == 0) return;
+      scan.FirstTarget[key] = static_cast<int32_t>(start + i);
+      missing &= ~(1u << key);
+    });
+  });
+  return scan;
 }
 
 }  // namespace
@@ -31,30 +87,16 @@ void TLinkTargetIndex::Update(const MapPtr& map) {
   fMarkersFound = fPatternsFound = false;
 }
 
-void TLinkTargetIndex::FindTargets(int firstKey) {
-  const bool markers = firstKey == 0;
-  (markers ? fMarkersFound : fPatternsFound) = true;
-  if (markers) {
-    fMarker.fill(NONE);
-  } else {
-    fPattern.fill(NONE);
-  }
-  if (!fMap || fMap->Planes.size() < 2) return;
-  const std::vector<uint16_t>& plane = fMap->Planes[1];
-  size_t cells = std::min(plane.size(), static_cast<size_t>(fMap->Width) * fMap->Height);
-  // One bit per key still missing; the loop branches only on a key's first target, which keeps it
-  // fast where targets lie at random.
-  uint32_t missing = markers ? 0xFFFF : 0xF;
-  for (size_t i = 0; i < cells; ++i) {
-    uint16_t w = plane[i];
-    // A value matches at most one key of each rule: the key is part of the bits compared.
-    uint16_t key = markers ? (w >> 4) & 0xF : (w >> 2) & 3;
-    uint32_t hit = uint32_t{markers ? IsMarkerTarget(w, key) : IsPatternTarget(w, key)} << key;
-    if ((hit & missing) == 0) continue;
-    (markers ? fMarker[key] : fPattern[key]) = static_cast<int32_t>(i);
-    missing &= ~hit;
-    if (missing == 0) break;
-  }
+void TLinkTargetIndex::FindMarkerTargets() {
+  fMarkersFound = true;
+  fMarker.fill(NONE);
+  if (fMap && fMap->Planes.size() >= 2) fMarker = ScanKeyedCells<TMarkerRule>(*fMap).FirstTarget;
+}
+
+void TLinkTargetIndex::FindPatternTargets() {
+  fPatternsFound = true;
+  fPattern.fill(NONE);
+  if (fMap && fMap->Planes.size() >= 2) fPattern = ScanKeyedCells<TPatternRule>(*fMap).FirstTarget;
 }
 
 std::optional<std::pair<int32_t, int32_t>> FindLinkTarget(const MapPtr& map, const TLinkRules& rules,
@@ -81,11 +123,11 @@ std::optional<std::pair<int32_t, int32_t>> FindLinkTarget(const MapPtr& map, con
       return std::make_pair(tx, ty);
     }
     case 3:
-      if (!IsMarkerSource(v)) return std::nullopt;
+      if (!IsKeyed<TMarkerRule>(v)) return std::nullopt;
       index.Update(map);
       return cellOf(index.MarkerTarget(v));
     case 4:
-      if (!IsPatternSource(v)) return std::nullopt;
+      if (!IsKeyed<TPatternRule>(v)) return std::nullopt;
       index.Update(map);
       return cellOf(index.PatternTarget(v));
     default:
@@ -95,59 +137,67 @@ std::optional<std::pair<int32_t, int32_t>> FindLinkTarget(const MapPtr& map, con
 
 namespace {
 
-// Marker-pair and bit-pattern links in one pass over plane 1 without a call or a branch per cell: the
-// target comes from the index by the value's low four bits.
-template <bool (*IsSource)(uint16_t)>
-void CollectKeyedLinks(const TVorticonMap& map, const std::array<int32_t, 16>& targetOfKey, TLinkList& list) {
-  const std::vector<uint16_t>& plane = map.Planes[1];
-  const size_t cells = std::min(plane.size(), static_cast<size_t>(map.Width) * map.Height);
-  // Cells past the plane read as 0, which is no source of either kind.
-  size_t sources = 0;
-  for (size_t i = 0; i < cells; ++i) sources += IsSource(plane[i]);
-  list.reserve(sources);
-  std::array<TLinkEntry, 16> target{};
-  std::array<bool, 16> found{};
-  for (size_t key = 0; key < 16; ++key) {
-    found[key] = targetOfKey[key] != TLinkTargetIndex::NONE;
-    if (found[key]) target[key] = {0, targetOfKey[key] % map.Width, 0, targetOfKey[key] / map.Width};
+// Marker-pair and bit-pattern links, row by row: each source's entry is its key's target with the row
+// already filled in, so a link costs a copy and its column; where a block's sources share a key, not
+// even the key is looked up.
+template <class Rule>
+void CollectKeyedLinks(const TVorticonMap& map, const TKeyedScan<Rule>& scan, TLinkList& list) {
+  std::array<TLinkEntry, Rule::KEYS> target{};
+  std::array<bool, Rule::KEYS> found{};
+  for (size_t key = 0; key < Rule::KEYS; ++key) {
+    const int32_t first = scan.FirstTarget[key];
+    found[key] = first != TLinkTargetIndex::NONE;
+    if (found[key]) target[key] = {0, first % map.Width, 0, first / map.Width};
   }
-  // Each row's links are written to a scratch row unconditionally, the count advancing only for a
-  // link, and then appended: sources spread at random would defeat branch prediction.
-  std::vector<TLinkEntry> row(static_cast<size_t>(map.Width) + 1);
-  for (size_t rowStart = 0; rowStart < cells; rowStart += static_cast<size_t>(map.Width)) {
-    const auto y = static_cast<int32_t>(rowStart / static_cast<size_t>(map.Width));
-    const size_t rowEnd = std::min(cells, rowStart + static_cast<size_t>(map.Width));
-    size_t count = 0;
-    for (size_t i = rowStart; i < rowEnd; ++i) {
-      uint16_t v = plane[i];
-      TLinkEntry link = target[v & 0xF];
-      link.x1 = static_cast<int32_t>(i - rowStart);
-      link.y1 = y;
-      row[count] = link;
-      count += IsSource(v) & found[v & 0xF];
+  list.resize(scan.KeyedCount);
+  TLinkEntry* out = list.data();
+  const uint16_t* plane = map.Planes[1].data();
+  const TScannedBlock* block = scan.Blocks.data();
+  ForEachRowBlock(map, [&](size_t rowStart, size_t x, size_t /*count*/) {
+    if (x == 0) {
+      for (TLinkEntry& entry : target)
+        entry.y1 = static_cast<int32_t>(rowStart / static_cast<size_t>(map.Width));
     }
-    list.insert(list.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(count));
-  }
+    const auto column = static_cast<int32_t>(x);
+    auto add = [&](const TLinkEntry& link, uint32_t i) {
+      *out = link;
+      out->x1 = column + static_cast<int32_t>(i);
+      ++out;
+    };
+    const TScannedBlock& scanned = *block++;
+    if (scanned.SourceKey >= 0) {
+      if (!found[scanned.SourceKey]) return;
+      const TLinkEntry link = target[scanned.SourceKey];
+      ForEachBit(scanned.Cells, [&](uint32_t i) { add(link, i); });
+    } else {
+      const uint16_t* cells = plane + rowStart + x;
+      ForEachBit(scanned.Cells, [&](uint32_t i) {
+        const uint16_t key = Rule::SourceKey(cells[i]);
+        if (found[key]) add(target[key], i);
+      });
+    }
+  });
+  list.resize(static_cast<size_t>(out - list.data()));
 }
 
 }  // namespace
 
-TLinkList BuildLinkList(const MapPtr& map, const TLinkRules& rules, TLinkTargetIndex& index,
-                        int32_t levelNumber) {
-  TLinkList links;
-  if (rules.LinkType == 0 || !map || map->Planes.size() < 2 || map->Planes[1].empty()) return links;
+void BuildLinkList(const MapPtr& map, const TLinkRules& rules, TLinkTargetIndex& index, int32_t levelNumber,
+                   TLinkList& links) {
+  links.clear();
+  if (rules.LinkType == 0 || !map || map->Planes.size() < 2 || map->Planes[1].empty()) return;
   LogLine("Generating link list for level " + std::to_string(levelNumber) + "...");
   auto start = std::chrono::steady_clock::now();
   if (rules.LinkType == 3 || rules.LinkType == 4) {
     index.Update(map);
-    std::array<int32_t, 16> targetOfKey;
-    for (uint16_t key = 0; key < 16; ++key) {
-      targetOfKey[key] = rules.LinkType == 3 ? index.MarkerTarget(key) : index.PatternTarget(key);
-    }
     if (rules.LinkType == 3) {
-      CollectKeyedLinks<IsMarkerSource>(*map, targetOfKey, links);
+      auto scan = ScanKeyedCells<TMarkerRule>(*map);
+      index.KeepMarkerTargets(scan.FirstTarget);
+      CollectKeyedLinks(*map, scan, links);
     } else {
-      CollectKeyedLinks<IsPatternSource>(*map, targetOfKey, links);
+      auto scan = ScanKeyedCells<TPatternRule>(*map);
+      index.KeepPatternTargets(scan.FirstTarget);
+      CollectKeyedLinks(*map, scan, links);
     }
   } else {
     for (int32_t y = 0; y < map->Height; ++y) {
@@ -162,7 +212,6 @@ TLinkList BuildLinkList(const MapPtr& map, const TLinkRules& rules, TLinkTargetI
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   LogLine("Done. Found " + std::to_string(links.size()) + " link(s). Search took " +
           std::to_string(elapsed.count()) + " ms.");
-  return links;
 }
 
 }  // namespace zentrova

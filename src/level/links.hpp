@@ -8,18 +8,21 @@
 #include <optional>
 #include <vector>
 
+#include "base/default_init_allocator.hpp"
 #include "level/vorticon_map.hpp"
 
 namespace zentrova {
 
+// TLinkEntry{} is all zero; a plain declaration leaves it unset, so that the list can grow by a
+// whole level's links without first clearing them.
 struct TLinkEntry {
-  int32_t x1 = 0;
-  int32_t x2 = 0;
-  int32_t y1 = 0;
-  int32_t y2 = 0;
+  int32_t x1;
+  int32_t x2;
+  int32_t y1;
+  int32_t y2;
 };
 
-using TLinkList = std::vector<TLinkEntry>;
+using TLinkList = std::vector<TLinkEntry, TDefaultInitAllocator<TLinkEntry>>;
 
 // Marker-pair and bit-pattern links point at the first cell (in row order) whose value matches a key
 // taken from the source value; there are only 16 and 4 keys, so one pass over plane 1 finds every
@@ -31,18 +34,30 @@ class TLinkTargetIndex {
   // Starts over unless the index is for this very map; each rule's targets are looked for when
   // first asked for.
   void Update(const MapPtr& map);
-  int32_t MarkerTarget(uint16_t value) {
-    if (!fMarkersFound) FindTargets(0);
-    return fMarker[value & 0xF];
+  int32_t MarkerTarget(uint16_t value) { return MarkerTargets()[value & 0xF]; }
+  int32_t PatternTarget(uint16_t value) { return PatternTargets()[value & 3]; }
+  // The first target of each key, as plane-1 indexes.
+  const std::array<int32_t, 16>& MarkerTargets() {
+    if (!fMarkersFound) FindMarkerTargets();
+    return fMarker;
   }
-  int32_t PatternTarget(uint16_t value) {
-    if (!fPatternsFound) FindTargets(16);
-    return fPattern[value & 3];
+  const std::array<int32_t, 4>& PatternTargets() {
+    if (!fPatternsFound) FindPatternTargets();
+    return fPattern;
+  }
+  // Targets found while building the link list of the map of the last Update.
+  void KeepMarkerTargets(const std::array<int32_t, 16>& targets) {
+    fMarker = targets;
+    fMarkersFound = true;
+  }
+  void KeepPatternTargets(const std::array<int32_t, 4>& targets) {
+    fPattern = targets;
+    fPatternsFound = true;
   }
 
  private:
-  // Keys of the markers in bits 0-15, of the patterns in bits 16-19: the rule of firstKey.
-  void FindTargets(int firstKey);
+  void FindMarkerTargets();
+  void FindPatternTargets();
 
   MapPtr fMap;  // held, so that no other map can take its place at the same address
   std::array<int32_t, 16> fMarker{};
@@ -63,8 +78,9 @@ std::optional<std::pair<int32_t, int32_t>> FindLinkTarget(const MapPtr& map, con
                                                           TLinkTargetIndex& index, uint16_t v, int32_t x,
                                                           int32_t y);
 
-// The links of the map in row order, logging the count and the time taken.
-TLinkList BuildLinkList(const MapPtr& map, const TLinkRules& rules, TLinkTargetIndex& index,
-                        int32_t levelNumber);
+// Replaces links with those of the map in row order, logging the count and the time taken; the
+// list's storage is kept for the new links.
+void BuildLinkList(const MapPtr& map, const TLinkRules& rules, TLinkTargetIndex& index, int32_t levelNumber,
+                   TLinkList& links);
 
 }  // namespace zentrova

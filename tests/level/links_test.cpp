@@ -91,39 +91,66 @@ Target NaiveMarkerOrPattern(const TVorticonMap& map, int32_t linkType, uint16_t 
   return std::nullopt;
 }
 
+// Widths around the 64-cell blocks the list is built in and the 16 cells tested at once, and a plane
+// cut short of its width x height (the missing cells read as 0).
 TEST(BuildLinkList, MatchesThePlainScanOnRandomLevels) {
+  struct Shape {
+    int32_t width, height;
+    size_t planeCells;
+  };
+  const Shape shapes[] = {{30, 20, 600}, {100, 9, 900}, {129, 4, 516},
+                          {256, 3, 768}, {64, 5, 250},  {7, 40, 280}};
   std::mt19937 random(7);
-  for (int round = 0; round < 20; ++round) {
-    testing::LogCapture log;
-    TViewerState state;
-    std::vector<uint16_t> info(30 * 20);
-    const uint16_t pool[] = {0, 0, 0, 0xF00, 0xF15, 0xF2A, 0xF3F, 0x21, 0x2E, 0xFF, 0x22, 0x1F2, 0xF7};
-    for (uint16_t& v : info) v = pool[random() % std::size(pool)];
-    state.CurrentMap = Level(30, 20, info);
-    state.LevelNumber = 4;
-    for (int32_t linkType : {3, 4}) {
-      state.LinkType = linkType;
-      BuildLinkList(state);
-      TLinkList expected;
-      for (int32_t y = 0; y < 20; ++y) {
-        for (int32_t x = 0; x < 30; ++x) {
-          if (Target t = NaiveMarkerOrPattern(*state.CurrentMap, linkType, state.CurrentMap->Cell(1, x, y))) {
-            expected.push_back({x, t->first, y, t->second});
-          }
+  for (const Shape& shape : shapes) {
+    for (int round = 0; round < 4; ++round) {
+      SCOPED_TRACE(::testing::Message() << shape.width << " x " << shape.height << ", round " << round);
+      testing::LogCapture log;
+      TViewerState state;
+      std::vector<uint16_t> info(shape.planeCells);
+      // Round 0 draws from a few values, round 1 gives every key sources and targets of both rules,
+      // rounds 2 and 3 leave most keys without a target.
+      const uint16_t pool[] = {0,    0,    0,    0xF00, 0xF15, 0xF2A, 0xF3F,
+                               0x21, 0x2E, 0xFF, 0x22,  0x1F2, 0xF7,  0xFF0};
+      for (uint16_t& v : info) {
+        if (round == 1) {
+          v = static_cast<uint16_t>(random() % 2 ? 0xF00 | (random() & 0xFF) : random() & 0xFF);
+        } else {
+          v = pool[random() % (round == 0 ? std::size(pool) : 9)];
         }
       }
-      ASSERT_TRUE(state.LinkList);
-      ASSERT_EQ(state.LinkList->size(), expected.size());
-      for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(std::tie((*state.LinkList)[i].x1, (*state.LinkList)[i].y1, (*state.LinkList)[i].x2,
-                           (*state.LinkList)[i].y2),
-                  std::tie(expected[i].x1, expected[i].y1, expected[i].x2, expected[i].y2));
+      state.CurrentMap = Level(shape.width, shape.height, info);
+      state.CurrentMap->Planes[1].resize(shape.planeCells);
+      state.LevelNumber = 4;
+      for (int32_t linkType : {3, 4, 3}) {
+        state.LinkType = linkType;
+        BuildLinkList(state);
+        TLinkList expected;
+        for (int32_t y = 0; y < shape.height; ++y) {
+          for (int32_t x = 0; x < shape.width; ++x) {
+            if (Target t =
+                    NaiveMarkerOrPattern(*state.CurrentMap, linkType, state.CurrentMap->Cell(1, x, y))) {
+              expected.push_back({x, t->first, y, t->second});
+            }
+          }
+        }
+        ASSERT_TRUE(state.LinkList);
+        ASSERT_EQ(state.LinkList->size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+          EXPECT_EQ(std::tie((*state.LinkList)[i].x1, (*state.LinkList)[i].y1, (*state.LinkList)[i].x2,
+                             (*state.LinkList)[i].y2),
+                    std::tie(expected[i].x1, expected[i].y1, expected[i].x2, expected[i].y2));
+        }
+        // The targets the list found serve single lookups too.
+        for (const TLinkEntry& link : *state.LinkList) {
+          uint16_t v = state.CurrentMap->Cell(1, link.x1, link.y1);
+          ASSERT_EQ(FindLinkTarget(state, v, link.x1, link.y1), std::make_pair(link.x2, link.y2));
+        }
       }
+      std::vector<std::string> lines = log.Lines();
+      ASSERT_EQ(lines.size(), 6u);
+      EXPECT_EQ(lines[0], "Generating link list for level 4...");
+      EXPECT_EQ(lines[1].rfind("Done. Found ", 0), 0u);
     }
-    std::vector<std::string> lines = log.Lines();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "Generating link list for level 4...");
-    EXPECT_EQ(lines[1].rfind("Done. Found ", 0), 0u);
   }
 }
 

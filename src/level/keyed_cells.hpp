@@ -1,0 +1,129 @@
+// The cells of plane 1 that take part in marker-pair and bit-pattern links, looked at up to 64 at a
+// time. Levels can be mostly such cells, spread at random, so the tests run sixteen cells at once
+// where the processor allows it; the plain loops finish what is left and serve everywhere else.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace zentrova {
+
+// A keyed rule. A source's own bits always make it a target too: it points at the first cell whose
+// target key equals its source key, which may be itself.
+struct TMarkerRule {
+  static constexpr uint16_t MASK = 0xF00, VALUE = 0xF00;
+  static constexpr uint16_t EXCLUDED = 0;  // no marker anyway: nothing is left out
+  static constexpr int KEY_BITS = 4, TARGET_KEY_SHIFT = 4;
+  static constexpr int KEYS = 1 << KEY_BITS;
+  static constexpr uint16_t SOURCE_KEY_MASK = KEYS - 1, TARGET_KEY_MASK = (KEYS - 1) << TARGET_KEY_SHIFT;
+  static uint16_t SourceKey(uint16_t v) { return v & SOURCE_KEY_MASK; }
+  static uint16_t TargetKey(uint16_t v) { return (v & TARGET_KEY_MASK) >> TARGET_KEY_SHIFT; }
+};
+struct TPatternRule {
+  static constexpr uint16_t MASK = 0x20, VALUE = 0x20;
+  static constexpr uint16_t EXCLUDED = 0xFF;
+  static constexpr int KEY_BITS = 2, TARGET_KEY_SHIFT = 2;
+  static constexpr int KEYS = 1 << KEY_BITS;
+  static constexpr uint16_t SOURCE_KEY_MASK = KEYS - 1, TARGET_KEY_MASK = (KEYS - 1) << TARGET_KEY_SHIFT;
+  static uint16_t SourceKey(uint16_t v) { return v & SOURCE_KEY_MASK; }
+  static uint16_t TargetKey(uint16_t v) { return (v & TARGET_KEY_MASK) >> TARGET_KEY_SHIFT; }
+};
+
+template <class Rule>
+bool IsKeyed(uint16_t v) {
+  return (v & Rule::MASK) == Rule::VALUE && v != Rule::EXCLUDED;
+}
+
+namespace keyed_cells_detail {
+
+#if defined(__SSE2__)
+inline __m128i Broadcast(uint16_t value) {
+  return _mm_set1_epi16(static_cast<int16_t>(value));
+}
+
+inline __m128i Load8(const uint16_t* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// All ones in the lanes of the keyed cells.
+template <class Rule>
+__m128i KeyedLanes(__m128i v) {
+  __m128i matching = _mm_cmpeq_epi16(_mm_and_si128(v, Broadcast(Rule::MASK)), Broadcast(Rule::VALUE));
+  return _mm_andnot_si128(_mm_cmpeq_epi16(v, Broadcast(Rule::EXCLUDED)), matching);
+}
+
+inline uint16_t OrOfLanes(__m128i v) {
+  v = _mm_or_si128(v, _mm_srli_si128(v, 8));
+  v = _mm_or_si128(v, _mm_srli_si128(v, 4));
+  v = _mm_or_si128(v, _mm_srli_si128(v, 2));
+  return static_cast<uint16_t>(_mm_cvtsi128_si32(v));
+}
+
+inline uint32_t SumOfLanes(__m128i v) {
+  __m128i pairs = _mm_madd_epi16(v, Broadcast(1));
+  pairs = _mm_add_epi32(pairs, _mm_srli_si128(pairs, 8));
+  pairs = _mm_add_epi32(pairs, _mm_srli_si128(pairs, 4));
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(pairs));
+}
+#endif
+
+}  // namespace keyed_cells_detail
+
+// What a block of up to 64 cells holds for a rule: its keyed cells, one bit each, their count, and
+// the bits set in any and in all of their values, which tell whether they share a key.
+struct TKeyedBlock {
+  uint64_t Cells = 0;
+  uint32_t Count = 0;  // of Cells' bits, which the processor might not count in one step
+  uint16_t AnyBits = 0;
+  uint16_t AllBits = 0xFFFF;
+};
+
+template <class Rule>
+TKeyedBlock ScanKeyedBlock(const uint16_t* cells, size_t count) {
+  TKeyedBlock block;
+  size_t i = 0;
+#if defined(__SSE2__)
+  using namespace keyed_cells_detail;
+  // The bits set in any keyed value, and those clear in any.
+  __m128i set = _mm_setzero_si128(), clear = _mm_setzero_si128(), counts = _mm_setzero_si128();
+  for (; i + 16 <= count; i += 16) {
+    __m128i low = Load8(cells + i), high = Load8(cells + i + 8);
+    __m128i keyedLow = KeyedLanes<Rule>(low), keyedHigh = KeyedLanes<Rule>(high);
+    auto sixteen = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(keyedLow, keyedHigh)));
+    block.Cells |= uint64_t{sixteen} << i;
+    counts = _mm_sub_epi16(counts, _mm_add_epi16(keyedLow, keyedHigh));  // each keyed lane is -1
+    set = _mm_or_si128(set, _mm_or_si128(_mm_and_si128(keyedLow, low), _mm_and_si128(keyedHigh, high)));
+    clear =
+        _mm_or_si128(clear, _mm_or_si128(_mm_andnot_si128(low, keyedLow), _mm_andnot_si128(high, keyedHigh)));
+  }
+  block.Count = SumOfLanes(counts);
+  block.AnyBits = OrOfLanes(set);
+  block.AllBits = static_cast<uint16_t>(~OrOfLanes(clear));
+#endif
+  for (; i < count; ++i) {
+    if (!IsKeyed<Rule>(cells[i])) continue;
+    block.Cells |= uint64_t{1} << i;
+    ++block.Count;
+    block.AnyBits |= cells[i];
+    block.AllBits &= cells[i];
+  }
+  return block;
+}
+
+// The source (target) key every keyed cell of the block has, or -1 when they differ or there are none.
+template <class Rule>
+int SharedSourceKey(const TKeyedBlock& block) {
+  if (block.Count == 0 || ((block.AnyBits ^ block.AllBits) & Rule::SOURCE_KEY_MASK) != 0) return -1;
+  return Rule::SourceKey(block.AnyBits);
+}
+template <class Rule>
+int SharedTargetKey(const TKeyedBlock& block) {
+  if (block.Count == 0 || ((block.AnyBits ^ block.AllBits) & Rule::TARGET_KEY_MASK) != 0) return -1;
+  return Rule::TargetKey(block.AnyBits);
+}
+
+}  // namespace zentrova
