@@ -431,7 +431,9 @@ ImagePtr TSdlRenderer2D::CreateImage(const TBitmap& bitmap, bool alpha, int32_t 
   // Packing frames into pages reads them from anywhere in the source.
   if (!layout->inPlace) return CreateImage(*bitmap.ToPixmap(alpha), frameWidth, frameHeight, frameCount);
   SDL_Texture* page = nullptr;
-  std::shared_ptr<TSdlImage> image = InPlaceImage(*layout, frameWidth, frameHeight, !alpha, &page);
+  // Opaque as the bitmap's pixmaps are (a masked bitmap's never are), asked of one without rows.
+  bool opaque = bitmap.RowsToPixmap(alpha, 0, 0)->Format() == PixmapFormat::RGB24;
+  std::shared_ptr<TSdlImage> image = InPlaceImage(*layout, frameWidth, frameHeight, opaque, &page);
   if (!image) return nullptr;
   const int32_t width = layout->columns * frameWidth, height = layout->rows * frameHeight;
   const int32_t bandRows = std::max<int32_t>(1, UPLOAD_BAND_PIXELS / std::max(bitmap.fWidth, 1));

@@ -266,6 +266,20 @@ TEST_F(Renderer2D, ABitmapGoesToItsImageBandByBandWithTheColoursOfItsPixmap) {
   }
 }
 
+TEST_F(Renderer2D, AMaskedBitmapDrawsNothingWhereItsMaskIsClear) {
+  TMaskedBitmap tile;
+  tile.Init(4, 4);
+  (*tile.fColorTable)[1] = WHITE;
+  std::fill(tile.fPixels.begin(), tile.fPixels.end(), uint8_t{1});
+  for (int32_t y = 0; y < 4; ++y) tile.fMaskPixels[static_cast<size_t>(y) * 4] = 1;  // the left column
+  ImagePtr image = graphics.CreateImage(tile, false, 4, 4, 1);
+  ASSERT_NE(image, nullptr);
+  graphics.SetClearColor(0, 0, 255);
+  graphics.Clear();
+  graphics.DrawImage(*image, 0, 0, 0);
+  EXPECT_EQ(FindColour(*Frame(), WHITE).count, 4);
+}
+
 TEST_F(Renderer2D, ImagesNeedAtLeastOneWholeFrame) {
   TPixmap pixmap(8, 8, PixmapFormat::RGB24);
   EXPECT_EQ(graphics.CreateImage(pixmap, 16, 16, 1), nullptr);
