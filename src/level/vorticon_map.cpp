@@ -1,7 +1,9 @@
 #include "level/vorticon_map.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "base/log.hpp"
 #include "codecs/rle_stream.hpp"
@@ -26,32 +28,56 @@ void LogRejection(const TVorticonMap& map, const std::string& line) {
   map.LogHeader();
 }
 
-// Fills the planes word by word; returns normally on an early end or a read error after logging it,
-// leaving the partial planes in place.
+void LogEarlyEnd(const TVorticonMap& map, int plane, int32_t index) {
+  int64_t missing =
+      map.PlaneSize - 2 * index + static_cast<int64_t>(map.PlaneCount - plane - 1) * map.PlaneSize;
+  LogLine("Early END-OF-FILE (" + std::to_string(missing) + " bytes missing)");
+}
+
+void LogReadError(const TVorticonMap& map, int plane, int32_t index, std::exception_ptr error) {
+  LogLine("Exception in ReadVorticonMap(): " + ExceptionText(error));
+  map.LogHeader();
+  LogLine("  The exception occured while reading plane " + std::to_string(plane) + " at index " +
+          std::to_string(index) + " (X=" + std::to_string(index % map.Width) +
+          ", Y=" + std::to_string(index / map.Width) + ").");
+  LogLine("  Number of bytes missing: " + std::to_string(map.PlaneSize - 2 * index));
+}
+
+// Fills the planes a whole plane per read (a word per read cost start-up half a millisecond). On an
+// early end or a read error it logs what reading word by word would have met at the first word
+// not read in full, keeps the words before it and returns, leaving the partial planes in place.
 void ReadPlanes(TStream& stream, TVorticonMap& map) {
   const int32_t words = map.PlaneSize / 2;
+  const int64_t wanted = int64_t{words} * 2;
   map.Planes.assign(map.PlaneCount, {});
+  std::vector<uint8_t> bytes(static_cast<size_t>(wanted));
   for (int p = 0; p < map.PlaneCount; ++p) {
-    map.Planes[p].assign(static_cast<size_t>(words), 0);
-    for (int32_t i = 0; i < words; ++i) {
-      if (stream.Eof()) {
-        int64_t missing =
-            map.PlaneSize - 2 * i + static_cast<int64_t>(map.PlaneCount - p - 1) * map.PlaneSize;
-        LogLine("Early END-OF-FILE (" + std::to_string(missing) + " bytes missing)");
-        return;
-      }
-      try {
-        map.Planes[p][i] = static_cast<uint16_t>(stream.ReadShort());
-      } catch (...) {
-        LogLine("Exception in ReadVorticonMap(): " + ExceptionText(std::current_exception()));
-        map.LogHeader();
-        LogLine("  The exception occured while reading plane " + std::to_string(p) + " at index " +
-                std::to_string(i) + " (X=" + std::to_string(i % map.Width) +
-                ", Y=" + std::to_string(i / map.Width) + ").");
-        LogLine("  Number of bytes missing: " + std::to_string(map.PlaneSize - 2 * i));
-        return;
-      }
+    std::vector<uint16_t>& plane = map.Planes[p];
+    plane.assign(static_cast<size_t>(words), 0);
+    const int64_t start = stream.Pos();
+    std::exception_ptr error;
+    int64_t got = 0;
+    try {
+      got = stream.Read(bytes.data(), wanted);
+    } catch (...) {
+      error = std::current_exception();
+      got = stream.Pos() - start;  // a decoding stream counts only the bytes it handed out
     }
+    got = std::clamp<int64_t>(got, 0, wanted);
+    const auto complete = static_cast<int32_t>(got / 2);
+    for (int32_t i = 0; i < complete; ++i) {
+      plane[i] = static_cast<uint16_t>(bytes[2 * static_cast<size_t>(i)] |
+                                       bytes[2 * static_cast<size_t>(i) + 1] << 8);
+    }
+    if (!error && got == wanted) continue;
+    // A word with no byte there at the end of the stream is the early end; any other short word
+    // failed as a short read does.
+    if (!error && got % 2 == 0 && stream.Eof()) {
+      LogEarlyEnd(map, p, complete);
+    } else {
+      LogReadError(map, p, complete, error ? error : std::make_exception_ptr(StreamReadError()));
+    }
+    return;
   }
 }
 
