@@ -1,7 +1,10 @@
 #include "base/file_system.hpp"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace zentrova {
@@ -21,16 +24,41 @@ size_t LastSeparator(const std::string& path) {
   return std::string::npos;
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && UpperCase(a) == UpperCase(b);
+char UpperLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Folding ASCII letters only, as UpperCase does.
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return UpperLetter(x) == UpperLetter(y); });
+}
+
+// The one entry of folder whose name differs from name only in case; "" when none or several do.
+// Read with readdir: a game's folder is scanned for every file it lacks, and a path object for each
+// entry cost start-up tens of microseconds a scan.
+std::string OnlyNameIgnoringCase(const std::string& folder, const std::string& name) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return "";
+  std::string found;
+  bool ambiguous = false;
+  while (const dirent* entry = readdir(dir)) {
+    std::string_view candidate = entry->d_name;
+    if (candidate == "." || candidate == ".." || !SameIgnoringCase(candidate, name)) continue;
+    if (!found.empty()) {
+      ambiguous = true;
+      break;
+    }
+    found = candidate;
+  }
+  closedir(dir);
+  return ambiguous ? "" : found;
 }
 
 }  // namespace
 
 std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : text) c = UpperLetter(c);
   return text;
 }
 
@@ -82,15 +110,7 @@ std::string ResolvePathCase(const std::string& path) {
   std::string folder = DirectoryPart(path);
   std::string name = FilePart(path);
   if (name.empty()) return path;
-  std::string found;
-  fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
-  if (ec) return path;
-  for (const fs::directory_entry& entry : it) {
-    std::string candidate = entry.path().filename().string();
-    if (!SameIgnoringCase(candidate, name)) continue;
-    if (!found.empty()) return path;  // ambiguous: two names differ only in case
-    found = candidate;
-  }
+  std::string found = OnlyNameIgnoringCase(folder.empty() ? "." : folder, name);
   if (found.empty()) return path;
   return folder.empty() ? found : path.substr(0, path.size() - name.size()) + found;
 }
