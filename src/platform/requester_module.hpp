@@ -1,19 +1,17 @@
 // The desktop's own file and folder requesters live in a module loaded when the first requester
 // opens, so that the viewer starts without mapping the toolkit's libraries. This is what the
-// module hands over.
+// module hands over. Only C types cross: the program carries its own C++ runtime, the module uses
+// the system's.
 #pragma once
-
-#include <string>
 
 namespace zentrova {
 
 struct TRequesterModule {
   // Whether the toolkit could be started on the current display (tried again until it once was).
   bool (*Available)();
-  // The chosen path, "" when cancelled.
-  std::string (*FileRequester)(const std::string& title, const std::string& filter, bool save,
-                               const std::string& initialPath);
-  std::string (*FolderRequester)(const std::string& title, const std::string& initialPath);
+  // The chosen path in a buffer from malloc, which the caller frees; null when cancelled.
+  char* (*FileRequester)(const char* title, const char* filter, bool save, const char* initialPath);
+  char* (*FolderRequester)(const char* title, const char* initialPath);
 };
 
 // The module's one exported function: extern "C" const TRequesterModule* ZentrovaRequesterModule().

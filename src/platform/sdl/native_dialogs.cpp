@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace zentrova {
@@ -29,6 +30,12 @@ const TRequesterModule* LoadModule() {
   return nullptr;
 }
 
+std::string TakeChosenPath(char* chosen) {
+  std::string path = chosen ? chosen : "";
+  std::free(chosen);
+  return path;
+}
+
 }  // namespace
 
 const TRequesterModule* TNativeDialogs::NativeRequesters() {
@@ -40,7 +47,8 @@ std::string TNativeDialogs::FileRequester(const std::string& title, const std::s
                                           const std::string& initialPath) {
   const TRequesterModule* native = NativeRequesters();
   if (!native) return TSdlDialogs::FileRequester(title, filter, save, initialPath);
-  std::string chosen = native->FileRequester(title, filter, save, initialPath);
+  std::string chosen =
+      TakeChosenPath(native->FileRequester(title.c_str(), filter.c_str(), save, initialPath.c_str()));
   ForgetInputGivenToTheDialog();
   return chosen;
 }
@@ -48,7 +56,7 @@ std::string TNativeDialogs::FileRequester(const std::string& title, const std::s
 std::string TNativeDialogs::FolderRequester(const std::string& title, const std::string& initialPath) {
   const TRequesterModule* native = NativeRequesters();
   if (!native) return TSdlDialogs::FolderRequester(title, initialPath);
-  std::string chosen = native->FolderRequester(title, initialPath);
+  std::string chosen = TakeChosenPath(native->FolderRequester(title.c_str(), initialPath.c_str()));
   ForgetInputGivenToTheDialog();
   return chosen;
 }
