@@ -11,6 +11,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -28,10 +29,17 @@ bare = [os.path.join(build, "bare-sdl-frame")]
 
 
 def run(command, folder):
+    # A blocking wait, ended by a watchdog if need be: waiting with a timeout polls at growing
+    # intervals, which rounds every time up to the next poll (15.5 ms, then 31.5 ms, ...).
     start = time.perf_counter()
-    subprocess.run(command, cwd=folder, env=environment, stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False, timeout=60)
-    return time.perf_counter() - start
+    process = subprocess.Popen(command, cwd=folder, env=environment, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    watchdog = threading.Timer(60, process.kill)
+    watchdog.start()
+    process.wait()
+    elapsed = time.perf_counter() - start
+    watchdog.cancel()
+    return elapsed
 
 
 with tempfile.TemporaryDirectory() as folder:  # takes the viewer's log
