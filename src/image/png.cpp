@@ -296,11 +296,23 @@ bool WriteImageData(TStream& out, TRowDeflater& rows) {
 // The entries the PLTE chunk holds: the colour table, and 0 (transparent black, as a missing entry
 // counts everywhere else) for every index a pixel uses beyond it, since a reader must refuse an index
 // outside the palette. A byte can select only 256 entries, and the format allows no more.
+// In blocks of a fixed size, which the compiler turns into a few wide comparisons each: a level
+// picture has millions of pixels.
+uint8_t HighestPixel(const uint8_t* pixels, size_t count) {
+  constexpr size_t BLOCK = 64;
+  uint8_t highest = 0;
+  size_t i = 0;
+  for (; i + BLOCK <= count; i += BLOCK) {
+    for (size_t j = 0; j < BLOCK; ++j) highest = std::max(highest, pixels[i + j]);
+  }
+  for (; i < count; ++i) highest = std::max(highest, pixels[i]);
+  return highest;
+}
+
 std::vector<uint32_t> PaletteEntries(const TBitmap& bm) {
   std::vector<uint32_t> table;
   if (bm.fColorTable) table = *bm.fColorTable;
-  auto pixels = bm.fPixels.begin(), end = pixels + static_cast<ptrdiff_t>(bm.PixelCount());
-  size_t used = pixels == end ? 1 : *std::max_element(pixels, end) + size_t{1};  // at least one entry
+  size_t used = HighestPixel(bm.fPixels.data(), bm.PixelCount()) + size_t{1};  // at least one entry
   table.resize(std::min<size_t>(std::max(table.size(), used), 256), 0);
   return table;
 }
