@@ -56,6 +56,27 @@ __m128i KeyedLanes(__m128i v) {
   return _mm_andnot_si128(_mm_cmpeq_epi16(v, Broadcast(Rule::EXCLUDED)), matching);
 }
 
+// 2^(2^B) in the lanes whose key has bit B set, else 1.
+template <int B>
+__m128i KeyBitFactor(__m128i key) {
+  __m128i bit = _mm_and_si128(_mm_srli_epi16(key, B), Broadcast(1));
+  return _mm_add_epi16(Broadcast(1), _mm_mullo_epi16(bit, Broadcast((1 << (1 << B)) - 1)));
+}
+
+// 1 << target key in every lane, as the product of the key's bit factors: the processor has no
+// per-lane shifts.
+template <class Rule>
+__m128i TargetKeyBits(__m128i v) {
+  static_assert(Rule::KEY_BITS == 2 || Rule::KEY_BITS == 4);
+  __m128i key = _mm_srli_epi16(v, Rule::TARGET_KEY_SHIFT);
+  __m128i low = _mm_mullo_epi16(KeyBitFactor<0>(key), KeyBitFactor<1>(key));
+  if constexpr (Rule::KEY_BITS == 2) {
+    return low;
+  } else {
+    return _mm_mullo_epi16(low, _mm_mullo_epi16(KeyBitFactor<2>(key), KeyBitFactor<3>(key)));
+  }
+}
+
 inline uint16_t OrOfLanes(__m128i v) {
   v = _mm_or_si128(v, _mm_srli_si128(v, 8));
   v = _mm_or_si128(v, _mm_srli_si128(v, 4));
@@ -112,6 +133,24 @@ TKeyedBlock ScanKeyedBlock(const uint16_t* cells, size_t count) {
     block.AllBits &= cells[i];
   }
   return block;
+}
+
+// One bit per target key among the keyed cells of cells[0, count), for blocks whose keys differ.
+template <class Rule>
+uint32_t TargetKeysAmong(const uint16_t* cells, size_t count) {
+  uint32_t keys = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  using namespace keyed_cells_detail;
+  __m128i found = _mm_setzero_si128();
+  for (; i + 8 <= count; i += 8) {
+    __m128i v = Load8(cells + i);
+    found = _mm_or_si128(found, _mm_and_si128(KeyedLanes<Rule>(v), TargetKeyBits<Rule>(v)));
+  }
+  keys = OrOfLanes(found);
+#endif
+  for (; i < count; ++i) keys |= uint32_t{IsKeyed<Rule>(cells[i])} << Rule::TargetKey(cells[i]);
+  return keys;
 }
 
 // The source (target) key every keyed cell of the block has, or -1 when they differ or there are none.

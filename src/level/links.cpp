@@ -52,8 +52,9 @@ struct TKeyedScan {
   std::array<int32_t, Rule::KEYS> FirstTarget;
 };
 
-// One pass over plane 1. A block is looked at cell by cell only while some key has no target yet, and
-// only when its cells do not all have one target key already found.
+// One pass over plane 1. While some key has no target yet, a block is looked at cell by cell only
+// when it holds such a key: known at once where its cells share their target key, else from a
+// second, wide look at the block.
 template <class Rule>
 TKeyedScan<Rule> ScanKeyedCells(const TVorticonMap& map) {
   TKeyedScan<Rule> scan;
@@ -67,8 +68,11 @@ TKeyedScan<Rule> ScanKeyedCells(const TVorticonMap& map) {
     const TKeyedBlock block = ScanKeyedBlock<Rule>(plane + start, count);
     scan.Blocks.push_back({block.Cells, SharedSourceKey<Rule>(block)});
     scan.KeyedCount += block.Count;
+    if (missing == 0 || block.Count == 0) return;
     const int sharedTarget = SharedTargetKey<Rule>(block);
-    if (missing == 0 || block.Count == 0 || (sharedTarget >= 0 && (missing >> sharedTarget & 1) == 0)) return;
+    const uint32_t targets =
+        sharedTarget >= 0 ? 1u << sharedTarget : TargetKeysAmong<Rule>(plane + start, count);
+    if ((targets & missing) == 0) return;
     ForEachBit(block.Cells, [&](uint32_t i) {
       const uint16_t key = Rule::TargetKey(plane[start + i]);
       if ((missing >> key & 1) == 0) return;

@@ -47,18 +47,21 @@ void ExpectBlocksMatchTheRule() {
       const size_t start = static_cast<size_t>(round) % 16;
       SCOPED_TRACE(::testing::Message() << "round " << round << ", " << count << " cells from " << start);
       uint64_t keyed = 0;
+      uint32_t targetKeyBits = 0;
       std::set<int> sourceKeys, targetKeys;
       for (size_t i = 0; i < count; ++i) {
         if (!IsKeyed<Rule>(cells[start + i])) continue;
         keyed |= uint64_t{1} << i;
         sourceKeys.insert(Rule::SourceKey(cells[start + i]));
         targetKeys.insert(Rule::TargetKey(cells[start + i]));
+        targetKeyBits |= 1u << Rule::TargetKey(cells[start + i]);
       }
       TKeyedBlock block = ScanKeyedBlock<Rule>(cells.data() + start, count);
       ASSERT_EQ(block.Cells, keyed);
       ASSERT_EQ(block.Count, static_cast<uint32_t>(std::popcount(keyed)));
       ASSERT_EQ(SharedSourceKey<Rule>(block), sourceKeys.size() == 1 ? *sourceKeys.begin() : -1);
       ASSERT_EQ(SharedTargetKey<Rule>(block), targetKeys.size() == 1 ? *targetKeys.begin() : -1);
+      ASSERT_EQ(TargetKeysAmong<Rule>(cells.data() + start, count), targetKeyBits);
     }
   }
 }
