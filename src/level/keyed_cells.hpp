@@ -12,26 +12,22 @@
 
 namespace zentrova {
 
-// A keyed rule. A source's own bits always make it a target too: it points at the first cell whose
-// target key equals its source key, which may be itself.
-struct TMarkerRule {
-  static constexpr uint16_t MASK = 0xF00, VALUE = 0xF00;
-  static constexpr uint16_t EXCLUDED = 0;  // no marker anyway: nothing is left out
-  static constexpr int KEY_BITS = 4, TARGET_KEY_SHIFT = 4;
+// A keyed rule: the cells whose value has the bits of Mask equal to Value (but Excluded) are its
+// sources and its targets. A source points at the first cell whose target key (the KeyBits above the
+// lowest) equals its source key (the lowest KeyBits), which may be itself.
+template <uint16_t Mask, uint16_t Value, uint16_t Excluded, int KeyBits>
+struct TKeyedRule {
+  static constexpr uint16_t MASK = Mask, VALUE = Value, EXCLUDED = Excluded;
+  static constexpr int KEY_BITS = KeyBits, TARGET_KEY_SHIFT = KeyBits;
   static constexpr int KEYS = 1 << KEY_BITS;
   static constexpr uint16_t SOURCE_KEY_MASK = KEYS - 1, TARGET_KEY_MASK = (KEYS - 1) << TARGET_KEY_SHIFT;
   static uint16_t SourceKey(uint16_t v) { return v & SOURCE_KEY_MASK; }
   static uint16_t TargetKey(uint16_t v) { return (v & TARGET_KEY_MASK) >> TARGET_KEY_SHIFT; }
 };
-struct TPatternRule {
-  static constexpr uint16_t MASK = 0x20, VALUE = 0x20;
-  static constexpr uint16_t EXCLUDED = 0xFF;
-  static constexpr int KEY_BITS = 2, TARGET_KEY_SHIFT = 2;
-  static constexpr int KEYS = 1 << KEY_BITS;
-  static constexpr uint16_t SOURCE_KEY_MASK = KEYS - 1, TARGET_KEY_MASK = (KEYS - 1) << TARGET_KEY_SHIFT;
-  static uint16_t SourceKey(uint16_t v) { return v & SOURCE_KEY_MASK; }
-  static uint16_t TargetKey(uint16_t v) { return (v & TARGET_KEY_MASK) >> TARGET_KEY_SHIFT; }
-};
+// Marker pairs: 0xF00 set; nothing is excluded (0 is no marker anyway).
+using TMarkerRule = TKeyedRule<0xF00, 0xF00, 0, 4>;
+// Bit patterns: 0x20 set, but 0xFF.
+using TPatternRule = TKeyedRule<0x20, 0x20, 0xFF, 2>;
 
 template <class Rule>
 bool IsKeyed(uint16_t v) {
