@@ -12,16 +12,23 @@ namespace {
 
 constexpr int32_t SIDE = 256;
 
-zentrova::MapPtr LinkedLevel() {
+// Mostly sources; the targets lie near the end, so a per-source scan would cross most of the plane.
+// Each key's sources share their value, as in real levels; with mixedKeys every block of cells mixes
+// keys and some keys find their target only at the end.
+zentrova::MapPtr LinkedLevel(bool mixedKeys = false) {
   auto map = std::make_shared<zentrova::TVorticonMap>();
   map->Width = SIDE;
   map->Height = SIDE;
   map->PlaneCount = 2;
   map->Planes.assign(2, std::vector<uint16_t>(SIDE * SIDE, 0));
   std::mt19937 random(42);
-  // Mostly sources; the targets lie near the end, so a per-source scan would cross most of the plane.
-  for (uint16_t& v : map->Planes[1])
-    v = static_cast<uint16_t>(random() % 3 == 0 ? 0xF00 | (random() & 0xF) : 0x21);
+  for (uint16_t& v : map->Planes[1]) {
+    if (mixedKeys) {
+      v = static_cast<uint16_t>(random() % 3 == 0 ? 0xF00 | (random() % 0xF0) : 0x20 | (random() & 0x10B));
+    } else {
+      v = static_cast<uint16_t>(random() % 3 == 0 ? 0xF00 | (random() & 0xF) : 0x21);
+    }
+  }
   for (int key = 0; key < 16; ++key)
     map->Planes[1][SIDE * SIDE - 1 - key] = static_cast<uint16_t>(0xF00 | (key << 4));
   for (int key = 0; key < 4; ++key)
@@ -29,11 +36,11 @@ zentrova::MapPtr LinkedLevel() {
   return map;
 }
 
-void BuildList(benchmark::State& state, int32_t linkType) {
+void BuildList(benchmark::State& state, int32_t linkType, bool mixedKeys = false) {
   zentrova::TViewerState viewer;
   viewer.LinkType = linkType;
   // The target index is kept per map: taking turns with two equal maps rebuilds it on every run.
-  const zentrova::MapPtr maps[2] = {LinkedLevel(), LinkedLevel()};
+  const zentrova::MapPtr maps[2] = {LinkedLevel(mixedKeys), LinkedLevel(mixedKeys)};
   size_t turn = 0;
   for (auto _ : state) {
     viewer.CurrentMap = maps[turn++ & 1];
@@ -52,6 +59,16 @@ void BM_LinkListBitPatterns(benchmark::State& state) {
 }
 BENCHMARK(BM_LinkListBitPatterns);
 
+void BM_LinkListMarkerPairsMixedKeys(benchmark::State& state) {
+  BuildList(state, 3, true);
+}
+BENCHMARK(BM_LinkListMarkerPairsMixedKeys);
+
+void BM_LinkListBitPatternsMixedKeys(benchmark::State& state) {
+  BuildList(state, 4, true);
+}
+BENCHMARK(BM_LinkListBitPatternsMixedKeys);
+
 void BM_OnePassOverPlane1(benchmark::State& state) {
   zentrova::MapPtr map = LinkedLevel();
   const std::vector<uint16_t>& plane = map->Planes[1];
@@ -68,5 +85,7 @@ BENCHMARK(BM_OnePassOverPlane1);
 int main(int argc, char** argv) {
   return zentrova::bench::RunWithRatios(argc, argv,
                                         {{"BM_LinkListMarkerPairs", "BM_OnePassOverPlane1"},
-                                         {"BM_LinkListBitPatterns", "BM_OnePassOverPlane1"}});
+                                         {"BM_LinkListBitPatterns", "BM_OnePassOverPlane1"},
+                                         {"BM_LinkListMarkerPairsMixedKeys", "BM_OnePassOverPlane1"},
+                                         {"BM_LinkListBitPatternsMixedKeys", "BM_OnePassOverPlane1"}});
 }
