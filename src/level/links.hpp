@@ -36,15 +36,6 @@ class TLinkTargetIndex {
   void Update(const MapPtr& map);
   int32_t MarkerTarget(uint16_t value) { return MarkerTargets()[value & 0xF]; }
   int32_t PatternTarget(uint16_t value) { return PatternTargets()[value & 3]; }
-  // The first target of each key, as plane-1 indexes.
-  const std::array<int32_t, 16>& MarkerTargets() {
-    if (!fMarkersFound) FindMarkerTargets();
-    return fMarker;
-  }
-  const std::array<int32_t, 4>& PatternTargets() {
-    if (!fPatternsFound) FindPatternTargets();
-    return fPattern;
-  }
   // Targets found while building the link list of the map of the last Update.
   void KeepMarkerTargets(const std::array<int32_t, 16>& targets) {
     fMarker = targets;
@@ -56,6 +47,15 @@ class TLinkTargetIndex {
   }
 
  private:
+  // The first target of each key, as plane-1 indexes.
+  const std::array<int32_t, 16>& MarkerTargets() {
+    if (!fMarkersFound) FindMarkerTargets();
+    return fMarker;
+  }
+  const std::array<int32_t, 4>& PatternTargets() {
+    if (!fPatternsFound) FindPatternTargets();
+    return fPattern;
+  }
   void FindMarkerTargets();
   void FindPatternTargets();
 
