@@ -34,27 +34,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
                                             [](char x, char y) { return UpperLetter(x) == UpperLetter(y); });
 }
 
-// The one entry of folder whose name differs from name only in case; "" when none or several do.
-// Read with readdir: a game's folder is scanned for every file it lacks, and a path object for each
-// entry cost start-up tens of microseconds a scan.
-std::string OnlyNameIgnoringCase(const std::string& folder, const std::string& name) {
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return "";
-  std::string found;
-  bool ambiguous = false;
-  while (const dirent* entry = readdir(dir)) {
-    std::string_view candidate = entry->d_name;
-    if (candidate == "." || candidate == ".." || !SameIgnoringCase(candidate, name)) continue;
-    if (!found.empty()) {
-      ambiguous = true;
-      break;
-    }
-    found = candidate;
-  }
-  closedir(dir);
-  return ambiguous ? "" : found;
-}
-
 }  // namespace
 
 std::string UpperCase(std::string text) {
@@ -110,7 +89,12 @@ std::string ResolvePathCase(const std::string& path) {
   std::string folder = DirectoryPart(path);
   std::string name = FilePart(path);
   if (name.empty()) return path;
-  std::string found = OnlyNameIgnoringCase(folder.empty() ? "." : folder, name);
+  std::string found;
+  for (const std::string& candidate : ListDirectory(folder)) {
+    if (!SameIgnoringCase(candidate, name)) continue;
+    if (!found.empty()) return path;  // ambiguous: two names differ only in case
+    found = candidate;
+  }
   if (found.empty()) return path;
   return folder.empty() ? found : path.substr(0, path.size() - name.size()) + found;
 }
@@ -131,12 +115,17 @@ int64_t GetFileSize(const std::string& path) {
   return ec ? -1 : static_cast<int64_t>(size);
 }
 
+// Read with readdir: a game's folder is listed for every file it lacks, and a path object for each
+// entry cost start-up tens of microseconds a listing.
 std::vector<std::string> ListDirectory(const std::string& folder) {
   std::vector<std::string> names;
-  std::error_code ec;
-  fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
-  if (ec) return names;
-  for (const fs::directory_entry& entry : it) names.push_back(entry.path().filename().string());
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
 }
