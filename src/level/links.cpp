@@ -153,7 +153,6 @@ void CollectKeyedLinks(const TVorticonMap& map, const TKeyedScan<Rule>& scan, TL
     found[key] = first != TLinkTargetIndex::NONE;
     if (found[key]) target[key] = {0, first % map.Width, 0, first / map.Width};
   }
-  const bool allFound = std::all_of(found.begin(), found.end(), [](bool f) { return f; });
   list.resize(scan.KeyedCount);
   TLinkEntry* out = list.data();
   const uint16_t* plane = map.Planes[1].data();
@@ -174,9 +173,6 @@ void CollectKeyedLinks(const TVorticonMap& map, const TKeyedScan<Rule>& scan, TL
       if (!found[scanned.SourceKey]) return;
       const TLinkEntry link = target[scanned.SourceKey];
       ForEachBit(scanned.Cells, [&](uint32_t i) { add(link, i); });
-    } else if (allFound) {
-      const uint16_t* cells = plane + rowStart + x;
-      ForEachBit(scanned.Cells, [&](uint32_t i) { add(target[Rule::SourceKey(cells[i])], i); });
     } else {
       const uint16_t* cells = plane + rowStart + x;
       ForEachBit(scanned.Cells, [&](uint32_t i) {
