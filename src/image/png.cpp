@@ -9,7 +9,7 @@
 
 #include "base/log.hpp"
 #include "streams/endian_stream.hpp"
-#include "streams/replacing_file.hpp"
+#include "streams/safe_file.hpp"
 #include "streams/stream_util.hpp"
 
 namespace zentrova {
@@ -317,33 +317,43 @@ std::vector<uint32_t> PaletteEntries(const TBitmap& bm) {
   return table;
 }
 
-// Opens the target, writes the signature, the chunks that body writes and IEND. False when the
-// target cannot be opened or a write falls short. A file on disk is written under a temporary name
-// and replaces the target only when whole, so a failed export leaves the previous picture intact.
+// Writes the signature, the chunks that body writes and IEND; false when body gives up or the
+// data cannot all be written.
 template <typename Body>
-bool WritePngFile(const TStreamSource& target, Body body) {
-  std::unique_ptr<TReplacingFile> file;
-  StreamPtr opened;
-  if (target.IsFilePath()) {
-    file = TReplacingFile::Create(target.Url());
-    if (file) opened = file->Stream();
-  } else {
-    opened = OpenStream(target, OpenMode::Write);
-  }
-  if (!opened) return false;
-  StreamPtr out = BigEndianStream(opened);
-  bool ok = false;
+bool WritePngStream(TStream& raw, Body body) {
+  StreamPtr out = BigEndianStream(StreamPtr(StreamPtr(), &raw));  // borrowed for this call
   try {
     out->WriteBytes(PNG_SIGNATURE.data(), PNG_SIGNATURE.size());
-    if (body(*out)) {
-      WriteChunk(*out, IEND, nullptr, 0);
-      ok = out->Flush() == 0;
-    }
+    if (!body(*out)) return false;
+    WriteChunk(*out, IEND, nullptr, 0);
+    return out->Flush() == 0;
   } catch (const StreamWriteError&) {
-    ok = false;
+    return false;
   }
-  const bool closed = out->Close() == 0;
-  return ok && closed && (!file || file->Commit());
+}
+
+struct TPngNotWritten {};
+
+// False when the target cannot be opened or written. A file on disk goes through the safe writer,
+// so a failed export leaves the previous picture intact.
+template <typename Body>
+bool WritePngFile(const TStreamSource& target, Body body) {
+  if (target.IsFilePath()) {
+    try {
+      WriteFileSafely(target.Url(), [&](TStream& out) {
+        if (!WritePngStream(out, body)) throw TPngNotWritten{};
+      });
+      return true;
+    } catch (const FileWriteError&) {
+      return false;
+    } catch (const TPngNotWritten&) {
+      return false;
+    }
+  }
+  StreamPtr opened = OpenStream(target, OpenMode::Write);
+  if (!opened) return false;
+  const bool ok = WritePngStream(*opened, body);
+  return opened->Close() == 0 && ok;
 }
 
 }  // namespace

@@ -12,8 +12,9 @@ namespace zentrova {
 class TReplacingFile {
  public:
   // Null when the destination is a folder, a FIFO or a device, or the temporary file cannot be made
-  // in its folder. A symlink at the destination is replaced itself, never written through.
-  static std::unique_ptr<TReplacingFile> Create(const std::string& destination);
+  // in its folder; reason, when given, then says why. A symlink at the destination is replaced
+  // itself, never written through.
+  static std::unique_ptr<TReplacingFile> Create(const std::string& destination, std::string* reason = nullptr);
   // Removes the temporary file unless Commit put it in place.
   ~TReplacingFile();
   TReplacingFile(const TReplacingFile&) = delete;
@@ -22,8 +23,8 @@ class TReplacingFile {
   // The temporary file; valid until Commit or the end of this object.
   StreamPtr Stream() const { return fStream; }
   // Closes the temporary file and renames it over the destination. False, with the destination
-  // unchanged, when the data could not all be written or the rename fails.
-  bool Commit();
+  // unchanged, when the data could not all be written or the rename fails; reason then says why.
+  bool Commit(std::string* reason = nullptr);
 
  private:
   TReplacingFile(std::string destination, std::string temporary, std::shared_ptr<TFileStream> stream);

@@ -1,0 +1,69 @@
+#include "streams/safe_file.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "streams/replacing_file.hpp"
+
+namespace zentrova {
+
+namespace {
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Makes NAME.bak another name of the file at path, which stays where it is (a rename would leave
+// no file under the name until the new one is in place). Empty on success, else the reason.
+std::string LinkBackup(const std::string& path, TBackup backup) {
+  const std::string bak = BackupName(path);
+  if (Exists(bak)) {
+    if (backup == TBackup::Keep) return bak + " exists already (it would be lost)";
+    if (::unlink(bak.c_str()) != 0) return "cannot remove " + bak + ": " + std::strerror(errno);
+  }
+  if (::link(path.c_str(), bak.c_str()) == 0) return "";
+  return "cannot keep " + bak + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+std::string BackupName(const std::string& path) {
+  return path + ".bak";
+}
+
+void WriteFileSafely(const std::string& path, const std::function<void(TStream&)>& fill, TBackup backup) {
+  std::string reason;
+  std::unique_ptr<TReplacingFile> file = TReplacingFile::Create(path, &reason);
+  if (!file) throw FileWriteError(path, reason);
+  try {
+    errno = 0;
+    fill(*file->Stream());
+  } catch (const StreamWriteError&) {
+    throw FileWriteError(path, errno ? std::strerror(errno) : "the data could not all be written");
+  }
+  const bool backedUp = backup != TBackup::None && IsRegularFile(path);
+  if (backedUp) {
+    if (std::string refusal = LinkBackup(path, backup); !refusal.empty()) throw FileWriteError(path, refusal);
+  }
+  if (!file->Commit(&reason)) {
+    if (backedUp) ::unlink(BackupName(path).c_str());
+    throw FileWriteError(path, reason);
+  }
+}
+
+void WriteFileSafely(const std::string& path, std::span<const uint8_t> bytes, TBackup backup) {
+  WriteFileSafely(
+      path, [&](TStream& out) { out.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size())); }, backup);
+}
+
+}  // namespace zentrova

@@ -1,0 +1,45 @@
+// The one way the program writes a file: filled through a little-endian stream under a temporary name
+// in the same folder, then renamed over the name, so a failed run leaves the old file (or none) there
+// and a link planted under the name is replaced, never written through.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+#include "streams/stream.hpp"
+
+namespace zentrova {
+
+// The file that could not be written and the reason, as "Couldn't write PATH: REASON".
+class FileWriteError : public std::runtime_error {
+ public:
+  FileWriteError(const std::string& path, const std::string& reason)
+      : std::runtime_error("Couldn't write " + path + ": " + reason), fPath(path), fReason(reason) {}
+  const std::string& Path() const { return fPath; }
+  const std::string& Reason() const { return fReason; }
+
+ private:
+  std::string fPath;
+  std::string fReason;
+};
+
+enum class TBackup : uint8_t {
+  None,       // the old file is simply replaced
+  Keep,       // an existing file stays as NAME.bak; an existing NAME.bak is an error
+  Overwrite,  // the same, but an existing NAME.bak is replaced
+};
+
+// Fills path through fill. A StreamWriteError out of fill, a full disk, a folder or device under the
+// name, or a failed rename raise FileWriteError with the temporary file gone; any other exception of
+// fill passes through, likewise leaving nothing behind.
+void WriteFileSafely(const std::string& path, const std::function<void(TStream&)>& fill,
+                     TBackup backup = TBackup::None);
+void WriteFileSafely(const std::string& path, std::span<const uint8_t> bytes, TBackup backup = TBackup::None);
+
+// "NAME.bak" beside path.
+std::string BackupName(const std::string& path);
+
+}  // namespace zentrova

@@ -1,0 +1,119 @@
+#include "streams/safe_file.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "base/file_system.hpp"
+#include "support/temp_dir.hpp"
+
+namespace zentrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Text(const testing::TempDir& dir, const std::string& name) {
+  std::vector<uint8_t> bytes = dir.Read(name);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void WriteText(const std::string& path, const std::string& text, TBackup backup = TBackup::None) {
+  WriteFileSafely(path, [&](TStream& out) { out.WriteText(text); }, backup);
+}
+
+TEST(SafeFile, WritesReplacesAndLeavesNothingElse) {
+  testing::TempDir dir;
+  WriteText(dir.File("LEVEL01.CK1"), "first");
+  EXPECT_EQ(Text(dir, "LEVEL01.CK1"), "first");
+  WriteText(dir.File("LEVEL01.CK1"), "second");
+  EXPECT_EQ(Text(dir, "LEVEL01.CK1"), "second");
+  EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"LEVEL01.CK1"});
+}
+
+TEST(SafeFile, AFailedFillLeavesTheOldFileAndNoTemporary) {
+  testing::TempDir dir;
+  dir.Write("LEVEL01.CK1", std::string("old"));
+  auto failing = [](TStream& out) {
+    out.WriteText("half");
+    throw StreamWriteError();
+  };
+  EXPECT_THROW(WriteFileSafely(dir.File("LEVEL01.CK1"), failing), FileWriteError);
+  auto throwing = [](TStream& out) {
+    out.WriteText("half");
+    throw std::invalid_argument("bad content");
+  };
+  EXPECT_THROW(WriteFileSafely(dir.File("LEVEL01.CK1"), throwing, TBackup::Keep), std::invalid_argument);
+  EXPECT_EQ(Text(dir, "LEVEL01.CK1"), "old");
+  EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"LEVEL01.CK1"});
+}
+
+TEST(SafeFile, LinksUnderTheNameAreReplacedNotWrittenThrough) {
+  testing::TempDir dir;
+  dir.Write("victim", std::string("keep"));
+  ASSERT_EQ(symlink(dir.File("victim").c_str(), dir.File("soft").c_str()), 0);
+  ASSERT_EQ(link(dir.File("victim").c_str(), dir.File("hard").c_str()), 0);
+  WriteText(dir.File("soft"), "new");
+  WriteText(dir.File("hard"), "new");
+  EXPECT_EQ(Text(dir, "victim"), "keep");
+  EXPECT_FALSE(fs::is_symlink(dir.File("soft")));
+  EXPECT_EQ(Text(dir, "soft"), "new");
+  EXPECT_EQ(Text(dir, "hard"), "new");
+}
+
+TEST(SafeFile, TheReasonIsGiven) {
+  testing::TempDir dir;
+  fs::create_directory(dir.File("folder"));
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  struct TCase {
+    std::string path;
+    std::string reason;
+  };
+  for (const TCase& c : {TCase{dir.File("folder"), "a folder has that name"},
+                         TCase{dir.File("fifo"), "not a regular file"},
+                         TCase{dir.File("no/such/x"), "No such file or directory"}}) {
+    try {
+      WriteText(c.path, "x");
+      ADD_FAILURE() << c.path << " was written";
+    } catch (const FileWriteError& e) {
+      EXPECT_EQ(e.Path(), c.path);
+      EXPECT_EQ(e.Reason(), c.reason);
+      EXPECT_EQ(std::string(e.what()), "Couldn't write " + c.path + ": " + c.reason);
+    }
+  }
+  if (::geteuid() != 0) {
+    fs::create_directory(dir.File("locked"));
+    fs::permissions(dir.File("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    try {
+      WriteText(dir.File("locked/x"), "x");
+      ADD_FAILURE() << "a read-only folder was written";
+    } catch (const FileWriteError& e) {
+      EXPECT_EQ(e.Reason(), "Permission denied");
+    }
+    fs::permissions(dir.File("locked"), fs::perms::owner_all);
+  }
+}
+
+TEST(SafeFile, BackupsKeepTheReplacedFileAndAreNeverLostSilently) {
+  testing::TempDir dir;
+  const std::string level = dir.File("LEVEL01.CK1");
+  WriteText(level, "new", TBackup::Keep);
+  EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"LEVEL01.CK1"}) << "nothing to keep";
+
+  WriteText(level, "edited", TBackup::Keep);
+  EXPECT_EQ(Text(dir, "LEVEL01.CK1"), "edited");
+  EXPECT_EQ(Text(dir, "LEVEL01.CK1.bak"), "new");
+
+  EXPECT_THROW(WriteText(level, "again", TBackup::Keep), FileWriteError);
+  EXPECT_EQ(Text(dir, "LEVEL01.CK1"), "edited");
+  EXPECT_EQ(Text(dir, "LEVEL01.CK1.bak"), "new");
+
+  WriteText(level, "again", TBackup::Overwrite);
+  EXPECT_EQ(Text(dir, "LEVEL01.CK1"), "again");
+  EXPECT_EQ(Text(dir, "LEVEL01.CK1.bak"), "edited");
+  EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"LEVEL01.CK1", "LEVEL01.CK1.bak"}));
+}
+
+}  // namespace
+}  // namespace zentrova
