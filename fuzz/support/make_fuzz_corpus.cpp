@@ -287,7 +287,7 @@ int main(int argc, char** argv) {
   std::map<std::string, Seeds> targets;
   targets["bmp_fuzz"] = BmpSeeds();
   targets["chunk_archive_fuzz"] =
-      ChunkedSeeds(targets["hov_reader_fuzz"], targets["egahead_fuzz"], targets["xga_font_fuzz"]);
+      ChunkedSeeds(targets["hov_reader_fuzz"], targets["chunk_head_fuzz"], targets["xga_font_fuzz"]);
   targets["cli_options_fuzz"] = CliSeeds();
   targets["dos_exe_fuzz"] = DosExeSeeds();
   targets["extended_tileset_fuzz"] = TilesetSeeds();

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/game_graphics.hpp"
-#include "app/level_pictures.hpp"
+#include "app/level_png_export.hpp"
 #include "app/level_road.hpp"
 #include "app/view_zoom.hpp"
 #include "base/file_system.hpp"

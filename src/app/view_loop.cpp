@@ -7,9 +7,9 @@
 
 #include "app/commands.hpp"
 #include "app/key_list.hpp"
+#include "app/level_frame_cache.hpp"
 #include "app/level_links.hpp"
 #include "app/level_menu.hpp"
-#include "app/level_picture.hpp"
 #include "app/level_road.hpp"
 #include "app/level_sprite_images.hpp"
 #include "app/view_zoom.hpp"
@@ -30,18 +30,6 @@ int32_t Rgb(int32_t red, int32_t green, int32_t blue) {
 }
 
 }  // namespace
-
-TSlope DecodeSlope(uint16_t edge) {
-  TSlope slope;
-  slope.solid = edge & 3;
-  if (edge & 0x80) {
-    slope.slope = true;
-    slope.flip = (edge & 0x40) != 0;
-    slope.shift = (edge & 0x30) >> 4;
-    slope.offset = (edge & 0x0C) + (slope.flip ? 4 : 0);
-  }
-  return slope;
-}
 
 TViewLoop::TViewLoop(TViewerState& state) : s(state) {
   s.Graphics->SetClearColor(128, 0, 128);

@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "app/level_picture.hpp"
+#include "app/level_frame_cache.hpp"
 #include "app/viewer_state.hpp"
+#include "tiles/tile_edges.hpp"
 
 namespace zentrova {
 
@@ -15,16 +16,6 @@ namespace zentrova {
 namespace layer {
 inline constexpr uint32_t TILES = 1, INFO = 2, EDGES = 4, BEHAVIOUR = 8;
 }
-
-// Solid bits and the slope fields of a tile edge value.
-struct TSlope {
-  bool slope = false;
-  bool flip = false;
-  int32_t shift = 0;
-  int32_t offset = 0;
-  int32_t solid = 0;
-};
-TSlope DecodeSlope(uint16_t edge);
 
 // The information line about cell (x, y) of the current level.
 std::string InformationLineText(const TViewerState& state, int32_t x, int32_t y);

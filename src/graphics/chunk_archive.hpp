@@ -13,7 +13,7 @@
 
 #include "base/user_channel.hpp"
 #include "codecs/huffman.hpp"
-#include "graphics/egahead.hpp"
+#include "graphics/chunk_head.hpp"
 #include "graphics/graphics_info.hpp"
 #include "graphics/graphics_reader.hpp"
 #include "image/bitmap.hpp"

@@ -6,7 +6,7 @@
 
 #include "app/commands.hpp"
 #include "app/game_files.hpp"
-#include "app/level_pictures.hpp"
+#include "app/level_png_export.hpp"
 #include "app/level_road.hpp"
 #include "app/startup.hpp"
 #include "app/viewer_channel.hpp"

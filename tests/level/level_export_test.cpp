@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_graphics.hpp"
-#include "app/level_pictures.hpp"
+#include "app/level_png_export.hpp"
 #include "base/file_system.hpp"
 #include "image/png.hpp"
 #include "support/headless_view.hpp"

@@ -1,4 +1,4 @@
-#include "graphics/egahead.hpp"
+#include "graphics/chunk_head.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The kept level picture of small zooms: after each change of what the level part shows, the frame
 // is the one a fresh view draws in that state, not the picture kept from before.
-#include "app/level_picture.hpp"
+#include "app/level_frame_cache.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/level_picture.hpp"
+#include "app/level_frame_cache.hpp"
 
 namespace zentrova {
 

@@ -1,4 +1,4 @@
-#include "app/level_pictures.hpp"
+#include "app/level_png_export.hpp"
 
 #include <algorithm>
 

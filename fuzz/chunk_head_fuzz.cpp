@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/log.hpp"
-#include "graphics/egahead.hpp"
+#include "graphics/chunk_head.hpp"
 #include "graphics/graphics_info.hpp"
 #include "streams/memory_stream.hpp"
 
