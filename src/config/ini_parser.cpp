@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "base/file_system.hpp"
+#include "streams/safe_file.hpp"
 
 namespace zentrova {
 
@@ -219,8 +220,6 @@ int TIniParser::LoadIniFile(const TStreamSource& source, bool clear) {
 }
 
 int TIniParser::SaveIniFile(const TStreamSource& destination) {
-  StreamPtr stream = OpenStream(destination, OpenMode::Write);
-  if (!stream) return 0;
   std::string text;
   if (SectionMap) {
     for (const auto& [name, keys] : *SectionMap) {
@@ -235,15 +234,8 @@ int TIniParser::SaveIniFile(const TStreamSource& destination) {
       text += "\r\n";
     }
   }
-  try {
-    stream->WriteText(text);
-  } catch (const StreamWriteError&) {
-    // A file that could not be written in full is not saved: Modified stays as it was.
-    stream->Close();
-    return 0;
-  }
-  stream->Close();
-  Modified = false;
+  // A file that could not be written in full is not saved: Modified stays as it was.
+  if (WriteTarget(destination, [&](TStream& out) { out.WriteText(text); })) Modified = false;
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "graphics/chunk_probe.hpp"
 #include "graphics/palettes.hpp"
 #include "streams/memory_stream.hpp"
+#include "streams/safe_file.hpp"
 #include "streams/stream_util.hpp"
 
 namespace zentrova {
@@ -164,11 +165,8 @@ std::vector<uint8_t> TEGAGraphReader::ExpandTileChunk(int64_t index, int64_t siz
 int TEGAGraphReader::ReadNormalChunk(const TStreamSource& out, int64_t index) {
   if (!head || index >= static_cast<int64_t>(head->Offsets.size()) || IsSparse(index)) return 0;
   std::vector<uint8_t> bytes = ExpandNormalChunk(index, INT64_MAX);
-  if (StreamPtr target = OpenStream(out, OpenMode::Write)) {
-    TScopedClose close(target);
-    target->Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-    target->Flush();
-  }
+  WriteTarget(out,
+              [&](TStream& target) { target.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size())); });
   return 0;
 }
 
@@ -179,10 +177,8 @@ int TEGAGraphReader::ReadTileChunk(const TStreamSource& out, int64_t index, uint
   if (kind >= TILE16 && kind <= TILE32M) size = TileBytes(kind);
   std::vector<uint8_t> bytes = ExpandTileChunk(index, size);
   if (bytes.empty()) return 0;
-  if (StreamPtr target = OpenStream(out, OpenMode::Write)) {
-    TScopedClose close(target);
-    target->Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-  }
+  WriteTarget(out,
+              [&](TStream& target) { target.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size())); });
   return 0;
 }
 

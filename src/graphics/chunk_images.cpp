@@ -9,6 +9,7 @@
 #include "graphics/xga_font.hpp"
 #include "image/png.hpp"
 #include "streams/memory_stream.hpp"
+#include "streams/safe_file.hpp"
 #include "streams/stream_util.hpp"
 
 namespace zentrova {
@@ -279,14 +280,9 @@ int TEGAGraphReader::ExportAll(const std::string& dir) {
   };
   auto raw = [&](const std::vector<uint8_t>& bytes, const std::string& name) {
     const std::string path = JoinPath(dir, name);
-    StreamPtr out = OpenStream(path, OpenMode::Write);
-    bool ok = out != nullptr;
-    if (out) {
-      ok = out->Write(bytes.data(), static_cast<int64_t>(bytes.size())) == static_cast<int64_t>(bytes.size());
-      ok = out->Flush() == 0 && ok;
-      out->Close();
-    }
-    told(path, ok);
+    told(path, WriteTarget(path, [&](TStream& out) {
+           out.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+         }));
   };
   auto n = [](int64_t value) { return std::to_string(value); };
 

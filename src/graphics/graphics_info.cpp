@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "streams/safe_file.hpp"
 #include "streams/stream_util.hpp"
 
 namespace zentrova {
@@ -26,17 +27,10 @@ static_assert(2 * FIELD_COUNT == TGraphicsInfo::RECORD_BYTES);
 
 int TGraphicsInfo::SaveToFile(const TStreamSource& target, bool* written) const {
   if (written) *written = false;
-  StreamPtr out = OpenStream(target, OpenMode::Write);
-  if (!out) return 0;
-  TScopedClose close(out);
-  std::vector<uint8_t> bytes;
-  for (const uint16_t* field : RecordFields(*this)) {
-    bytes.push_back(static_cast<uint8_t>(*field));
-    bytes.push_back(static_cast<uint8_t>(*field >> 8));
-  }
-  const bool complete =
-      out->Write(bytes.data(), static_cast<int64_t>(bytes.size())) == static_cast<int64_t>(bytes.size());
-  if (written) *written = complete && out->Flush() == 0;
+  const bool complete = WriteTarget(target, [&](TStream& out) {
+    for (const uint16_t* field : RecordFields(*this)) out.WriteShort(*field);
+  });
+  if (written) *written = complete;
   return 0;
 }
 

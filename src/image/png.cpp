@@ -317,43 +317,29 @@ std::vector<uint32_t> PaletteEntries(const TBitmap& bm) {
   return table;
 }
 
-// Writes the signature, the chunks that body writes and IEND; false when body gives up or the
-// data cannot all be written.
+// Writes the signature, the chunks that body writes and IEND; false when body gives up. A short
+// write raises StreamWriteError.
 template <typename Body>
 bool WritePngStream(TStream& raw, Body body) {
   StreamPtr out = BigEndianStream(StreamPtr(StreamPtr(), &raw));  // borrowed for this call
-  try {
-    out->WriteBytes(PNG_SIGNATURE.data(), PNG_SIGNATURE.size());
-    if (!body(*out)) return false;
-    WriteChunk(*out, IEND, nullptr, 0);
-    return out->Flush() == 0;
-  } catch (const StreamWriteError&) {
-    return false;
-  }
+  out->WriteBytes(PNG_SIGNATURE.data(), PNG_SIGNATURE.size());
+  if (!body(*out)) return false;
+  WriteChunk(*out, IEND, nullptr, 0);
+  return true;
 }
 
 struct TPngNotWritten {};
 
-// False when the target cannot be opened or written. A file on disk goes through the safe writer,
-// so a failed export leaves the previous picture intact.
+// False when the target cannot be opened or written; a failed export leaves the previous picture.
 template <typename Body>
 bool WritePngFile(const TStreamSource& target, Body body) {
-  if (target.IsFilePath()) {
-    try {
-      WriteFileSafely(target.Url(), [&](TStream& out) {
-        if (!WritePngStream(out, body)) throw TPngNotWritten{};
-      });
-      return true;
-    } catch (const FileWriteError&) {
-      return false;
-    } catch (const TPngNotWritten&) {
-      return false;
-    }
+  try {
+    return WriteTarget(target, [&](TStream& out) {
+      if (!WritePngStream(out, body)) throw TPngNotWritten{};
+    });
+  } catch (const TPngNotWritten&) {
+    return false;
   }
-  StreamPtr opened = OpenStream(target, OpenMode::Write);
-  if (!opened) return false;
-  const bool ok = WritePngStream(*opened, body);
-  return opened->Close() == 0 && ok;
 }
 
 }  // namespace

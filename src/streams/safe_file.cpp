@@ -61,6 +61,34 @@ void WriteFileSafely(const std::string& path, const std::function<void(TStream&)
   }
 }
 
+bool WriteTarget(const TStreamSource& target, const std::function<void(TStream&)>& fill,
+                 std::string* reason) {
+  if (target.IsFilePath()) {
+    try {
+      WriteFileSafely(target.Url(), fill);
+      return true;
+    } catch (const FileWriteError& e) {
+      if (reason) *reason = e.Reason();
+      return false;
+    }
+  }
+  StreamPtr out = OpenStream(target, OpenMode::Write);
+  if (!out) {
+    if (reason) *reason = "cannot be opened for writing";
+    return false;
+  }
+  bool whole = true;
+  try {
+    fill(*out);
+    whole = out->Flush() == 0;
+  } catch (const StreamWriteError&) {
+    whole = false;
+  }
+  whole = out->Close() == 0 && whole;
+  if (!whole && reason) *reason = "the data could not all be written";
+  return whole;
+}
+
 void WriteFileSafely(const std::string& path, std::span<const uint8_t> bytes, TBackup backup) {
   WriteFileSafely(
       path, [&](TStream& out) { out.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size())); }, backup);

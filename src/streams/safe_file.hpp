@@ -10,6 +10,7 @@
 #include <string>
 
 #include "streams/stream.hpp"
+#include "streams/stream_open.hpp"
 
 namespace zentrova {
 
@@ -38,6 +39,12 @@ enum class TBackup : uint8_t {
 void WriteFileSafely(const std::string& path, const std::function<void(TStream&)>& fill,
                      TBackup backup = TBackup::None);
 void WriteFileSafely(const std::string& path, std::span<const uint8_t> bytes, TBackup backup = TBackup::None);
+
+// What the readers' save operations take: a path goes through WriteFileSafely, a stream or a URL of a
+// protocol is written as it opens. False when the target could not be written in full (reason, when
+// given, then says why); exceptions of fill other than StreamWriteError pass through.
+bool WriteTarget(const TStreamSource& target, const std::function<void(TStream&)>& fill,
+                 std::string* reason = nullptr);
 
 // "NAME.bak" beside path.
 std::string BackupName(const std::string& path);

@@ -72,6 +72,25 @@ TEST(ExportArchive, TheSharedArchiveIsDetectedAndTheSavedLayoutGivesTheSameFiles
   }
 }
 
+TEST(ExportArchive, LinksPlantedUnderRawChunkAndLayoutNamesAreReplacedNotWrittenThrough) {
+  const std::string data = testing::ChunkedArchiveDir();
+  if (data.empty()) GTEST_SKIP() << "the shared chunked archive (kdreams) is not present";
+  testing::TempDir work;
+  work.Write("victim", std::string("keep"));
+  std::filesystem::create_directory(work.File("out"));
+  std::filesystem::create_symlink(work.File("victim"), work.File("out/FONT 0.BIN"));
+  std::filesystem::create_symlink(work.File("victim"), work.File("layout.gfx"));
+  testing::ProgramResult result = Cli({"export-archive", data + "/EGAHEAD.KDR", data + "/EGADICT.KDR",
+                                       data + "/KDREAMS.EGA", "--out", "out", "--save-gfxinfo", "layout.gfx"},
+                                      work.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(work.File("victim")), "keep");
+  for (const char* name : {"out/FONT 0.BIN", "layout.gfx"}) {
+    EXPECT_FALSE(std::filesystem::is_symlink(work.File(name))) << name;
+    EXPECT_GT(std::filesystem::file_size(work.File(name)), 0u) << name;
+  }
+}
+
 TEST(ExportArchive, WrongUsageAndBrokenFilesAreToldApart) {
   testing::TempDir work;
   work.Write("EGAHEAD.XYZ", std::vector<uint8_t>(5, 0));  // a size that fits neither entry width
