@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <iostream>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/file_system.hpp"
 #include "base/log.hpp"
@@ -51,16 +52,29 @@ std::string SafeNamePart(const std::string& name) {
   return Trim(safe);
 }
 
-// prefix + name + ".PNG", or with "_2", "_3", ... before the extension when an earlier export of
-// this run already took that name (compared without case, as on the game's own file systems).
-std::string UniqueExportName(const std::string& prefix, const std::string& name,
-                             std::set<std::string>& taken) {
-  std::string candidate = prefix + name + ".PNG";
-  for (int n = 2; !taken.insert(UpperCase(candidate)).second; ++n) {
-    candidate = prefix + name + "_" + Number(n) + ".PNG";
+// The export names of one run: prefix + name + ".PNG", or with "_2", "_3", ... before the extension
+// when an earlier export already took that name (compared without case, as on the game's own file
+// systems). Each name remembers the suffix it reached, so thousands of pictures of one name cost one
+// try each, not one per earlier twin.
+class TExportNames {
+ public:
+  std::string Take(const std::string& prefix, const std::string& name) {
+    const std::string base = prefix + name;
+    int& next = fNextSuffix[UpperCase(base)];
+    if (next == 0) {
+      next = 2;
+      if (fTaken.insert(UpperCase(base + ".PNG")).second) return base + ".PNG";
+    }
+    while (true) {
+      std::string candidate = base + "_" + Number(next++) + ".PNG";
+      if (fTaken.insert(UpperCase(candidate)).second) return candidate;
+    }
   }
-  return candidate;
-}
+
+ private:
+  std::unordered_set<std::string> fTaken;
+  std::unordered_map<std::string, int> fNextSuffix;
+};
 
 // The fields both kinds of record start with.
 void ReadSizeAndOffset(TStream& stream, TImageEntry& entry) {
@@ -339,10 +353,10 @@ int TPics::ExportAll(const std::string& dir) {
     tiles->RearrangeTiles(TILE, TILE, CELLS_PER_ROW);
     SaveExport(tiles, JoinPath(dir, "TILES.PNG"), false);
   }
-  std::set<std::string> taken;
+  TExportNames names;
   for (const TImageEntry& image : Images) {
     if (BitmapPtr picture = PicToBitmap(image, ImageStart)) {
-      SaveExport(picture, JoinPath(dir, UniqueExportName("PIC_", SafeNamePart(image.Name), taken)), false);
+      SaveExport(picture, JoinPath(dir, names.Take("PIC_", SafeNamePart(image.Name))), false);
     }
   }
   for (const TPicSpriteEntry& sprite : Sprites) {
@@ -355,7 +369,7 @@ int TPics::ExportAll(const std::string& dir) {
       both->fHeight *= 2;
       both->RearrangeTiles(mask->fWidth, mask->fHeight, 2);
     }
-    SaveExport(both, JoinPath(dir, UniqueExportName("SPR_", SafeNamePart(sprite.Name), taken)), false);
+    SaveExport(both, JoinPath(dir, names.Take("SPR_", SafeNamePart(sprite.Name))), false);
   }
   return 0;
 }

@@ -258,7 +258,9 @@ TEST(PicsArchive, ExportWritesEveryPictureWithSafeAndDistinctNames) {
   const Format ega = Formats()[0];
   testing::TPicsArchive archive = Archive(ega);
   archive.pictures.push_back({"../../UP", Pattern(8, 2, 16, 7)});
-  archive.pictures.push_back({"title", Pattern(8, 2, 16, 8)});  // the name of picture 0, in other case
+  archive.pictures.push_back({"title", Pattern(8, 2, 16, 8)});    // the name of picture 0, in other case
+  archive.pictures.push_back({"title_2", Pattern(8, 2, 16, 9)});  // the name the twin above was given
+  archive.pictures.push_back({"Title", Pattern(8, 2, 16, 10)});   // a third of one name goes on counting
   archive.sprites[1].name = "DAVE";
   std::shared_ptr<TPics> reader = Loaded(ega, archive.Build());
   testing::TempDir out;
@@ -267,8 +269,9 @@ TEST(PicsArchive, ExportWritesEveryPictureWithSafeAndDistinctNames) {
     told.emplace_back(FilePart(path), written);
   };
   EXPECT_EQ(reader->ExportAll(out.Path()), 0);
-  const std::vector<std::string> names = {"FONT.PNG",   "TILES.PNG",       "PIC_TITLE.PNG", "PIC_ARROW.PNG",
-                                          "PIC_UP.PNG", "PIC_title_2.PNG", "SPR_DAVE.PNG",  "SPR_DAVE_2.PNG"};
+  const std::vector<std::string> names = {
+      "FONT.PNG",        "TILES.PNG",         "PIC_TITLE.PNG",   "PIC_ARROW.PNG", "PIC_UP.PNG",
+      "PIC_title_2.PNG", "PIC_title_2_2.PNG", "PIC_Title_3.PNG", "SPR_DAVE.PNG",  "SPR_DAVE_2.PNG"};
   std::vector<std::pair<std::string, bool>> expected;
   for (const std::string& name : names) expected.emplace_back(name, true);
   EXPECT_EQ(told, expected);
