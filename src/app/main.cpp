@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
     std::cerr << "zentrova: " << reason << ".\nzentrova-cli does the same work without a window.\n";
     return 1;
   }
+  TLogFile::SetProblemHandler(
+      [](const std::string& problem) { std::cerr << "zentrova: " << problem << "\n"; });
   TSdlClock clock;
   TSdlInput input;
   TSdlWindowGraphics graphics(clock);

@@ -1,8 +1,12 @@
 #include "base/log.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "base/application.hpp"
@@ -22,7 +26,63 @@ std::string FormatNow(const char* pattern) {
   return std::string(buffer, n);
 }
 
+// Runs at once in one folder before the names run out: log.txt, log-2.txt, ... log-9.txt.
+constexpr int MAX_LOG_NUMBER = 9;
+
+std::function<void(const std::string&)>& ProblemHandler() {
+  static std::function<void(const std::string&)> handler;
+  return handler;
+}
+
+
+// "log.txt" as "log-2.txt": the number goes before the extension.
+std::string NumberedName(const std::string& path, int number) {
+  if (number == 1) return path;
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  const size_t at =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : path.size();
+  return path.substr(0, at) + "-" + std::to_string(number) + path.substr(at);
+}
+
+enum class TNameState { Free, InUse, NotAFile };
+
+// Free also for a link (it is replaced) and for a file no run holds locked.
+TNameState StateOf(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return TNameState::Free;
+  if (!S_ISREG(info.st_mode)) return TNameState::NotAFile;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return TNameState::Free;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held ? TNameState::InUse : TNameState::Free;
+}
+
+// A new file, locked, renamed over path; -1 with errno set when the folder cannot take it.
+int CreateLockedFile(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t name = slash == std::string::npos ? 0 : slash + 1;
+  const std::string temporary =
+      path.substr(0, name) + "." + path.substr(name) + "." + std::to_string(::getpid()) + ".tmp";
+  const int fd =
+      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
+
+void TLogFile::SetProblemHandler(std::function<void(const std::string&)> handler) {
+  ProblemHandler() = std::move(handler);
+}
 
 std::string LogDate() {
   return FormatNow("%d %b %Y");
@@ -31,19 +91,45 @@ std::string LogTime() {
   return FormatNow("%H:%M:%S");
 }
 
+// Each call tries again (the folder may be made later), but a problem is told once.
+void TLogFile::TellProblem(const std::string& text) {
+  if (fProblemTold) return;
+  fProblemTold = true;
+  if (ProblemHandler()) ProblemHandler()(text);
+}
+
+bool TLogFile::Create() {
+  const std::string wanted = fPath;
+  for (int number = 1; number <= MAX_LOG_NUMBER; ++number) {
+    const std::string path = NumberedName(wanted, number);
+    const TNameState state = StateOf(path);
+    if (state == TNameState::InUse) continue;
+    if (state == TNameState::NotAFile) {
+      TellProblem("No log written: " + path +
+                  " is not a regular file (a FIFO, device or folder has its name).");
+      return false;
+    }
+    const int fd = CreateLockedFile(path);
+    if (fd < 0) {
+      TellProblem("No log written: " + path + " cannot be created: " + std::strerror(errno) + ".");
+      return false;
+    }
+    fFile = fdopen(fd, "ab");
+    if (!fFile) {
+      ::close(fd);
+      return false;
+    }
+    fPath = path;
+    if (number > 1) TellProblem(wanted + " is in use by another run; this run's log is " + path + ".");
+    return true;
+  }
+  TellProblem("No log written: " + wanted + " and its numbered twins are all in use by other runs.");
+  return false;
+}
+
 bool TLogFile::Open() {
   if (fFile) return true;
-  if (fClosed) return false;
-  // Emptied once, then written in append mode: when a second run in the same folder empties the file
-  // under this one, these lines go on after its lines instead of at the old offset behind a run of
-  // NUL bytes.
-  int fd = ::open(fPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  fFile = fdopen(fd, "ab");
-  if (!fFile) {
-    ::close(fd);
-    return false;
-  }
+  if (fClosed || !Create()) return false;
   std::string title = ApplicationTitle() + " - Log File";
   Write(title + LINE_END);
   Write(std::string(title.size(), '=') + LINE_END);

@@ -1,8 +1,11 @@
 // The plain-text log "log.txt": created on first use (so a run that logs nothing leaves an older
-// log alone), flushed after every call, closed with a time stamp when the process ends.
+// log alone), flushed after every call, closed with a time stamp when the process ends. It is always
+// a new file renamed over the name (a link planted there is replaced, never written through), and
+// a run holds it locked: a second run in the same folder writes "log-2.txt" instead.
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace zentrova {
@@ -20,14 +23,24 @@ class TLogFile {
   // Writes the closing line; the log is never reopened afterwards.
   void Close();
   bool IsOpen() const { return fFile != nullptr; }
+  // Where the lines go: the path given, or the numbered name taken when another run holds it.
+  const std::string& Path() const { return fPath; }
+
+  // Told once when the log cannot be written where it should (a FIFO, device or folder under its
+  // name, a folder that cannot be written) or goes to another name; the programs say it on standard
+  // error. The process runs on without a log then.
+  static void SetProblemHandler(std::function<void(const std::string&)> handler);
 
  private:
   bool Open();
+  bool Create();
+  void TellProblem(const std::string& text);
   void Write(const std::string& text);
 
   std::string fPath;
   std::FILE* fFile = nullptr;
   bool fClosed = false;
+  bool fProblemTold = false;
   bool fAtLineStart = false;
   bool fLastLineBlank = false;
 };

@@ -32,6 +32,8 @@ int Run(int argc, char** argv) {
     std::cout << "zentrova-cli " << ZENTROVA_VERSION << "\n";
     return EXIT_DONE;
   }
+  TLogFile::SetProblemHandler(
+      [](const std::string& problem) { std::cerr << "zentrova-cli: " << problem << "\n"; });
   // A file named outright is never silently replaced by another place's.
   if (options.config && GetFileKind(*options.config) != FileKind::File) {
     return Fail("Couldn't read the configuration file " + *options.config);

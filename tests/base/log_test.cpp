@@ -1,10 +1,14 @@
 #include "base/log.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "base/application.hpp"
+#include "base/file_system.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zentrova {
@@ -73,26 +77,67 @@ TEST(LogFile, RetriesCreationAndIsNeverReopenedAfterClose) {
   EXPECT_EQ(lines.back().rfind("Closed: ", 0), 0u);
 }
 
-// A second run in the same folder empties the log while the first still writes to it.
-TEST(LogFile, ASecondWriterEmptyingTheFileLeavesNoHole) {
+// Two runs in one folder: the one that came first keeps log.txt whole, the other writes log-2.txt
+// and says so.
+TEST(LogFile, ASecondRunInTheFolderWritesANumberedLog) {
   testing::TempDir dir;
+  std::vector<std::string> told;
+  TLogFile::SetProblemHandler([&](const std::string& problem) { told.push_back(problem); });
   TLogFile first(dir.File("log.txt"));
-  first.LogLine("first run: " + std::string(200, 'x'));
+  first.LogLine("first run");
   TLogFile second(dir.File("log.txt"));
   second.LogLine("second run");
   first.LogLine("first run goes on");
+  EXPECT_EQ(second.Path(), dir.File("log-2.txt"));
   second.Close();
   first.Close();
-  std::vector<uint8_t> bytes = dir.Read("log.txt");
-  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0), 0);
-  std::vector<std::string> lines = Lines(bytes);
-  ASSERT_GE(lines.size(), 8u);
-  EXPECT_EQ(lines[0], ApplicationTitle() + " - Log File");
-  EXPECT_EQ(lines[4], "second run");
-  EXPECT_EQ(lines[5], "first run goes on");
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.rfind("Closed: ", 0) == 0; }),
-            2);
+  TLogFile third(dir.File("log.txt"));
+  third.LogLine("third run");  // the first has finished: its name is free again
+  third.Close();
+  TLogFile::SetProblemHandler(nullptr);
+  EXPECT_EQ(told,
+            std::vector<std::string>{dir.File("log.txt") + " is in use by another run; this run's log is " +
+                                     dir.File("log-2.txt") + "."});
+  std::vector<std::string> secondLines = Lines(dir.Read("log-2.txt"));
+  ASSERT_GE(secondLines.size(), 5u);
+  EXPECT_EQ(secondLines[4], "second run");
+  std::vector<std::string> lines = Lines(dir.Read("log.txt"));
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[4], "third run");
+  EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"log-2.txt", "log.txt"}));
+}
+
+// Whatever stands under the name: a link is replaced (its target keeps its bytes), anything but a
+// file is left alone and the run goes on without a log, saying so once.
+TEST(LogFile, NeverWritesThroughALinkNorWaitsForAFifo) {
+  testing::TempDir dir;
+  dir.Write("victim", std::string("keep"));
+  ASSERT_EQ(::symlink(dir.File("victim").c_str(), dir.File("soft.txt").c_str()), 0);
+  ASSERT_EQ(::link(dir.File("victim").c_str(), dir.File("hard.txt").c_str()), 0);
+  ASSERT_EQ(::mkfifo(dir.File("fifo.txt").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.File("folder.txt"));
+  std::vector<std::string> told;
+  TLogFile::SetProblemHandler([&](const std::string& problem) { told.push_back(problem); });
+  for (const char* name : {"soft.txt", "hard.txt", "fifo.txt", "folder.txt"}) {
+    TLogFile log(dir.File(name));
+    log.LogLine("a line");
+    log.LogLine("another");
+  }
+  TLogFile::SetProblemHandler(nullptr);
+  EXPECT_EQ(dir.Read("victim"), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.File("soft.txt")));
+  EXPECT_EQ(Lines(dir.Read("soft.txt"))[4], "a line");
+  EXPECT_EQ(Lines(dir.Read("hard.txt"))[4], "a line");
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.File("fifo.txt")));
+  EXPECT_EQ(told, (std::vector<std::string>{
+                      "No log written: " + dir.File("fifo.txt") +
+                          " is not a regular file (a FIFO, device or folder has its name).",
+                      "No log written: " + dir.File("folder.txt") +
+                          " is not a regular file (a FIFO, device or folder has its name).",
+                  }));
+  EXPECT_EQ(ListDirectory(dir.Path()),
+            (std::vector<std::string>{"fifo.txt", "folder.txt", "hard.txt", "soft.txt", "victim"}))
+      << "no temporary file is left";
 }
 
 }  // namespace
