@@ -1,10 +1,12 @@
 #include "streams/replacing_file.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -32,41 +34,95 @@ bool Refuse(std::string* reason, const std::string& why) {
   return false;
 }
 
-// ".NAME.PID-N.tmp" in the destination's own folder, so that the rename stays on one file system.
+std::string FolderOf(const std::string& destination) {
+  return destination.substr(0, destination.size() - FilePart(destination).size());
+}
+
+// ".NAME." + "PID-N" + ".tmp" in the destination's own folder, so that the rename stays on one file
+// system.
+std::string TemporaryPrefix(const std::string& destination) {
+  return "." + FilePart(destination) + ".";
+}
+
 std::string TemporaryName(const std::string& destination, int attempt) {
-  const std::string name = FilePart(destination);
-  const std::string folder = destination.substr(0, destination.size() - name.size());
-  return folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+  return FolderOf(destination) + TemporaryPrefix(destination) + std::to_string(::getpid()) + "-" +
+         std::to_string(attempt) + ".tmp";
+}
+
+// A file without a name in the destination's folder, so that a run killed while writing leaves
+// nothing; -1 where the file system cannot make one, or /proc is missing to give it a name later.
+int OpenUnnamed(const std::string& destination) {
+  if (::access("/proc/self/fd", X_OK) != 0) return -1;
+  const std::string folder = FolderOf(destination);
+  return ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+// A named temporary file; O_EXCL also refuses a symlink planted under the name.
+int OpenNamed(const std::string& destination, std::string& temporary, std::string* reason) {
+  for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
+    temporary = TemporaryName(destination, attempt);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) {
+      Refuse(reason, std::strerror(errno));
+      return -1;
+    }
+  }
+  Refuse(reason, "no free temporary name in its folder");
+  return -1;
+}
+
+// Gives the unnamed file fd a temporary name beside the destination; false with errno set.
+bool LinkUnnamed(int fd, const std::string& destination, std::string& temporary) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
+    temporary = TemporaryName(destination, attempt);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) break;
+  }
+  temporary.clear();
+  return false;
 }
 
 }  // namespace
+
+void TReplacingFile::RemoveStaleTemporaries(const std::string& destination) {
+  const std::string folder = FolderOf(destination);
+  const std::string prefix = TemporaryPrefix(destination);
+  for (const std::string& name : ListDirectory(folder.empty() ? "." : folder)) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    int pid = 0;
+    const char* digits = name.c_str() + prefix.size();
+    auto [end, error] = std::from_chars(digits, name.c_str() + name.size(), pid);
+    if (error != std::errc() || pid <= 0 || *end != '-' || name.size() < 4 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0) {
+      continue;
+    }
+    if (::kill(pid, 0) != 0 && errno == ESRCH) ::unlink((folder + name).c_str());
+  }
+}
 
 std::unique_ptr<TReplacingFile> TReplacingFile::Create(const std::string& destination, std::string* reason) {
   if (std::string refusal = ReplacementRefusal(destination); !refusal.empty()) {
     Refuse(reason, refusal);
     return nullptr;
   }
-  for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
-    std::string temporary = TemporaryName(destination, attempt);
-    // O_EXCL also refuses a symlink planted under the temporary name.
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      Refuse(reason, std::strerror(errno));
-      return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-      Refuse(reason, std::strerror(errno));
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      return nullptr;
-    }
-    auto stream = std::shared_ptr<TFileStream>(new TFileStream(file));
-    return std::unique_ptr<TReplacingFile>(new TReplacingFile(destination, temporary, stream));
+  std::string temporary;
+  int fd = OpenUnnamed(destination);
+  if (fd < 0) {
+    RemoveStaleTemporaries(destination);
+    fd = OpenNamed(destination, temporary, reason);
   }
-  Refuse(reason, "no free temporary name in its folder");
-  return nullptr;
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    Refuse(reason, std::strerror(errno));
+    ::close(fd);
+    if (!temporary.empty()) ::unlink(temporary.c_str());
+    return nullptr;
+  }
+  auto stream = std::shared_ptr<TFileStream>(new TFileStream(file));
+  return std::unique_ptr<TReplacingFile>(new TReplacingFile(destination, temporary, stream));
 }
 
 TReplacingFile::TReplacingFile(std::string destination, std::string temporary,
@@ -76,15 +132,22 @@ TReplacingFile::TReplacingFile(std::string destination, std::string temporary,
 TReplacingFile::~TReplacingFile() {
   if (fCommitted) return;
   fStream->Close();
-  ::unlink(fTemporary.c_str());
+  if (!fTemporary.empty()) ::unlink(fTemporary.c_str());
 }
 
 bool TReplacingFile::Commit(std::string* reason) {
   if (fCommitted) return true;
   errno = 0;
-  const bool whole = fStream->Flush() == 0 && fStream->Close() == 0;
-  if (!whole) return Refuse(reason, errno ? std::strerror(errno) : "the data could not all be written");
-  if (std::string refusal = ReplacementRefusal(fDestination); !refusal.empty()) return Refuse(reason, refusal);
+  if (fStream->Flush() != 0)
+    return Refuse(reason, errno ? std::strerror(errno) : "the data could not all be written");
+  const bool unnamed = fTemporary.empty();
+  if (unnamed && !LinkUnnamed(::fileno(fStream->fFile), fDestination, fTemporary)) {
+    return Refuse(reason, std::strerror(errno));
+  }
+  if (fStream->Close() != 0)
+    return Refuse(reason, errno ? std::strerror(errno) : "the data could not all be written");
+  if (std::string refusal = ReplacementRefusal(fDestination); !refusal.empty())
+    return Refuse(reason, refusal);
   if (std::rename(fTemporary.c_str(), fDestination.c_str()) != 0) return Refuse(reason, std::strerror(errno));
   fCommitted = true;
   return true;

@@ -1,5 +1,6 @@
-// Files that replace their destination only when they are whole: written beside it under a
-// temporary name and renamed over it, so a failed or interrupted write leaves the old file as it was.
+// Files that replace their destination only when they are whole: written beside it as a file without
+// a name (or, where the file system has none, under a temporary name), named and renamed over it when
+// complete, so a failed or interrupted write leaves the old file as it was and no litter.
 #pragma once
 
 #include <memory>
@@ -14,11 +15,16 @@ class TReplacingFile {
   // Null when the destination is a folder, a FIFO or a device, or the temporary file cannot be made
   // in its folder; reason, when given, then says why. A symlink at the destination is replaced
   // itself, never written through.
-  static std::unique_ptr<TReplacingFile> Create(const std::string& destination, std::string* reason = nullptr);
+  static std::unique_ptr<TReplacingFile> Create(const std::string& destination,
+                                                std::string* reason = nullptr);
   // Removes the temporary file unless Commit put it in place.
   ~TReplacingFile();
   TReplacingFile(const TReplacingFile&) = delete;
   TReplacingFile& operator=(const TReplacingFile&) = delete;
+
+  // Removes the named temporary files of destination that runs no longer alive left behind; done
+  // before each named temporary file is made.
+  static void RemoveStaleTemporaries(const std::string& destination);
 
   // The temporary file; valid until Commit or the end of this object.
   StreamPtr Stream() const { return fStream; }
@@ -29,7 +35,7 @@ class TReplacingFile {
  private:
   TReplacingFile(std::string destination, std::string temporary, std::shared_ptr<TFileStream> stream);
   std::string fDestination;
-  std::string fTemporary;
+  std::string fTemporary;  // empty while the file has no name
   std::shared_ptr<TFileStream> fStream;
   bool fCommitted = false;
 };

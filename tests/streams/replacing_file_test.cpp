@@ -1,7 +1,9 @@
 #include "streams/replacing_file.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -37,6 +39,39 @@ TEST(ReplacingFile, TheDestinationChangesOnlyOnCommit) {
   ASSERT_TRUE(file->Commit());
   EXPECT_EQ(Text(dir, "out.png"), "new");
   EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out.png"});
+}
+
+TEST(ReplacingFile, NothingIsNamedInTheFolderUntilCommit) {
+  testing::TempDir dir;
+  const int probe = ::open(dir.Path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (probe < 0) GTEST_SKIP() << "the temporary folder's file system has no unnamed files";
+  ::close(probe);
+  auto file = TReplacingFile::Create(dir.File("out.png"));
+  ASSERT_NE(file, nullptr);
+  file->Stream()->WriteText("new");
+  EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{}) << "a run killed now leaves nothing";
+  ASSERT_TRUE(file->Commit());
+  EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out.png"});
+  EXPECT_EQ(Text(dir, "out.png"), "new");
+}
+
+TEST(ReplacingFile, TemporariesOfDeadRunsAreRemovedAndOthersKept) {
+  testing::TempDir dir;
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string mine = std::to_string(::getpid());
+  const std::string gone = std::to_string(dead);
+  for (const std::string& name : std::vector<std::string>{
+           ".out.png." + gone + "-0.tmp", ".out.png." + gone + "-7.tmp", ".out.png." + mine + "-0.tmp",
+           ".other.png." + gone + "-0.tmp", ".out.png.notapid-0.tmp", "out.png"}) {
+    dir.Write(name, std::string("x"));
+  }
+  TReplacingFile::RemoveStaleTemporaries(dir.File("out.png"));
+  EXPECT_EQ(ListDirectory(dir.Path()),
+            (std::vector<std::string>{".other.png." + gone + "-0.tmp", ".out.png." + mine + "-0.tmp",
+                                      ".out.png.notapid-0.tmp", "out.png"}));
 }
 
 TEST(ReplacingFile, APlantedSymlinkIsReplacedNotWrittenThrough) {
