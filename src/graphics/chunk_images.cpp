@@ -315,8 +315,10 @@ int TEGAGraphReader::ExportAll(const std::string& dir) {
     if (info->Tile32Count != 0) image(GetTilesetBitmap(TILE32), "TILE32.PNG", false);
     if (info->Tile32MCount != 0) image(GetTilesetBitmap(TILE32M), "TILE32M.PNG", true);
     for (int64_t x = info->ExternStart; head && x < head->EntryCount - 1; ++x) {
-      if (head->Offset(x) == -1) continue;
+      // A chunk of no stored bytes (the head repeats an offset) is empty: there is nothing to write.
+      if (head->Offset(x) == -1 || head->Size(x) <= 0) continue;
       std::vector<uint8_t> bytes = ExpandNormalChunk(x, INT64_MAX);
+      if (bytes.empty()) continue;
       raw(bytes, "CHUNK " + n(x) + (IsTextData(StreamOf(bytes)) ? ".TXT" : ".BIN"));
     }
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/file_system.hpp"
 #include "graphics/chunk_archive.hpp"
 #include "graphics/palettes.hpp"
@@ -108,6 +110,18 @@ TEST_F(ChunkImages, TheExportWritesEveryImageFontTilesetAndOtherChunk) {
   std::string samples;
   for (uint8_t p : game.pixels[4]) samples += (samples.empty() ? "" : " ") + std::to_string(p);
   EXPECT_EQ(picture[2], samples);
+}
+
+TEST_F(ChunkImages, ChunksWithoutStoredBytesWriteNothing) {
+  // A head that repeats an offset gives chunks of no stored bytes: thousands of such entries once
+  // became as many empty files.
+  reader->head->Offsets[48] = reader->head->Offsets[47];
+  reader->head->Sizes[48] += reader->head->Sizes[47];
+  reader->head->Sizes[47] = 0;
+  testing::TempDir out;
+  reader->ExportAll(out.Path());
+  EXPECT_FALSE(std::filesystem::exists(out.File("CHUNK 47.TXT")));
+  EXPECT_TRUE(std::filesystem::exists(out.File("CHUNK 48.TXT"))) << "the chunk that holds the bytes";
 }
 
 TEST_F(ChunkImages, Sixteen16TilesetsNotInRowsOf18StayOneColumnAfterAWarning) {
