@@ -39,6 +39,10 @@ enum : uint8_t { TILE8 = 0, TILE8M = 1, TILE16 = 2, TILE16M = 3, TILE32 = 4, TIL
 
 class TEGAGraphReader : public TGraphicsReader {
  public:
+  // Detection walks whole chunks and keeps what it learnt of them: graphics files beyond this (far
+  // more than any archive of the family holds) are refused by Init.
+  static constexpr int64_t MAX_GRAPHICS_BYTES = 64 << 20;
+
   TEGAGraphReader() : TEGAGraphReader(EGA_CHUNK_FORMAT) {}
   ~TEGAGraphReader() override;
 

@@ -47,6 +47,11 @@ EGAHEADPtr ReadEGAHEAD(const TStreamSource& source, uint8_t entryWidth, int64_t 
   if (!in) return nullptr;
   TScopedClose close(in);
   const int64_t size = RemainingBytes(*in);
+  if (size > TEGAHEAD::MAX_FILE_BYTES) {
+    LogLine("ERROR: The offset table is too large (" + std::to_string(size) + " bytes; at most " +
+            std::to_string(TEGAHEAD::MAX_FILE_BYTES) + ").");
+    return nullptr;
+  }
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   bytes.resize(static_cast<size_t>(std::max<int64_t>(in->Read(bytes.data(), size), 0)));
 

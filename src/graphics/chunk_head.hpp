@@ -13,6 +13,10 @@ namespace zentrova {
 
 class TEGAHEAD {
  public:
+  // Four million entries: more than a thousand times the chunks of any archive of the family, so a
+  // larger file is refused before it is read whole.
+  static constexpr int64_t MAX_FILE_BYTES = 16 << 20;
+
   int32_t EntryCount = 0;
   // The last entry is normally the end of the graphics file, so there are EntryCount - 1 chunks.
   std::vector<int32_t> Offsets;
@@ -31,8 +35,8 @@ using EGAHEADPtr = std::shared_ptr<TEGAHEAD>;
 
 // entryWidth: 0 = detect, 1 = 4-byte entries, anything else 3-byte entries. graphicsSize > 0 adds a
 // final entry when the last one stops more than 4 bytes short of the graphics file's end. widthOut
-// receives 3 or 4. Null when the source cannot be opened or (detecting) its size fits neither width,
-// which is told to channel as a serious message.
+// receives 3 or 4. Null when the source cannot be opened or is larger than MAX_FILE_BYTES (logged),
+// or (detecting) its size fits neither width, which is told to channel as a serious message.
 EGAHEADPtr ReadEGAHEAD(const TStreamSource& source, uint8_t entryWidth, int64_t graphicsSize,
                        uint8_t* widthOut = nullptr, IUserChannel& channel = UserChannel());
 

@@ -83,6 +83,11 @@ bool TEGAGraphReader::Init(int32_t picInfoChunk, int32_t picMInfoChunk, int32_t 
     LogLine("ERROR: The graphics archive lacks its offset table, dictionary or graphics file.");
     return false;
   }
+  if (GraphicsSize() > MAX_GRAPHICS_BYTES) {
+    LogLine("ERROR: The graphics file is too large (" + N(GraphicsSize()) + " bytes; at most " +
+            N(MAX_GRAPHICS_BYTES) + ").");
+    return false;
+  }
   TProbeScope probe(fProbe, *this);
   const int64_t entries = head->EntryCount;
   LogParagraph();

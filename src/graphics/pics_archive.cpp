@@ -140,7 +140,13 @@ TVGAPics::TVGAPics() : TPics(1, 8, GreyPalette()) {}
 bool TPics::LoadPicsFile(const TStreamSource& source) {
   StreamPtr opened = OpenSeekableStream(source);
   if (!opened) return false;
-  auto bytes = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(RemainingBytes(*opened)));
+  const int64_t size = RemainingBytes(*opened);
+  if (size > MAX_FILE_BYTES) {
+    LogLine("ERROR: The PICS file is too large (" + std::to_string(size) + " bytes; at most " +
+            std::to_string(MAX_FILE_BYTES) + ").");
+    return false;
+  }
+  auto bytes = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(size));
   bytes->resize(static_cast<size_t>(
       std::max<int64_t>(opened->Read(bytes->data(), static_cast<int64_t>(bytes->size())), 0)));
   opened->Close();

@@ -41,6 +41,9 @@ TSegmentedOffset ReadSegmentedOffset(TStream& stream);
 
 class TPics : public TGraphicsReader {
  public:
+  // The file is read whole: far more than the largest picture archive of the family, and refused
+  // beyond it before any of it is read.
+  static constexpr int64_t MAX_FILE_BYTES = 64 << 20;
   static constexpr int64_t COUNT_BYTES = 8;
   static constexpr int64_t IMAGE_RECORD = 16;
   static constexpr int64_t SPRITE_RECORD = 32;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "graphics/graphics_info.hpp"
 #include "support/byte_fixtures.hpp"
 #include "support/image_fixtures.hpp"
@@ -57,6 +59,15 @@ TEST(EGAHEAD, AnIllegalSizeIsASeriousMessageAndNoTable) {
     EXPECT_TRUE(user.said[0].serious);
   }
   EXPECT_FALSE(ReadEGAHEAD("/no/such/EGAHEAD", 0, 0));
+}
+
+TEST(EGAHEAD, AFileLargerThanAnyTableIsRefusedUnread) {
+  testing::TempDir dir;
+  dir.Write("EGAHEAD.XYZ", std::vector<uint8_t>{});
+  std::filesystem::resize_file(dir.File("EGAHEAD.XYZ"), TEGAHEAD::MAX_FILE_BYTES + 3);  // sparse
+  testing::LogCapture log;
+  EXPECT_FALSE(ReadEGAHEAD(dir.File("EGAHEAD.XYZ"), 0, 0));
+  EXPECT_TRUE(log.Contains("ERROR: The offset table is too large (16777219 bytes; at most 16777216)."));
 }
 
 TEST(EGAHEAD, SizesRunToTheNextNonEmptyEntry) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "base/file_system.hpp"
@@ -106,6 +107,16 @@ TEST(PicsArchive, SegmentedOffsetsAndRecords) {
   EXPECT_EQ(made.Height, 5);
   EXPECT_EQ(made.Offset, 6);
   EXPECT_EQ(made.Name, "");
+}
+
+TEST(PicsArchive, AFileLargerThanAnyArchiveIsRefusedUnread) {
+  testing::TempDir dir;
+  dir.Write("EGAPICS.XYZ", std::vector<uint8_t>{});
+  std::filesystem::resize_file(dir.File("EGAPICS.XYZ"), TPics::MAX_FILE_BYTES + 1);  // sparse
+  testing::LogCapture log;
+  TEGAPics reader;
+  EXPECT_FALSE(reader.LoadPicsFile(dir.File("EGAPICS.XYZ")));
+  EXPECT_TRUE(log.Contains("ERROR: The PICS file is too large (67108865 bytes; at most 67108864)."));
 }
 
 TEST(PicsArchive, EveryFormatGivesBackItsPixels) {
