@@ -1,6 +1,7 @@
 #include "graphics/chunk_archive.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 #include "base/log.hpp"
 #include "graphics/chunk_probe.hpp"
@@ -206,8 +207,9 @@ int32_t TEGAGraphReader::LeftOver(int64_t index, int32_t expandedLength) {
 
 bool TEGAGraphReader::CheckChunk(int64_t index, int32_t expandedLength, bool verbose) {
   if (verbose) LogText("Checking chunk " + std::to_string(index) + " ... ");
-  auto say = [verbose](const std::string& text) {
-    if (verbose) LogLine(text);
+  // Asked tens of thousands of times a chunk while detecting: no text is made unless it is logged.
+  auto say = [verbose](std::string_view text) {
+    if (verbose) LogLine(std::string(text));
   };
   if (!head || index < 0 || index >= head->EntryCount) return say("chunk number out of range"), false;
   const int64_t offset = head->Offset(index);
@@ -224,8 +226,9 @@ bool TEGAGraphReader::CheckChunk(int64_t index, int32_t expandedLength, bool ver
 }
 
 bool TEGAGraphReader::TrailingBytesAreRegular(int64_t index, int32_t left, bool verbose) {
-  auto say = [verbose](const std::string& text) {
-    if (verbose) LogLine(text);
+  // Asked tens of thousands of times a chunk while detecting: no text is made unless it is logged.
+  auto say = [verbose](std::string_view text) {
+    if (verbose) LogLine(std::string(text));
   };
   say(Plural(left, "byte") + " left ... let me investigate this.");
   const int64_t end = int64_t{head->Offset(index)} + head->Size(index);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/log.hpp"
 #include "graphics/chunk_archive.hpp"
 
 namespace zentrova {
@@ -13,6 +14,23 @@ constexpr size_t FIRST_BYTES = 770;
 constexpr int64_t LEAVES_PER_BYTE = 8;
 
 }  // namespace
+
+TChunkProbe::TChunkProbe(TEGAGraphReader& reader)
+    : fReader(reader), fWalkLimit(WALK_FILE_TIMES * reader.GraphicsSize() + WALK_ALLOWANCE) {}
+
+bool TChunkProbe::MayWalk(int64_t bytes) {
+  if (fWalkedTotal + bytes <= fWalkLimit) {
+    fWalkedTotal += bytes;
+    return true;
+  }
+  if (!fLimitTold) {
+    LogLine(
+        "WARNING: The chunks of the offset table overlap far more than the graphics file explains; "
+        "chunks not yet looked at are taken as not fitting.");
+    fLimitTold = true;
+  }
+  return false;
+}
 
 TChunkProbe::TChunkFacts& TChunkProbe::Facts(int64_t index) {
   if (fFacts.empty()) fFacts.resize(static_cast<size_t>(std::max(fReader.head->EntryCount, 0)));
@@ -32,7 +50,7 @@ int32_t TChunkProbe::RegularLeft(int64_t index, TChunkFacts& facts) {
   if (stored >= 0 && length == 0) {
     left = static_cast<int32_t>(stored);
     facts.expansionComplete = true;
-  } else if (stored > 0 && length > 0) {
+  } else if (stored > 0 && length > 0 && MayWalk(stored)) {
     const std::vector<uint8_t> data = fReader.ReadRawBytesOf(index, 4, stored);
     const int64_t most = static_cast<int64_t>(data.size()) * (fReader.dict->isdummy ? 1 : LEAVES_PER_BYTE);
     // No code is shorter than a bit: a length beyond that cannot fit, and needs no walk.
@@ -56,7 +74,7 @@ int32_t TChunkProbe::RegularLeft(int64_t index, TChunkFacts& facts) {
 void TChunkProbe::WalkTiles(int64_t index, TChunkFacts& facts) {
   facts.tileWalked = true;
   const int64_t stored = fReader.head->Size(index);
-  if (stored <= 0) return;
+  if (stored <= 0 || !MayWalk(stored)) return;
   facts.stored = fReader.ReadRawBytesOf(index, 0, stored);
   WalkHuffSpan(facts.stored, *fReader.dict, LEAVES_PER_BYTE * static_cast<int64_t>(facts.stored.size()) + 1,
                nullptr, 0, &facts.leavesAfter);
@@ -79,6 +97,12 @@ int32_t TChunkProbe::TileLeft(int64_t index, TChunkFacts& facts, int32_t expande
                                         static_cast<uint32_t>(expandedLength));
   if (reached == facts.leavesAfter.end()) return -1;
   return static_cast<int32_t>(stored - (reached - facts.leavesAfter.begin() + 1));
+}
+
+bool TChunkProbe::CanHoldTiles(int64_t index) {
+  TChunkFacts& facts = Facts(index);
+  if (!facts.tileWalked) WalkTiles(index, facts);
+  return !facts.leavesAfter.empty();
 }
 
 std::vector<uint8_t> TChunkProbe::StoredTail(int64_t index, int64_t n) {

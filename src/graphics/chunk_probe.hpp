@@ -21,7 +21,13 @@ class TChunkProbe {
   // overlap cannot make the probe hold the file many times over.
   static constexpr int64_t WALK_BUDGET = 64 << 20;
 
-  explicit TChunkProbe(TEGAGraphReader& reader) : fReader(reader) {}
+  // Stored bytes all walks together may cover, beyond WALK_FILE_TIMES the graphics file: the chunks
+  // of a sound archive cover it once (walked at most twice, as regular and as tile chunk), but a head
+  // whose chunks overlap would have each of thousands of entries walk the whole file.
+  static constexpr int64_t WALK_FILE_TIMES = 4;
+  static constexpr int64_t WALK_ALLOWANCE = 1 << 20;
+
+  explicit TChunkProbe(TEGAGraphReader& reader);
 
   // As CheckHuffChunk over the chunk's stored bytes would tell: stored bytes left after
   // expandedLength leaves (-1: after as many as the prefix says), -1 when they run out first.
@@ -29,6 +35,9 @@ class TChunkProbe {
   int32_t LeftOver(int64_t index, int32_t expandedLength);
   // The chunk's expansion through its prefix, at most limit bytes (the same as ReadNormalChunk's).
   std::vector<uint8_t> Expansion(int64_t index, int64_t limit);
+  // False when the chunk's stored bytes cannot give a tile any leaf: none there, or the walk limit
+  // kept them from being walked.
+  bool CanHoldTiles(int64_t index);
   // The last n of the chunk's stored bytes; fewer when they run past the end of the file.
   std::vector<uint8_t> StoredTail(int64_t index, int64_t n);
 
@@ -46,12 +55,17 @@ class TChunkProbe {
   int32_t RegularLeft(int64_t index, TChunkFacts& facts);
   int32_t TileLeft(int64_t index, TChunkFacts& facts, int32_t expandedLength);
   void WalkTiles(int64_t index, TChunkFacts& facts);
+  // Counts bytes against the walk limit; false (and logged once) when they would pass it.
+  bool MayWalk(int64_t bytes);
 
   TEGAGraphReader& fReader;
   std::vector<TChunkFacts> fFacts;
   int64_t fKept = 0;
   std::deque<int64_t> fWalked;  // chunks holding stored bytes and leaf counts, oldest first
   int64_t fWalkBytes = 0;
+  int64_t fWalkLimit = 0;
+  int64_t fWalkedTotal = 0;
+  bool fLimitTold = false;
 };
 
 }  // namespace zentrova

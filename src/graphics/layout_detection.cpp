@@ -150,6 +150,8 @@ void TEGAGraphReader::FindTileRuns(int64_t& firstTile, int64_t& lastTile, int64_
 std::optional<int64_t> TEGAGraphReader::FirstFittingCount(int64_t chunk, int32_t tileBytes) {
   // Counts whose tiles need more leaves than the stored bytes the file holds could give never fit:
   // leaving them out changes no answer and keeps lying sizes from costing 65536 checks a chunk.
+  // Nor can a chunk whose stored bytes were never walked (a head whose chunks overlap without end).
+  if (fProbe && !fProbe->CanHoldTiles(chunk)) return std::nullopt;
   const int64_t possible = StoredBytes(chunk) * 8 / tileBytes + 1;
   const int64_t limit = std::min({MAX_COUNT, int64_t{head->Size(chunk)} * 8 / tileBytes, possible});
   for (int64_t k = 0; k < limit; ++k) {

@@ -247,6 +247,14 @@ TEST(LayoutDetectionOfHostileArchives, EachEndsWithItsLogAndNoCrash) {
                     smallChunks,
                     {}},
                    "Chunks total: 65535 (65536 entries in ?GAHEAD)"});
+  // Each chunk reaches to the end of the file: walking every one would cost entries x file size.
+  const auto overlapEnd = static_cast<int32_t>(game.archive.graph.size() - 8);
+  cases.push_back(
+      {"chunks that overlap without end", game.archive,
+       "WARNING: The chunks of the offset table overlap far more than the graphics file explains; "
+       "chunks not yet looked at are taken as not fitting."});
+  cases.back().archive.head =
+      entries(4000, [&](int64_t i) { return i % 2 ? overlapEnd : int32_t(7 * (i / 2)); });
   for (const Case& c : cases) {
     testing::LogCapture log;
     testing::RecordingChannel yes;
