@@ -125,6 +125,26 @@ TEST(InfoCommand, Keen2AndKeen3WorkOutOfTheBox) {
   }
 }
 
+// A Keen 3 mod as mods ship: the game's own executable and a patch script that patches the mod's tile
+// table in at the table's place.
+TEST(InfoCommand, AKeen3ModsPatchScriptBringsItsOwnTileTable) {
+  const testing::TVorticonsGame game = testing::Keen3Game();
+  testing::TempDir work;
+  fs::create_directory(work.File("mod"));
+  testing::WriteVorticonsGame(game, work.File("mod/"));
+  fs::copy_file(std::string(ZENTROVA_SOURCE_DIR) + "/Zentrova.ini", work.File("Zentrova.ini"));
+  work.Write("mod/K3MOD.PAT",
+             std::string("%ext ck3\r\n%version 1.31\r\n%patchfile 0x198C8 tiles.tli\r\n%end\r\n"));
+  work.Write("mod/TILES.TLI", testing::FixtureTileInfo(game.tileInfoRecords));
+  ASSERT_EQ(Cli({"info", work.File("mod/LEVEL01.CK3")}, work.Path()).status, 0);
+  std::string log = ReadText(work.File("log.txt"));
+  EXPECT_NE(log.find("Checking KEEN3.EXE\r\n Recognized as KEEN3_131\r\n  Extracted TILEINFO.CK3\r\n"
+                     "  Replaced TILEINFO.CK3 with TILES.TLI, patched in by K3MOD.PAT\r\n\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Trying to load tile attributes ... OK\r\n"), std::string::npos) << log;
+}
+
 TEST(InfoCommand, AnUnsupportedExtensionIsToldOnStandardError) {
   testing::TempDir work;
   WriteDemoGame(work.Path());
