@@ -75,7 +75,7 @@ std::shared_ptr<TDynamicMemoryStream> ReadPatchedFile(const std::string& folder,
   int64_t found = GetFileSize(path);
   if (found < size) {
     LogLine("WARNING: " + script + " patches in " + FilePart(path) + ", whose " + std::to_string(found) +
-            " bytes are fewer than the " + std::to_string(size) + " of " + name + unused);
+            " bytes are fewer than the " + std::to_string(size) + " of " + name + ": not used");
     return nullptr;
   }
   std::shared_ptr<TDynamicMemoryStream> patched;

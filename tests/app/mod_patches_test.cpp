@@ -131,8 +131,8 @@ TEST(ModPatches, APatchedFileAtTheTablesPlaceStandsForIt) {
        {{"MOD.PAT", Text(SCRIPT)}, {"tiles.tli", Bytes(TABLE_SIZE - 1, 0x5A)}},
        OWN_TABLE,
        {EXTRACTED,
-        "WARNING: MOD.PAT patches in tiles.tli, whose 47 bytes are fewer than the 48 of TILEINFO.CK3: "
-        "not used for TILEINFO.CK3"}},
+        "WARNING: MOD.PAT patches in tiles.tli, whose 47 bytes are fewer than the 48 of TILEINFO.CK3: not "
+        "used"}},
       {"a file outside the game folder",
        {{"MOD.PAT", Text("%ext ck3\n%version 1.31\n%patchfile 0x700 ../tiles.tli\n")}},
        OWN_TABLE,
