@@ -311,6 +311,11 @@ int main(int argc, char** argv) {
                                                                             Sized(Slice(latch, 128)),
                                                                             Sized(Slice(sprites, 256)),
                                                                             Slice(sprites, 128)});
+  targets["patch_script_fuzz"] = {
+      {"mod",
+       Text("A mod's tiles\r\n%ext ck3\r\n%version 1.0\r\n%patchfile 0x199F8 tiles.tli\r\n%version 1.31\r\n"
+            "%patchfile $198C8 tiles.tli\r\n%patch $1234 $01 $02\r\n  $03\r\n%patchfile 104648\r\n"
+            "  other.tli\r\n%end\r\n")}};
   targets["pics_archive_fuzz"] = PicsSeeds();
   targets["png_fuzz"] = PngSeeds();
   targets["rle_stream_fuzz"] = RleSeeds();

@@ -17,7 +17,8 @@ namespace zentrova {
 using EmbeddedFileMap = std::map<std::string, StreamPtr>;
 
 // Unpacks and scans every executable in gameDir (which ends with "/"), in listing order; a later
-// file under a name already taken replaces the earlier one.
+// file under a name already taken replaces the earlier one. The patch scripts of gameDir may
+// replace what is found; an executable no key describes is logged with the keys it would need.
 EmbeddedFileMap LoadEmbeddedFiles(TIniParser& config, const std::string& gameDir, const std::string& gameExt);
 
 // The load image of a DOS executable (the bytes after its header), or null when the stream holds
@@ -26,8 +27,11 @@ std::shared_ptr<TDynamicMemoryStream> ExtractExeImage(const StreamPtr& stream);
 
 // Copies the files listed for the stream's size (followed by suffix: "_I" for a load image, ""
 // for a whole file) into files; returns how many were copied. A listed range that does not fit
-// the stream is skipped with a warning.
+// the stream is skipped with a warning. With a scriptFolder (ending with "/"), a file that the
+// folder's patch scripts for the kind's "version" patch in at a listed file's position stands for
+// that file.
 int ExtractEmbeddedFiles(TIniParser& config, const std::string& gameExt, const StreamPtr& stream,
-                         const std::string& suffix, EmbeddedFileMap& files);
+                         const std::string& suffix, EmbeddedFileMap& files,
+                         const std::string& scriptFolder = "");
 
 }  // namespace zentrova

@@ -5,6 +5,7 @@
 #include "support/log_capture.hpp"
 #include "support/packed_exe.hpp"
 #include "support/temp_dir.hpp"
+#include "support/vorticons_game_builder.hpp"
 #include "tiles/tile_attributes.hpp"
 
 namespace zentrova {
@@ -95,6 +96,48 @@ TEST(EmbeddedFiles, WholeFileIsTriedOnlyWhenTheImageGivesNothing) {
     if (files.count("B.BIN")) {
       EXPECT_EQ(Contents(files["B.BIN"]), Slice(exe, 32, 4)) << "positions from the image start";
     }
+  }
+}
+
+TEST(EmbeddedFiles, AnExecutableNoKeyDescribesIsLoggedWithTheKeysItWouldNeed) {
+  struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    std::string keys;
+    std::vector<std::string> lines;  // after "Checking A.EXE"
+  } cases[] = {
+      {"an executable",
+       BuildPlainExe(Pattern(1000)),
+       "",
+       {" Not recognized: [.CK1] has no key 1000_I (the size of its load image) or 1032 (of the whole "
+        "file)"}},
+      {"no executable: no load image",
+       std::vector<uint8_t>(50, 'x'),
+       "",
+       {" Not recognized: [.CK1] has no key 50 (the size of the whole file)"}},
+      {"a key of another game",
+       BuildPlainExe(Pattern(1000)),
+       "[.CK2]\n1000_I = whole\n",
+       {" Not recognized: [.CK1] has no key 1000_I (the size of its load image) or 1032 (of the whole "
+        "file)"}},
+      {"known by its image, listing nothing",
+       BuildPlainExe(Pattern(1000)),
+       "[.CK1]\n1000_I = empty\n",
+       {" Recognized as empty"}},
+      {"known by the whole file",
+       BuildPlainExe(Pattern(1000)),
+       "[.CK1]\n1032 = whole\n",
+       {" Recognized as whole", "  Extracted A.BIN"}},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir game;
+    game.Write("A.EXE", c.file);
+    TIniParser config = Config(game, c.keys + "[whole]\nfiles = 1\nfile0.name = A.BIN\nfile0.size = 4\n");
+    testing::LogCapture log;
+    LoadEmbeddedFiles(config, game.Path() + "/", ".CK1");
+    std::vector<std::string> expected{"", "Loading files embedded in executables.", "Checking A.EXE"};
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(log.Lines(), expected) << c.name;
   }
 }
 
@@ -222,6 +265,27 @@ TEST(EmbeddedFiles, TileInfoFromTheRealKeen1Executable) {
   EXPECT_EQ(tiles->BlocksDown(34), 1);
   EXPECT_EQ(tiles->BlocksDown(394), 3);
   EXPECT_EQ(tiles->BlocksRight(35), 0);
+}
+
+// Executables of the sizes of the registered Keen 2 and Keen 3 (version 1.31), with a table at the
+// place the shipped configuration names.
+TEST(EmbeddedFiles, TheShippedConfigurationKnowsKeen2AndKeen3) {
+  TIniParser config;
+  config.LoadIniFile(std::string(ZENTROVA_SOURCE_DIR) + "/Zentrova.ini", true);
+  for (const testing::TVorticonsGame& game : {testing::Keen2Game(), testing::Keen3Game()}) {
+    std::string digit = game.ext.substr(3);
+    testing::TempDir dir;
+    std::vector<uint8_t> table = testing::FixtureTileInfo(game.tileInfoRecords);
+    dir.Write(game.exeName, testing::BuildGameExe(game, table));
+    testing::LogCapture log;
+    EmbeddedFileMap files = LoadEmbeddedFiles(config, dir.Path() + "/", game.ext);
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                               "", "Loading files embedded in executables.", "Checking " + game.exeName,
+                               " Recognized as KEEN" + digit + "_131", "  Extracted TILEINFO.CK" + digit}));
+    ASSERT_EQ(files.count("TILEINFO" + game.ext), 1u) << game.ext;
+    EXPECT_EQ(Contents(files["TILEINFO" + game.ext]), table) << game.ext;
+    EXPECT_EQ(config.GetString("KEEN" + digit + "_131", "version", ""), "1.31") << "what patch scripts name";
+  }
 }
 
 }  // namespace

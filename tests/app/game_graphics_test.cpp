@@ -596,5 +596,43 @@ TEST(GameGraphicsSharewareGame, LevelOneLoadsAndExportsPixelForPixel) {
   EXPECT_EQ(*picture->fColorTable, *state.TileBitmap->fColorTable);
 }
 
+// The Butler robot (16 x 16) stands on the floor right below its cell in every shareware level: the
+// tile under its feet blocks whatever falls on it.
+TEST(GameGraphicsSharewareGame, ButlerRobotsStandOnTheFloorBelowTheirCell) {
+  std::string game = testing::GameDataDir();
+  if (game.empty()) GTEST_SKIP() << "shareware game data not found";
+  testing::TempDir work;
+  std::filesystem::copy_file(std::string(ZENTROVA_SOURCE_DIR) + "/Zentrova.ini", work.File("Zentrova.ini"));
+  testing::ScopedWorkingDirectory cd(work.Path());
+  testing::LogCapture log;
+  testing::HeadlessView view;
+  TViewerState& state = view.state;
+  PrepareViewerState(state, game + "/LEVEL01.CK1");
+  StartGameLog(state);
+  ASSERT_TRUE(LoadFirstLevel(state));
+  LoadGameGraphics(state);
+  ASSERT_NE(state.TileAttributes, nullptr);
+  constexpr uint16_t BUTLER = 4;
+  int robots = 0;
+  for (int level = 1; level <= 16; ++level) {
+    ASSERT_EQ(LoadLevel(state, game + "/LEVEL" + (level < 10 ? "0" : "") + std::to_string(level) + ".CK1"),
+              0);
+    ASSERT_NE(state.LevelSpriteBitmaps[BUTLER], nullptr);
+    const int32_t feet = state.ObjectSprites.SpriteYOffs[BUTLER] + state.LevelSpriteBitmaps[BUTLER]->fHeight;
+    const TVorticonMap& map = *state.CurrentMap;
+    for (int32_t y = 0; y < map.Height; ++y) {
+      for (int32_t x = 0; x < map.Width; ++x) {
+        if (map.Cell(1, x, y) != BUTLER) continue;
+        ++robots;
+        uint16_t floor = map.Cell(0, x, y + feet / 16);
+        EXPECT_EQ(feet % 16, 0) << "level " << level;
+        EXPECT_NE(state.TileAttributes->BlocksDown(floor), 0)
+            << "level " << level << " at " << x << ", " << y;
+      }
+    }
+  }
+  EXPECT_EQ(robots, 24);
+}
+
 }  // namespace
 }  // namespace zentrova

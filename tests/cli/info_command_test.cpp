@@ -7,6 +7,7 @@
 
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
+#include "support/vorticons_game_builder.hpp"
 #include "tools/demo_game.hpp"
 
 namespace zentrova {
@@ -61,7 +62,8 @@ TEST_F(GameData, EveryLevelLoadsAlsoFromALowerCaseCopy) {
     for (const std::string& dir : {game, work.File("game")}) {
       testing::ProgramResult result = Cli({"info", dir + "/" + name}, work.Path());
       EXPECT_EQ(result.status, 0) << dir << "/" << name << ": " << result.err;
-      EXPECT_EQ(result.out.rfind("Level " + std::to_string(std::stoi(name.substr(5, 2))) + ":\t" + name, 0), 0u)
+      EXPECT_EQ(result.out.rfind("Level " + std::to_string(std::stoi(name.substr(5, 2))) + ":\t" + name, 0),
+                0u)
           << result.out;
     }
   }
@@ -87,6 +89,60 @@ TEST(InfoCommand, LoadsTheGraphicsAsTheViewerDoes) {
                            "Info value 1 uses sprite number 0\r\n", "Sprite graphics loading done.\r\n"}) {
     EXPECT_NE(viewer.find(line), std::string::npos) << line;
   }
+}
+
+// Registered Keen 2 and Keen 3 folders (built small) with the shipped configuration: the executable
+// is recognised, its tile table extracted, and every object of the levels and of the world map gets
+// its sprite, the values that stay numbers none.
+TEST(InfoCommand, Keen2AndKeen3WorkOutOfTheBox) {
+  for (const testing::TVorticonsGame& game : {testing::Keen2Game(), testing::Keen3Game()}) {
+    const std::string digit = game.ext.substr(3);
+    testing::TempDir work;
+    fs::create_directory(work.File("game"));
+    testing::WriteVorticonsGame(game, work.File("game/"));
+    fs::copy_file(std::string(ZENTROVA_SOURCE_DIR) + "/Zentrova.ini", work.File("Zentrova.ini"));
+
+    ASSERT_EQ(Cli({"info", work.File("game/LEVEL01" + game.ext)}, work.Path()).status, 0) << game.ext;
+    std::string log = ReadText(work.File("log.txt"));
+    std::string sprites = "Sprite section for level 1 is SPRITES.CK" + digit + "\r\n";
+    for (const testing::TGameObject& object : game.levelObjects) {
+      sprites += "Info value " + std::to_string(object.value) + " uses sprite number " +
+                 std::to_string(object.sprite) + "\r\n";
+    }
+    sprites += "Sprite graphics loading done.\r\n";
+    for (const std::string& lines : {"Checking " + game.exeName + "\r\n Recognized as KEEN" + digit +
+                                         "_131\r\n  Extracted TILEINFO.CK" + digit + "\r\n\r\n",
+                                     std::string("Trying to load tile attributes ... OK\r\n"), sprites}) {
+      EXPECT_NE(log.find(lines), std::string::npos) << game.ext << ":\n" << lines << "\nin\n" << log;
+    }
+
+    ASSERT_EQ(Cli({"info", work.File("game/LEVEL80" + game.ext)}, work.Path()).status, 0) << game.ext;
+    log = ReadText(work.File("log.txt"));
+    std::string map = "Sprite section for level 80 is SPRITES.CK" + digit +
+                      ".MAP\r\nInfo value 255 uses sprite number " + std::to_string(game.mapStart.sprite) +
+                      "\r\nSprite graphics loading done.\r\n";
+    EXPECT_NE(log.find(map), std::string::npos) << game.ext << ":\n" << log;
+  }
+}
+
+// A Keen 3 mod as mods ship: the game's own executable and a patch script that patches the mod's tile
+// table in at the table's place.
+TEST(InfoCommand, AKeen3ModsPatchScriptBringsItsOwnTileTable) {
+  const testing::TVorticonsGame game = testing::Keen3Game();
+  testing::TempDir work;
+  fs::create_directory(work.File("mod"));
+  testing::WriteVorticonsGame(game, work.File("mod/"));
+  fs::copy_file(std::string(ZENTROVA_SOURCE_DIR) + "/Zentrova.ini", work.File("Zentrova.ini"));
+  work.Write("mod/K3MOD.PAT",
+             std::string("%ext ck3\r\n%version 1.31\r\n%patchfile 0x198C8 tiles.tli\r\n%end\r\n"));
+  work.Write("mod/TILES.TLI", testing::FixtureTileInfo(game.tileInfoRecords));
+  ASSERT_EQ(Cli({"info", work.File("mod/LEVEL01.CK3")}, work.Path()).status, 0);
+  std::string log = ReadText(work.File("log.txt"));
+  EXPECT_NE(log.find("Checking KEEN3.EXE\r\n Recognized as KEEN3_131\r\n  Extracted TILEINFO.CK3\r\n"
+                     "  Replaced TILEINFO.CK3 with TILES.TLI, patched in by K3MOD.PAT\r\n\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Trying to load tile attributes ... OK\r\n"), std::string::npos) << log;
 }
 
 TEST(InfoCommand, AnUnsupportedExtensionIsToldOnStandardError) {

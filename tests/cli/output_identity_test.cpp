@@ -1,6 +1,7 @@
 // The pictures the programs make from the shareware game, byte for byte as recorded before the
 // drawing and export paths were made faster: frames at the zooms where different drawing roads are
-// taken, and the combined pictures of every level.
+// taken, and the combined pictures of every level (the levels with Butler robots recorded again when
+// the robots were moved from inside the floor onto it).
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -62,12 +63,12 @@ TEST_F(OutputOnTheGame, CombinedPicturesOfEveryLevel) {
     uint32_t crc;
   };
   const Case cases[] = {
-      {"LEVEL01.CK1.png", 0x8e36641eu}, {"LEVEL02.CK1.png", 0x6d701b03u}, {"LEVEL03.CK1.png", 0xc4404811u},
+      {"LEVEL01.CK1.png", 0x8e36641eu}, {"LEVEL02.CK1.png", 0x6d701b03u}, {"LEVEL03.CK1.png", 0x83295ceeu},
       {"LEVEL04.CK1.png", 0x264bc2b4u}, {"LEVEL05.CK1.png", 0xf1981ea4u}, {"LEVEL06.CK1.png", 0x40684c74u},
-      {"LEVEL07.CK1.png", 0x0eaa4b92u}, {"LEVEL08.CK1.png", 0x8aa5c1b2u}, {"LEVEL09.CK1.png", 0x37535c39u},
-      {"LEVEL10.CK1.png", 0xa92e42cau}, {"LEVEL11.CK1.png", 0x78795396u}, {"LEVEL12.CK1.png", 0x5c86c50eu},
-      {"LEVEL13.CK1.png", 0x8006cba8u}, {"LEVEL14.CK1.png", 0xcfcc2f6cu}, {"LEVEL15.CK1.png", 0x0cef6990u},
-      {"LEVEL16.CK1.png", 0x44db537eu}, {"LEVEL80.CK1.png", 0xf543b2ffu}, {"LEVEL81.CK1.png", 0x0eb4ccb6u},
+      {"LEVEL07.CK1.png", 0x3daa2cd4u}, {"LEVEL08.CK1.png", 0x18c2e127u}, {"LEVEL09.CK1.png", 0x37535c39u},
+      {"LEVEL10.CK1.png", 0xb92a8eeeu}, {"LEVEL11.CK1.png", 0x78795396u}, {"LEVEL12.CK1.png", 0x4fa90acau},
+      {"LEVEL13.CK1.png", 0x8006cba8u}, {"LEVEL14.CK1.png", 0xcfcc2f6cu}, {"LEVEL15.CK1.png", 0x1dfbdf11u},
+      {"LEVEL16.CK1.png", 0xb5faeabcu}, {"LEVEL80.CK1.png", 0xf543b2ffu}, {"LEVEL81.CK1.png", 0x0eb4ccb6u},
       {"LEVEL90.CK1.png", 0xcf871287u},
   };
   testing::ProgramResult result =

@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "base/file_system.hpp"
+#include "graphics/palettes.hpp"
 #include "support/image_fixtures.hpp"
+#include "support/png_check.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
+#include "support/vorticons_game_builder.hpp"
 
 namespace zentrova {
 namespace {
@@ -87,6 +91,90 @@ TEST_F(RenderOnTheGame, KeysRunningOutInsideTheMenuEndTheRunWithItsFrame) {
   render("Enter,Down,Enter", "chosen.png");
   EXPECT_NE(ReadFile(work.File("log.txt")).find("compression type of \"LEVEL02.CK1\""), std::string::npos)
       << "Down and Enter chose the second level";
+}
+
+// A Keen 2 or Keen 3 folder (built small) with the shipped configuration, in a working folder of its
+// own: work/game/.
+struct TShippedGame {
+  explicit TShippedGame(const testing::TVorticonsGame& game) {
+    fs::create_directory(work.File("game"));
+    testing::WriteVorticonsGame(game, work.File("game/"));
+    fs::copy_file(std::string(ZENTROVA_SOURCE_DIR) + "/Zentrova.ini", work.File("Zentrova.ini"));
+  }
+  testing::TempDir work;
+};
+
+// An RGB frame as the independent decoder reads it.
+struct TFrame {
+  explicit TFrame(const std::string& path) {
+    std::vector<std::string> decoded = testing::DecodePng(path);
+    if (decoded.size() != 3) return;
+    std::istringstream header(decoded[0]), samples(decoded[2]);
+    int depth = 0, type = 0;
+    header >> width >> height >> depth >> type;
+    if (depth != 8 || type != 2) return;
+    for (int value; samples >> value;) rgb.push_back(static_cast<uint8_t>(value));
+  }
+  uint32_t Colour(int x, int y) const {
+    size_t at = 3 * (static_cast<size_t>(y) * width + x);
+    return 0xFF000000u | rgb[at] << 16 | rgb[at + 1] << 8 | rgb[at + 2];
+  }
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+// Every object of the registered games in a level of their own, at zoom 1: each that stands has
+// its feet on the floor tiles below it, each that floats keeps to the top of its cell.
+TEST(RenderCommand, TheObjectsOfKeen2AndKeen3StandOnTheFloorBelowThem) {
+  if (!testing::HavePython()) GTEST_SKIP() << "python3 is not available to read the frame";
+  const uint32_t spriteColour = (*EGAPalette())[testing::SPRITE_COLOUR];
+  const uint32_t floorColour = (*EGAPalette())[testing::FLOOR_COLOUR];
+  for (const testing::TVorticonsGame& game : {testing::Keen2Game(), testing::Keen3Game()}) {
+    TShippedGame shipped(game);
+    const int width = 16 * testing::ObjectLevelWidth(game), height = 16 * testing::LEVEL_HEIGHT;
+    testing::ProgramResult result =
+        Cli({"render", shipped.work.File("game/LEVEL01" + game.ext), "frame.png", "--zoom", "1", "--size",
+             std::to_string(width) + "x" + std::to_string(height)},
+            shipped.work.Path());
+    ASSERT_EQ(result.status, 0) << result.err;
+    TFrame frame(shipped.work.File("frame.png"));
+    ASSERT_EQ(frame.rgb.size(), static_cast<size_t>(3 * width * height)) << game.ext;
+    for (size_t k = 0; k < game.levelObjects.size(); ++k) {
+      const testing::TGameObject& object = game.levelObjects[k];
+      // The sprite's left column, as the object is drawn without a horizontal offset.
+      const int x = 16 * (testing::OBJECT_SPACING * static_cast<int>(k) + 1);
+      int top = -1, bottom = -1;
+      for (int y = 0; y < height; ++y) {
+        if (frame.Colour(x, y) != spriteColour) continue;
+        if (top < 0) top = y;
+        bottom = y;
+      }
+      std::string what = game.ext + " value " + std::to_string(object.value);
+      ASSERT_GE(top, 0) << what << " is not drawn";
+      EXPECT_EQ(bottom - top + 1, object.height) << what;
+      if (object.floorCells == 0) {
+        EXPECT_EQ(top, 16 * testing::OBJECT_ROW) << what << " floats at the top of its cell";
+      } else {
+        EXPECT_EQ(bottom + 1, 16 * (testing::OBJECT_ROW + object.floorCells))
+            << what << " stands on the floor";
+        EXPECT_EQ(frame.Colour(x, bottom + 1), floorColour) << what;
+      }
+    }
+  }
+}
+
+// Keen 3's world map links each teleporter to the one it leads to; Keen 2's has none.
+TEST(RenderCommand, TheKeen3WorldMapLinksItsTeleporters) {
+  for (const testing::TVorticonsGame& game : {testing::Keen2Game(), testing::Keen3Game()}) {
+    TShippedGame shipped(game);
+    testing::ProgramResult result =
+        Cli({"render", shipped.work.File("game/LEVEL80" + game.ext), "map.png", "--keys", "L"},
+            shipped.work.Path());
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::string log = ReadFile(shipped.work.File("log.txt"));
+    bool linked = log.find("Done. Found 2 link(s).") != std::string::npos;
+    EXPECT_EQ(linked, game.ext == ".CK3") << log;
+  }
 }
 
 TEST(RenderCommand, UsageErrorsEndWithStatusTwo) {
