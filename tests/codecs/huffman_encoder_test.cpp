@@ -267,6 +267,14 @@ TEST(HuffmanEncoder, EveryChunkOfTheSharedArchiveCodesToItsStoredBytes) {
   EXPECT_GT(prefixed, 0);
   EXPECT_GT(tileChunks, 0);
   EXPECT_GT(padded, 0) << "some chunks end inside a byte, so padding bits were compared too";
+
+  // The dictionary file holds its 255 nodes in its first 1020 bytes (then 4 more, not ours).
+  TDynamicMemoryStream dictionary;
+  WriteHuffDictionary(*reader.dict, dictionary);
+  Bytes file(THuffTree::DICTIONARY_BYTES);
+  TFileStream::Open(dir + "/EGADICT.KDR", OpenMode::Read)
+      ->ReadBytes(file.data(), THuffTree::DICTIONARY_BYTES);
+  EXPECT_EQ(Contents(dictionary), file);
 }
 
 }  // namespace
