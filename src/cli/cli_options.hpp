@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,9 +36,29 @@ struct TCliOptions {
   std::vector<std::string> keys;
 };
 
-// Fills options from argv; on wrong usage returns the message to show (exit status 2).
-std::optional<std::string> ParseCommandLine(int argc, char** argv, TCliOptions& options);
+// The message of wrong usage, or none.
+using UsageError = std::optional<std::string>;
 
+// Which subcommands take an option: every one, or those whose row lists it.
+enum class TakenBy : uint8_t { Every, Listed };
+
+// One option: its name, the name of its value as the usage shows it ("" for a switch, which takes
+// none), which subcommands take it, and how it goes into the options (a switch gets "").
+struct TCliOption {
+  std::string_view name;
+  std::string_view value;
+  TakenBy takenBy;
+  UsageError (*apply)(const std::string& value, TCliOptions& options);
+};
+
+const std::vector<TCliOption>& CliOptions();
+// Null for a name that is none of them.
+const TCliOption* FindCliOption(std::string_view name);
+
+// Fills options from argv; on wrong usage returns the message to show (exit status 2).
+UsageError ParseCommandLine(int argc, char** argv, TCliOptions& options);
+
+// Every subcommand's usage, then the common options.
 std::string UsageText();
 
 }  // namespace zentrova::cli
