@@ -137,29 +137,29 @@ UsageError CheckArguments(const TSubcommand& command, const TCliOptions& options
 const std::vector<TCliOption>& CliOptions() {
   using O = TCliOptions;
   static const std::vector<TCliOption> options{
-      {"--help", "", TakenBy::Every, TurnOn<&O::help>},
-      {"-h", "", TakenBy::Every, TurnOn<&O::help>},
-      {"--version", "", TakenBy::Every, TurnOn<&O::version>},
-      {"--answer", "yes|no|cancel", TakenBy::Every, SetAnswer},
-      {"--config", "FILE", TakenBy::Every,
+      {"--help", OptionValue::None, TakenBy::Every, TurnOn<&O::help>},
+      {"-h", OptionValue::None, TakenBy::Every, TurnOn<&O::help>},
+      {"--version", OptionValue::None, TakenBy::Every, TurnOn<&O::version>},
+      {"--answer", OptionValue::Required, TakenBy::Every, SetAnswer},
+      {"--config", OptionValue::Required, TakenBy::Every,
        [](const std::string& v, O& o) { return SetName(v, o.config, "--config needs a file"); }},
-      {"--all", "", TakenBy::Listed, TurnOn<&O::all>},
-      {"--combined", "", TakenBy::Listed, TurnOn<&O::combined>},
-      {"--no-borders", "", TakenBy::Listed, TurnOn<&O::noBorders>},
-      {"--out", "DIR", TakenBy::Listed,
+      {"--all", OptionValue::None, TakenBy::Listed, TurnOn<&O::all>},
+      {"--combined", OptionValue::None, TakenBy::Listed, TurnOn<&O::combined>},
+      {"--no-borders", OptionValue::None, TakenBy::Listed, TurnOn<&O::noBorders>},
+      {"--out", OptionValue::Required, TakenBy::Listed,
        [](const std::string& v, O& o) { return SetName(v, o.outDir, "--out needs a folder"); }},
-      {"--kind", "ega|cga|vga", TakenBy::Listed, SetKind},
-      {"--gfxinfo", "FILE", TakenBy::Listed,
+      {"--kind", OptionValue::Required, TakenBy::Listed, SetKind},
+      {"--gfxinfo", OptionValue::Required, TakenBy::Listed,
        [](const std::string& v, O& o) { return SetName(v, o.gfxinfo, "--gfxinfo needs a file"); }},
-      {"--save-gfxinfo", "FILE", TakenBy::Listed,
+      {"--save-gfxinfo", OptionValue::Required, TakenBy::Listed,
        [](const std::string& v, O& o) { return SetName(v, o.saveGfxinfo, "--save-gfxinfo needs a file"); }},
-      {"--size", "WxH", TakenBy::Listed, SetSize},
-      {"--zoom", "Z", TakenBy::Listed, SetZoom},
-      {"--scroll", "X,Y", TakenBy::Listed,
+      {"--size", OptionValue::Required, TakenBy::Listed, SetSize},
+      {"--zoom", OptionValue::Required, TakenBy::Listed, SetZoom},
+      {"--scroll", OptionValue::Required, TakenBy::Listed,
        [](const std::string& v, O& o) { return SetPosition(v, o.scroll, "--scroll needs X,Y"); }},
-      {"--mouse", "X,Y", TakenBy::Listed,
+      {"--mouse", OptionValue::Required, TakenBy::Listed,
        [](const std::string& v, O& o) { return SetPosition(v, o.mouse, "--mouse needs X,Y"); }},
-      {"--keys", "K,K,...", TakenBy::Listed, SetKeys},
+      {"--keys", OptionValue::Required, TakenBy::Listed, SetKeys},
   };
   return options;
 }
@@ -182,7 +182,7 @@ UsageError ParseCommandLine(int argc, char** argv, TCliOptions& options) {
     std::string arg = argv[i];
     if (const TCliOption* option = FindCliOption(arg)) {
       std::string value;
-      if (!option->value.empty()) {
+      if (option->value == OptionValue::Required) {
         if (i + 1 >= argc) return arg + " needs a value";
         value = argv[++i];
       }

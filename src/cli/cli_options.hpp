@@ -39,14 +39,16 @@ struct TCliOptions {
 // The message of wrong usage, or none.
 using UsageError = std::optional<std::string>;
 
+// Whether an option is a switch or takes the next argument as its value.
+enum class OptionValue : uint8_t { None, Required };
 // Which subcommands take an option: every one, or those whose row lists it.
 enum class TakenBy : uint8_t { Every, Listed };
 
-// One option: its name, the name of its value as the usage shows it ("" for a switch, which takes
-// none), which subcommands take it, and how it goes into the options (a switch gets "").
+// One option: its name, its value, which subcommands take it, and how it goes into the options (a
+// switch is given "").
 struct TCliOption {
   std::string_view name;
-  std::string_view value;
+  OptionValue value;
   TakenBy takenBy;
   UsageError (*apply)(const std::string& value, TCliOptions& options);
 };
