@@ -1,5 +1,5 @@
 // The command line of zentrova-cli: a subcommand, its positional arguments and options that may stand
-// anywhere after it.
+// anywhere after it. One row per option here, one per subcommand in subcommands.hpp.
 #pragma once
 
 #include <optional>

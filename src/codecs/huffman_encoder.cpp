@@ -106,7 +106,8 @@ int64_t THuffEncoder::CodedBits(std::span<const uint8_t> data) const {
 
 int64_t HuffCompress(std::span<const uint8_t> input, TStream& output, const THuffEncoder& encoder,
                      HuffSizeField size) {
-  if (input.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+  if (size == HuffSizeField::First &&
+      input.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
     throw std::invalid_argument("Huffman data larger than its size field can announce");
   }
   const int64_t coded = (encoder.CodedBits(input) + 7) / 8;

@@ -53,7 +53,8 @@ enum class HuffSizeField : uint8_t { Omitted, First };
 
 // Codes input into output, the last byte padded with 0 bits, and returns the bytes written. Every
 // byte is checked before anything is written: HuffCodeMissing names the first one without a code.
-// A short write raises StreamWriteError; input beyond what the size field holds, invalid_argument.
+// A short write raises StreamWriteError; with the size field, input beyond what it holds raises
+// invalid_argument.
 int64_t HuffCompress(std::span<const uint8_t> input, TStream& output, const THuffEncoder& encoder,
                      HuffSizeField size = HuffSizeField::Omitted);
 

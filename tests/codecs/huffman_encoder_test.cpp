@@ -1,6 +1,7 @@
 #include "codecs/huffman_encoder.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <string>
 
@@ -162,6 +163,19 @@ TEST(HuffmanEncoder, AFullOutputIsAWriteError) {
     std::shared_ptr<TMemoryStream> out = CreateMemoryStream(3);
     EXPECT_THROW(HuffCompress(Bytes(100, 7), *out, encoder, size), StreamWriteError);
   }
+}
+
+// 2 GiB of address space, never touched: the size is refused before a byte is read or written.
+TEST(HuffmanEncoder, DataBeyondTheSizeFieldIsRefused) {
+  constexpr size_t TOO_LARGE = size_t{1} << 31;
+  void* reserved = mmap(nullptr, TOO_LARGE, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (reserved == MAP_FAILED) GTEST_SKIP() << "2 GiB of address space cannot be reserved here";
+  const std::span<const uint8_t> data(static_cast<const uint8_t*>(reserved), TOO_LARGE);
+  TDynamicMemoryStream out;
+  EXPECT_THROW(HuffCompress(data, out, THuffEncoder(*BuildHuffDictionary({})), HuffSizeField::First),
+               std::invalid_argument);
+  EXPECT_EQ(out.Size(), 0);
+  munmap(reserved, TOO_LARGE);
 }
 
 TEST(HuffmanEncoder, DictionaryBytesReadBackAsTheSameTree) {
