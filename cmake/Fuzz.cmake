@@ -10,14 +10,15 @@ function(zentrova_fuzz_target_needs target name)
     # The level loading road answers its questions through the scripted dialogs of the headless back end.
     target_link_libraries(${target} PRIVATE zentrova_headless)
   elseif(name STREQUAL "cli_options_fuzz")
-    # The command-line parser is not in the library; it is the one piece of the CLI fuzzed.
-    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/cli/cli_options.cpp)
+    # The command-line parser, with the table of subcommands it checks against.
+    target_link_libraries(${target} PRIVATE zentrova_cli)
   endif()
 endfunction()
 
 foreach(src ${FUZZ_SOURCES})
   get_filename_component(name ${src} NAME_WE)
-  if(name STREQUAL "level_loading_fuzz" AND NOT TARGET zentrova_headless)
+  if((name STREQUAL "level_loading_fuzz" AND NOT TARGET zentrova_headless) OR
+     (name STREQUAL "cli_options_fuzz" AND NOT TARGET zentrova_cli))
     continue()
   endif()
   add_executable(${name}_replay ${src} ${CMAKE_SOURCE_DIR}/fuzz/support/replay_main.cpp)

@@ -1,11 +1,12 @@
 // Arbitrary dictionaries and data for the Huffman decoder, the chunk check and "HUFF" files. When
-// the dictionary is a proper tree, the decoded bytes encoded again with its codewords must decode
-// to themselves.
+// the dictionary is a proper tree, the decoded bytes coded again by the encoder with the same
+// dictionary must decode to themselves.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "codecs/huffman.hpp"
+#include "codecs/huffman_encoder.hpp"
 #include "streams/memory_stream.hpp"
 
 namespace {
@@ -31,21 +32,10 @@ std::vector<uint8_t> Decode(const std::vector<uint8_t>& packed, const zentrova::
   return Contents(*out);
 }
 
-// Root bit first, into each byte from the least significant bit up.
-std::vector<uint8_t> Encode(const std::vector<uint8_t>& bytes, zentrova::THuffTree& tree) {
-  std::vector<uint8_t> packed;
-  int used = 8;
-  for (uint8_t b : bytes) {
-    zentrova::THuffCode& code = *tree.codewords[b];
-    for (code.InitRead(); !code.ReadDone();) {
-      if (used == 8) {
-        packed.push_back(0);
-        used = 0;
-      }
-      packed.back() = static_cast<uint8_t>(packed.back() | code.GetBit() << used++);
-    }
-  }
-  return packed;
+std::vector<uint8_t> Encode(const std::vector<uint8_t>& bytes, const zentrova::THuffTree& tree) {
+  TDynamicMemoryStream out;
+  zentrova::HuffCompress(bytes, out, zentrova::THuffEncoder(tree));
+  return Contents(out);
 }
 
 }  // namespace
@@ -68,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       int32_t count = static_cast<int32_t>(in->ReadShort());
       std::vector<uint8_t> rest(data + in->Pos(), data + size);
       std::vector<uint8_t> decoded = Decode(rest, tree, count);
-      tree->GenerateCodewords();
-      if (tree->IsOk() && !tree->isdummy) {
+      if (tree->IsOk()) {
         std::vector<uint8_t> again =
             Decode(Encode(decoded, *tree), tree, static_cast<int32_t>(decoded.size()));
         if (again != decoded) __builtin_trap();

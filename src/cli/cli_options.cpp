@@ -3,29 +3,21 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <map>
+
+#include "cli/subcommands.hpp"
 
 namespace zentrova::cli {
 
 namespace {
 
-struct TCommandShape {
-  std::vector<size_t> positional;    // the numbers of positional arguments the command takes
-  std::vector<std::string> options;  // options that the command accepts, beyond the common ones
-};
-
-const std::map<std::string, TCommandShape>& Commands() {
-  static const std::map<std::string, TCommandShape> commands{
-      {"info", {{1}, {}}},
-      {"export-level", {{1}, {"--all", "--combined", "--no-borders", "--out"}}},
-      {"export-graphics", {{1}, {"--out"}}},
-      {"save-tileset", {{2}, {}}},
-      {"render", {{2}, {"--size", "--zoom", "--scroll", "--mouse", "--keys"}}},
-      // HEAD DICT GRAPH for a chunked archive, or one PICS file
-      {"export-archive", {{3, 1}, {"--out", "--kind", "--gfxinfo", "--save-gfxinfo"}}},
-  };
-  return commands;
-}
+constexpr std::string_view COMMON_USAGE =
+    "common options:\n"
+    "  --answer yes|no|cancel   answers every question asked while loading\n"
+    "  --config FILE            the configuration file (default: Zentrova.ini in the working folder,\n"
+    "                           else in $XDG_CONFIG_HOME/zentrova, else the one installed)\n"
+    "  --help, --version\n"
+    "Keys for --keys: letters and digits, Tab, Enter, Escape, Left, Right, Up, Down, PageUp, PageDown,\n"
+    "F1-F12, Plus, Minus; Ctrl+KEY holds Control while KEY is pressed.\n";
 
 std::optional<Answer> ParseAnswer(const std::string& text) {
   if (text == "yes") return Answer::Yes;
@@ -61,93 +53,141 @@ std::vector<std::string> SplitList(const std::string& text) {
   return items;
 }
 
-std::optional<std::string> ApplyValueOption(const std::string& name, const std::string& value,
-                                            TCliOptions& options) {
-  if (name == "--answer") {
-    options.answer = ParseAnswer(value);
-    if (!options.answer) return "--answer needs yes, no or cancel, not \"" + value + "\"";
-  } else if (name == "--size") {
-    options.size = ParsePair(value, 'x');
-    if (!options.size || options.size->first < 1 || options.size->second < 1)
-      return "--size needs WIDTHxHEIGHT";
-  } else if (name == "--zoom") {
-    char* end = nullptr;
-    double zoom = std::strtod(value.c_str(), &end);
-    if (end == value.c_str() || *end != '\0' || !(zoom >= 0.0625) || zoom > 64) {
-      return "--zoom needs a number from 0.0625 to 64";
+// A switch: the field it turns on.
+template <bool TCliOptions::*field>
+UsageError TurnOn(const std::string&, TCliOptions& options) {
+  options.*field = true;
+  return std::nullopt;
+}
+
+UsageError SetAnswer(const std::string& value, TCliOptions& options) {
+  options.answer = ParseAnswer(value);
+  if (!options.answer) return "--answer needs yes, no or cancel, not \"" + value + "\"";
+  return std::nullopt;
+}
+
+// A file or folder name, which must not be empty.
+UsageError SetName(const std::string& value, std::optional<std::string>& field, const char* error) {
+  if (value.empty()) return error;
+  field = value;
+  return std::nullopt;
+}
+
+UsageError SetKind(const std::string& value, TCliOptions& options) {
+  if (value != "ega" && value != "cga" && value != "vga") {
+    return "--kind needs ega, cga or vga, not \"" + value + "\"";
+  }
+  options.kind = value;
+  return std::nullopt;
+}
+
+UsageError SetSize(const std::string& value, TCliOptions& options) {
+  options.size = ParsePair(value, 'x');
+  if (!options.size || options.size->first < 1 || options.size->second < 1)
+    return "--size needs WIDTHxHEIGHT";
+  return std::nullopt;
+}
+
+UsageError SetZoom(const std::string& value, TCliOptions& options) {
+  char* end = nullptr;
+  double zoom = std::strtod(value.c_str(), &end);
+  if (end == value.c_str() || *end != '\0' || !(zoom >= 0.0625) || zoom > 64) {
+    return "--zoom needs a number from 0.0625 to 64";
+  }
+  options.zoom = zoom;
+  return std::nullopt;
+}
+
+UsageError SetKeys(const std::string& value, TCliOptions& options) {
+  options.keys = SplitList(value);
+  return std::nullopt;
+}
+
+UsageError SetPosition(const std::string& value, std::optional<std::pair<int32_t, int32_t>>& field,
+                       const char* error) {
+  field = ParsePair(value, ',');
+  if (!field) return error;
+  return std::nullopt;
+}
+
+// The positional arguments fit one of the subcommand's forms, and every option given beyond the
+// common ones is one of its own.
+UsageError CheckArguments(const TSubcommand& command, const TCliOptions& options,
+                          const std::vector<std::string>& commandOptions) {
+  const std::string name(command.name);
+  auto takes = [&](const std::vector<std::string_view>& form) {
+    return form.size() == options.positional.size();
+  };
+  if (std::none_of(command.forms.begin(), command.forms.end(), takes)) {
+    std::string allowed;
+    for (const auto& form : command.forms)
+      allowed += (allowed.empty() ? "" : " or ") + std::to_string(form.size());
+    return name + " takes " + allowed + " argument(s)";
+  }
+  for (const std::string& option : commandOptions) {
+    if (std::find(command.options.begin(), command.options.end(), option) == command.options.end()) {
+      return name + " has no option " + option;
     }
-    options.zoom = zoom;
-  } else if (name == "--scroll") {
-    options.scroll = ParsePair(value, ',');
-    if (!options.scroll) return "--scroll needs X,Y";
-  } else if (name == "--mouse") {
-    options.mouse = ParsePair(value, ',');
-    if (!options.mouse) return "--mouse needs X,Y";
-  } else if (name == "--keys") {
-    options.keys = SplitList(value);
-  } else if (name == "--config") {
-    if (value.empty()) return "--config needs a file";
-    options.config = value;
-  } else if (name == "--out") {
-    if (value.empty()) return "--out needs a folder";
-    options.outDir = value;
-  } else if (name == "--kind") {
-    if (value != "ega" && value != "cga" && value != "vga")
-      return "--kind needs ega, cga or vga, not \"" + value + "\"";
-    options.kind = value;
-  } else if (name == "--gfxinfo" || name == "--save-gfxinfo") {
-    if (value.empty()) return name + " needs a file";
-    (name == "--gfxinfo" ? options.gfxinfo : options.saveGfxinfo) = value;
   }
   return std::nullopt;
 }
 
-bool TakesValue(const std::string& name) {
-  return name == "--answer" || name == "--size" || name == "--zoom" || name == "--scroll" ||
-         name == "--mouse" || name == "--keys" || name == "--out" || name == "--config" || name == "--kind" ||
-         name == "--gfxinfo" || name == "--save-gfxinfo";
-}
-
 }  // namespace
 
-std::string UsageText() {
-  return "Usage:\n"
-         "  zentrova-cli info LEVEL\n"
-         "  zentrova-cli export-level LEVEL [--all] [--combined] [--no-borders] [--out DIR]\n"
-         "  zentrova-cli export-graphics LEVEL --out DIR\n"
-         "  zentrova-cli save-tileset LEVEL OUT.png\n"
-         "  zentrova-cli render LEVEL OUT.png [--size WxH] [--zoom Z] [--scroll X,Y] [--mouse X,Y] [--keys "
-         "K,K,...]\n"
-         "  zentrova-cli export-archive HEAD DICT GRAPH --out DIR [--kind ega|cga|vga] [--gfxinfo FILE]\n"
-         "                             [--save-gfxinfo FILE]\n"
-         "      every graphic of a chunked archive (offset table, dictionary of 1020 or 1024\n"
-         "      bytes, graphics file) and log.txt into DIR; the layout from --gfxinfo, else\n"
-         "      detected; --kind defaults from the head file's name (EGAHEAD...);\n"
-         "      --save-gfxinfo writes the layout used, for the next run\n"
-         "common options:\n"
-         "  --answer yes|no|cancel   answers every question asked while loading\n"
-         "  --config FILE            the configuration file (default: Zentrova.ini in the working folder,\n"
-         "                           else in $XDG_CONFIG_HOME/zentrova, else the one installed)\n"
-         "  --help, --version\n"
-         "Keys for --keys: letters and digits, Tab, Enter, Escape, Left, Right, Up, Down, PageUp, PageDown,\n"
-         "F1-F12, Plus, Minus; Ctrl+KEY holds Control while KEY is pressed.\n";
+const std::vector<TCliOption>& CliOptions() {
+  using O = TCliOptions;
+  static const std::vector<TCliOption> options{
+      {"--help", OptionValue::None, TakenBy::Every, TurnOn<&O::help>},
+      {"-h", OptionValue::None, TakenBy::Every, TurnOn<&O::help>},
+      {"--version", OptionValue::None, TakenBy::Every, TurnOn<&O::version>},
+      {"--answer", OptionValue::Required, TakenBy::Every, SetAnswer},
+      {"--config", OptionValue::Required, TakenBy::Every,
+       [](const std::string& v, O& o) { return SetName(v, o.config, "--config needs a file"); }},
+      {"--all", OptionValue::None, TakenBy::Listed, TurnOn<&O::all>},
+      {"--combined", OptionValue::None, TakenBy::Listed, TurnOn<&O::combined>},
+      {"--no-borders", OptionValue::None, TakenBy::Listed, TurnOn<&O::noBorders>},
+      {"--out", OptionValue::Required, TakenBy::Listed,
+       [](const std::string& v, O& o) { return SetName(v, o.outDir, "--out needs a folder"); }},
+      {"--kind", OptionValue::Required, TakenBy::Listed, SetKind},
+      {"--gfxinfo", OptionValue::Required, TakenBy::Listed,
+       [](const std::string& v, O& o) { return SetName(v, o.gfxinfo, "--gfxinfo needs a file"); }},
+      {"--save-gfxinfo", OptionValue::Required, TakenBy::Listed,
+       [](const std::string& v, O& o) { return SetName(v, o.saveGfxinfo, "--save-gfxinfo needs a file"); }},
+      {"--size", OptionValue::Required, TakenBy::Listed, SetSize},
+      {"--zoom", OptionValue::Required, TakenBy::Listed, SetZoom},
+      {"--scroll", OptionValue::Required, TakenBy::Listed,
+       [](const std::string& v, O& o) { return SetPosition(v, o.scroll, "--scroll needs X,Y"); }},
+      {"--mouse", OptionValue::Required, TakenBy::Listed,
+       [](const std::string& v, O& o) { return SetPosition(v, o.mouse, "--mouse needs X,Y"); }},
+      {"--keys", OptionValue::Required, TakenBy::Listed, SetKeys},
+  };
+  return options;
 }
 
-std::optional<std::string> ParseCommandLine(int argc, char** argv, TCliOptions& options) {
+const TCliOption* FindCliOption(std::string_view name) {
+  const std::vector<TCliOption>& all = CliOptions();
+  auto found = std::find_if(all.begin(), all.end(), [&](const TCliOption& o) { return o.name == name; });
+  return found == all.end() ? nullptr : &*found;
+}
+
+std::string UsageText() {
+  std::string text = "Usage:\n";
+  for (const TSubcommand& command : Subcommands()) text += command.usage;
+  return text += COMMON_USAGE;
+}
+
+UsageError ParseCommandLine(int argc, char** argv, TCliOptions& options) {
   std::vector<std::string> commandOptions;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--version") {
-      options.version = true;
-    } else if (arg == "--all" || arg == "--combined" || arg == "--no-borders") {
-      (arg == "--all" ? options.all : arg == "--combined" ? options.combined : options.noBorders) = true;
-      commandOptions.push_back(arg);
-    } else if (TakesValue(arg)) {
-      if (i + 1 >= argc) return arg + " needs a value";
-      if (std::optional<std::string> error = ApplyValueOption(arg, argv[++i], options)) return error;
-      if (arg != "--answer" && arg != "--config") commandOptions.push_back(arg);
+    if (const TCliOption* option = FindCliOption(arg)) {
+      std::string value;
+      if (option->value == OptionValue::Required) {
+        if (i + 1 >= argc) return arg + " needs a value";
+        value = argv[++i];
+      }
+      if (UsageError error = option->apply(value, options)) return error;
+      if (option->takenBy == TakenBy::Listed) commandOptions.push_back(arg);
     } else if (arg.size() > 2 && arg.rfind("--", 0) == 0) {
       return "unknown option " + arg;
     } else if (options.command.empty()) {
@@ -158,24 +198,10 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, TCliOptions& 
   }
   if (options.help || options.version) return std::nullopt;
   if (options.command.empty()) return "no command given";
-  for (const char* command : {"export-graphics", "export-archive"}) {
-    if (options.command == command && !options.outDir) return options.command + " needs --out DIR";
-  }
-  auto shape = Commands().find(options.command);
-  if (shape == Commands().end()) return "unknown command " + options.command;
-  const std::vector<size_t>& counts = shape->second.positional;
-  if (std::find(counts.begin(), counts.end(), options.positional.size()) == counts.end()) {
-    std::string allowed;
-    for (size_t n : counts) allowed += (allowed.empty() ? "" : " or ") + std::to_string(n);
-    return options.command + " takes " + allowed + " argument(s)";
-  }
-  for (const std::string& option : commandOptions) {
-    const std::vector<std::string>& allowed = shape->second.options;
-    if (std::find(allowed.begin(), allowed.end(), option) == allowed.end()) {
-      return options.command + " has no option " + option;
-    }
-  }
-  return std::nullopt;
+  const TSubcommand* command = FindSubcommand(options.command);
+  if (!command) return "unknown command " + options.command;
+  if (command->needsOut && !options.outDir) return options.command + " needs --out DIR";
+  return CheckArguments(*command, options, commandOptions);
 }
 
 }  // namespace zentrova::cli

@@ -1,9 +1,10 @@
 // The command line of zentrova-cli: a subcommand, its positional arguments and options that may stand
-// anywhere after it.
+// anywhere after it. One row per option here, one per subcommand in subcommands.hpp.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,9 +36,31 @@ struct TCliOptions {
   std::vector<std::string> keys;
 };
 
-// Fills options from argv; on wrong usage returns the message to show (exit status 2).
-std::optional<std::string> ParseCommandLine(int argc, char** argv, TCliOptions& options);
+// The message of wrong usage, or none.
+using UsageError = std::optional<std::string>;
 
+// Whether an option is a switch or takes the next argument as its value.
+enum class OptionValue : uint8_t { None, Required };
+// Which subcommands take an option: every one, or those whose row lists it.
+enum class TakenBy : uint8_t { Every, Listed };
+
+// One option: its name, its value, which subcommands take it, and how it goes into the options (a
+// switch is given "").
+struct TCliOption {
+  std::string_view name;
+  OptionValue value;
+  TakenBy takenBy;
+  UsageError (*apply)(const std::string& value, TCliOptions& options);
+};
+
+const std::vector<TCliOption>& CliOptions();
+// Null for a name that is none of them.
+const TCliOption* FindCliOption(std::string_view name);
+
+// Fills options from argv; on wrong usage returns the message to show (exit status 2).
+UsageError ParseCommandLine(int argc, char** argv, TCliOptions& options);
+
+// Every subcommand's usage, then the common options.
 std::string UsageText();
 
 }  // namespace zentrova::cli

@@ -5,18 +5,10 @@
 #include "base/log.hpp"
 #include "cli/cli_options.hpp"
 #include "cli/commands.hpp"
+#include "cli/subcommands.hpp"
 
 namespace zentrova::cli {
 namespace {
-
-int RunCommand(const TCliOptions& options) {
-  if (options.command == "info") return RunInfo(options);
-  if (options.command == "export-level") return RunExportLevel(options);
-  if (options.command == "export-graphics") return RunExportGraphics(options);
-  if (options.command == "save-tileset") return RunSaveTileset(options);
-  if (options.command == "export-archive") return RunExportArchive(options);
-  return RunRender(options);
-}
 
 int Run(int argc, char** argv) {
   TCliOptions options;
@@ -38,7 +30,8 @@ int Run(int argc, char** argv) {
   if (options.config && GetFileKind(*options.config) != FileKind::File) {
     return Fail("Couldn't read the configuration file " + *options.config);
   }
-  int status = RunCommand(options);
+  // The parser accepted the command, so it has a row.
+  int status = FindSubcommand(options.command)->run(options);
   CloseLog();
   return status;
 }

@@ -11,7 +11,6 @@ namespace zentrova {
 namespace {
 
 constexpr int64_t BLOCK = 4096;
-constexpr int64_t DICTIONARY_BYTES = 4 * THuffTree::NODE_COUNT;
 
 // Fewer than count bytes left; a stream that cannot tell its position is given the benefit of the
 // doubt, and its reads decide.
@@ -208,24 +207,31 @@ THuffNode IdentityHuffNode(int i) {
   return {static_cast<uint16_t>(2 * i), static_cast<uint16_t>(2 * i + 1)};
 }
 
+bool HasIdentityNodes(const THuffTree& tree) {
+  for (int i = 0; i < THuffTree::NODE_COUNT; ++i) {
+    const THuffNode* node = tree.Nodes[static_cast<size_t>(i)].get();
+    const THuffNode identity = IdentityHuffNode(i);
+    if (!node || node->Bit0 != identity.Bit0 || node->Bit1 != identity.Bit1) return false;
+  }
+  return true;
+}
+
 HuffTreePtr ReadHuffDictionary(const TStreamSource& source) {
   StreamPtr opened = OpenStream(source, OpenMode::Read);
   if (!opened) return nullptr;
   StreamPtr in = LittleEndianStream(opened);
   TScopedClose close(in);
-  uint8_t bytes[DICTIONARY_BYTES];
-  in->ReadBytes(bytes, DICTIONARY_BYTES);
+  uint8_t bytes[THuffTree::DICTIONARY_BYTES];
+  in->ReadBytes(bytes, THuffTree::DICTIONARY_BYTES);
   auto tree = std::make_shared<THuffTree>();
-  tree->isdummy = 1;
   for (int i = 0; i < THuffTree::NODE_COUNT; ++i) {
     const uint8_t* record = bytes + 4 * i;
     auto node = std::make_shared<THuffNode>();
     node->Bit0 = static_cast<uint16_t>(record[0] | record[1] << 8);
     node->Bit1 = static_cast<uint16_t>(record[2] | record[3] << 8);
-    THuffNode identity = IdentityHuffNode(i);
-    if (tree->isdummy && (node->Bit0 != identity.Bit0 || node->Bit1 != identity.Bit1)) tree->isdummy = 0;
     tree->Nodes[static_cast<size_t>(i)] = std::move(node);
   }
+  tree->isdummy = HasIdentityNodes(*tree) ? 1 : 0;
   return tree;
 }
 

@@ -48,7 +48,8 @@ class THuffTree {
  public:
   static constexpr int NODE_COUNT = 255;
   static constexpr uint16_t ROOT_NODE = 254;
-  static constexpr uint16_t ROOT_VALUE = 256 + ROOT_NODE;  // 510
+  static constexpr uint16_t ROOT_VALUE = 256 + ROOT_NODE;      // 510
+  static constexpr int64_t DICTIONARY_BYTES = 4 * NODE_COUNT;  // Bit0 and Bit1 of each node
 
   virtual ~THuffTree() = default;
   // One codeword per byte value, and isdummy recomputed. A byte that no path from the root reaches
@@ -112,6 +113,8 @@ THuffSpanWalk WalkHuffSpan(std::span<const uint8_t> data, const THuffTree& tree,
 
 // The identity dictionary's node i.
 THuffNode IdentityHuffNode(int i);
+// Whether every node is there and equals the identity dictionary's node of its number.
+bool HasIdentityNodes(const THuffTree& tree);
 
 // Reads 1020 bytes (255 nodes of Bit0, Bit1) from the source's position. Null when the source
 // cannot be opened; a shorter source raises StreamReadError. A borrowed stream stays open after them.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "codecs/huffman_encoder.hpp"
 #include "streams/memory_stream.hpp"
 #include "support/huffman_encoder.hpp"
 #include "support/image_fixtures.hpp"
@@ -13,6 +14,7 @@ namespace {
 using testing::Bytes;
 
 using testing::BytesStream;
+using testing::HuffTreeOf;
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes all;
@@ -38,10 +40,6 @@ Bytes Decompress(const Bytes& input, const HuffTreePtr& tree, int32_t size) {
   out->Seek(0);
   out->Read(bytes.data(), out->Size());
   return bytes;
-}
-
-HuffTreePtr TreeOf(const std::vector<THuffNode>& nodes) {
-  return ReadHuffDictionary(BytesStream(testing::DictionaryBytes(nodes)));
 }
 
 // Every node 0; node 254 (the root) as given.
@@ -88,7 +86,7 @@ TEST(Huffman, CodewordBitsComeBackReversed) {
 }
 
 TEST(Huffman, IdentityDictionaryStoresBytesPlainly) {
-  HuffTreePtr tree = TreeOf(testing::IdentityNodes());
+  HuffTreePtr tree = HuffTreeOf(testing::IdentityNodes());
   ASSERT_NE(tree, nullptr);
   EXPECT_EQ(tree->isdummy, 1);
   EXPECT_EQ(tree->IsOk(), 1);
@@ -110,12 +108,12 @@ TEST(Huffman, IdentityDictionaryStoresBytesPlainly) {
   // One node off the identity is a real code.
   std::vector<THuffNode> nodes = testing::IdentityNodes();
   std::swap(nodes[0].Bit0, nodes[0].Bit1);
-  EXPECT_EQ(TreeOf(nodes)->isdummy, 0);
+  EXPECT_EQ(HuffTreeOf(nodes)->isdummy, 0);
 }
 
 TEST(Huffman, BitsAreTakenFromTheLeastSignificantEnd) {
   // Root: 0 bit gives 65, 1 bit gives 66. Byte 0x02 is the bits 0 1 0 0 0 0 0 0.
-  HuffTreePtr tree = TreeOf(RootOnly(65, 66));
+  HuffTreePtr tree = HuffTreeOf(RootOnly(65, 66));
   EXPECT_EQ(tree->isdummy, 0);
   EXPECT_EQ(Decompress({0x02}, tree, 8), (Bytes{65, 66, 65, 65, 65, 65, 65, 65}));
   // Stops after exactly size bytes, in the middle of a byte; the rest of the input stays unread.
@@ -132,13 +130,13 @@ TEST(Huffman, RoundTripWithABuiltCode) {
   testing::HuffmanCode code = testing::BuildHuffmanCode(kText);
   Bytes packed = testing::EncodeHuffman(kText, code);
   EXPECT_LT(packed.size(), kText.size() * 3 / 4) << "a real code, not 8 bits a byte";
-  HuffTreePtr tree = TreeOf(code.nodes);
+  HuffTreePtr tree = HuffTreeOf(code.nodes);
   EXPECT_EQ(tree->IsOk(), 1);
   EXPECT_EQ(tree->isdummy, 0);
   EXPECT_EQ(Decompress(packed, tree, static_cast<int32_t>(kText.size())), kText);
 
-  // The codewords derived from the tree are the encoder's codes, handed out root first: also when
-  // the nodes are numbered the other way round, so that every parent stands before its child.
+  // The codewords do not depend on how the nodes are numbered: also when every parent stands before
+  // its child (GenerateCodewords then needs a pass over the nodes for every bit), they code the same.
   std::vector<THuffNode> reversed(THuffTree::NODE_COUNT);
   auto renumber = [](uint16_t v) {
     return v < 256 || v == 510 ? v : static_cast<uint16_t>(256 + 253 - (v - 256));
@@ -147,19 +145,16 @@ TEST(Huffman, RoundTripWithABuiltCode) {
     const THuffNode& node = code.nodes[static_cast<size_t>(j)];
     reversed[j == THuffTree::ROOT_NODE ? j : 253 - j] = {renumber(node.Bit0), renumber(node.Bit1)};
   }
-  HuffTreePtr backwards = TreeOf(reversed);
+  HuffTreePtr backwards = HuffTreeOf(reversed);
   EXPECT_EQ(backwards->IsOk(), 1);
   EXPECT_EQ(Decompress(packed, backwards, static_cast<int32_t>(kText.size())), kText);
-  for (const HuffTreePtr& t : {tree, backwards}) {
-    t->GenerateCodewords();
-    EXPECT_EQ(t->isdummy, 0);
-    for (int b = 0; b < 256; ++b) {
-      THuffCode& word = *t->codewords[static_cast<size_t>(b)];
-      word.InitRead();
-      std::vector<bool> bits;
-      while (!word.ReadDone()) bits.push_back(word.GetBit() != 0);
-      EXPECT_EQ(bits, code.codes[static_cast<size_t>(b)]) << b;
-    }
+  EXPECT_EQ(testing::EncodeHuffman(kText, THuffEncoder(*backwards)), packed);
+  tree->GenerateCodewords();
+  backwards->GenerateCodewords();
+  EXPECT_EQ(backwards->isdummy, 0);
+  for (size_t b = 0; b < 256; ++b) {
+    EXPECT_EQ(backwards->codewords[b]->length, tree->codewords[b]->length) << b;
+    EXPECT_EQ(backwards->codewords[b]->buffer, tree->codewords[b]->buffer) << b;
   }
 
   // Size and dictionary in front of the data, as a "HUFF" file has them after its signature.
@@ -177,7 +172,7 @@ TEST(Huffman, ShortInputsOfAllOrErrorReads) {
                StreamReadError);
   EXPECT_THROW(Decompress(Concat({Int32(10)}), nullptr, -1), StreamReadError) << "no dictionary";
   // The identity copy wants all its bytes.
-  EXPECT_THROW(Decompress(Bytes(5, 1), TreeOf(testing::IdentityNodes()), 6), StreamReadError);
+  EXPECT_THROW(Decompress(Bytes(5, 1), HuffTreeOf(testing::IdentityNodes()), 6), StreamReadError);
 
   testing::TempDir dir;
   EXPECT_EQ(ReadHuffDictionary(dir.File("MISSING")), nullptr);
@@ -206,11 +201,11 @@ TEST(Huffman, IsOk) {
     int ok;
   };
   std::vector<Case> cases = {
-      {"identity", TreeOf(testing::IdentityNodes()), 1},
-      {"built code", TreeOf(testing::BuildHuffmanCode(kText).nodes), 1},
-      {"value used twice", TreeOf(twice), 0},
-      {"child 511", TreeOf(beyond), 0},
-      {"a node missing", TreeOf(testing::IdentityNodes()), 0},
+      {"identity", HuffTreeOf(testing::IdentityNodes()), 1},
+      {"built code", HuffTreeOf(testing::BuildHuffmanCode(kText).nodes), 1},
+      {"value used twice", HuffTreeOf(twice), 0},
+      {"child 511", HuffTreeOf(beyond), 0},
+      {"a node missing", HuffTreeOf(testing::IdentityNodes()), 0},
   };
   cases.back().tree->Nodes[17].reset();
   for (const Case& c : cases) EXPECT_EQ(c.tree->IsOk(), c.ok) << c.name;
@@ -218,12 +213,12 @@ TEST(Huffman, IsOk) {
 
 TEST(Huffman, DamagedDictionariesEndDecoding) {
   // Root: a 0 bit gives byte 65, a 1 bit leads to a node number 255 (value 511), which does not exist.
-  HuffTreePtr broken = TreeOf(RootOnly(65, 511));
+  HuffTreePtr broken = HuffTreeOf(RootOnly(65, 511));
   EXPECT_EQ(Decompress({0xF8}, broken, 100), (Bytes{65, 65, 65}));
   EXPECT_EQ(CheckHuffChunk(BytesStream({0xF8, 0, 0, 0}), 4, broken, 4), -1);
 
   // The root leads back to itself on either bit: no leaf is ever reached, whatever the size says.
-  HuffTreePtr cycle = TreeOf(RootOnly(510, 510));
+  HuffTreePtr cycle = HuffTreeOf(RootOnly(510, 510));
   EXPECT_TRUE(Decompress(Bytes(5000, 0x5A), cycle, INT32_MAX).empty());
   EXPECT_EQ(CheckHuffChunk(BytesStream(Bytes(5000, 0x5A)), 5000, cycle, INT32_MAX), -1);
 
@@ -242,24 +237,24 @@ TEST(Huffman, DamagedDictionariesEndDecoding) {
   // Node 0 names itself as the parent of byte 7: a cycle below the root.
   std::vector<THuffNode> selfLoop = RootOnly(1, 2);
   selfLoop[0] = {7, 256};
-  HuffTreePtr loop = TreeOf(selfLoop);
+  HuffTreePtr loop = HuffTreeOf(selfLoop);
   loop->GenerateCodewords();
   EXPECT_EQ(loop->codewords[7]->length, 0);
 }
 
 TEST(Huffman, DecodingStopsWhenTheOutputIsFull) {
   std::shared_ptr<TMemoryStream> out = CreateMemoryStream(3);
-  HuffDecompress(BytesStream(Bytes(5000, 0)), out, TreeOf(RootOnly(65, 66)), INT32_MAX);
+  HuffDecompress(BytesStream(Bytes(5000, 0)), out, HuffTreeOf(RootOnly(65, 66)), INT32_MAX);
   EXPECT_EQ(Contents(*out), (Bytes{65, 65, 65}));
   out = CreateMemoryStream(3);
-  HuffDecompress(BytesStream(Bytes(5000, 4)), out, TreeOf(testing::IdentityNodes()), 5000);
+  HuffDecompress(BytesStream(Bytes(5000, 4)), out, HuffTreeOf(testing::IdentityNodes()), 5000);
   EXPECT_EQ(Contents(*out), (Bytes{4, 4, 4}));
 }
 
 TEST(Huffman, CheckHuffChunk) {
-  HuffTreePtr identity = TreeOf(testing::IdentityNodes());
+  HuffTreePtr identity = HuffTreeOf(testing::IdentityNodes());
   testing::HuffmanCode code = testing::BuildHuffmanCode(kText);
-  HuffTreePtr built = TreeOf(code.nodes);
+  HuffTreePtr built = HuffTreeOf(code.nodes);
   const int32_t textSize = static_cast<int32_t>(kText.size());
   Bytes packed = testing::EncodeHuffman(kText, code);
   const int32_t packedSize = static_cast<int32_t>(packed.size());

@@ -29,10 +29,10 @@ ChunkArchive ChunkArchiveBuilder::Build(bool identity) const {
   Bytes sample;
   for (const Chunk& chunk : fChunks)
     sample.insert(sample.end(), chunk.expanded.begin(), chunk.expanded.end());
-  HuffmanCode code = BuildHuffmanCode(sample);
-  if (identity) code.nodes = IdentityNodes();
+  const std::vector<THuffNode> nodes = identity ? IdentityNodes() : BuildHuffmanCode(sample).nodes;
+  const THuffEncoder encoder(*HuffTreeOf(nodes));
   ChunkArchive archive;
-  archive.dict = DictionaryBytes(code.nodes);
+  archive.dict = DictionaryBytes(nodes);
   for (const Chunk& chunk : fChunks) {
     if (chunk.empty) {
       archive.offsets.push_back(-1);
@@ -43,7 +43,7 @@ ChunkArchive ChunkArchiveBuilder::Build(bool identity) const {
       size_t at = archive.graph.size();
       Put32(archive.graph, at, static_cast<uint32_t>(chunk.expanded.size()));
     }
-    Bytes stored = identity ? chunk.expanded : EncodeHuffman(chunk.expanded, code);
+    Bytes stored = EncodeHuffman(chunk.expanded, encoder);
     archive.graph.insert(archive.graph.end(), stored.begin(), stored.end());
     archive.graph.insert(archive.graph.end(), chunk.trailer.begin(), chunk.trailer.end());
   }

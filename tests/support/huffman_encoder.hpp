@@ -1,6 +1,6 @@
-// A Huffman encoder for fixtures: a complete code over all 256 byte values built from sample data,
-// its 1020-byte dictionary (root at node 254), and data packed root bit first into each byte from
-// the least significant bit up, as the decoder takes them.
+// Huffman fixtures on the program's own encoder and dictionary builder: dictionaries as node lists
+// that a fixture can edit, their 1020 bytes, packed data and "HUFF" files whose signature and size
+// can be forced.
 #pragma once
 
 #include <cstdint>
@@ -8,26 +8,29 @@
 #include <vector>
 
 #include "codecs/huffman.hpp"
+#include "codecs/huffman_encoder.hpp"
 
 namespace zentrova::testing {
 
 using Bytes = std::vector<uint8_t>;
 
 struct HuffmanCode {
-  std::vector<THuffNode> nodes;          // 255 nodes, node 254 the root
-  std::vector<std::vector<bool>> codes;  // per byte value, root bit first
+  std::vector<THuffNode> nodes;  // 255 nodes, node 254 the root
 };
 
-// Every byte value gets a code (values missing from sample count as rarest), so the tree is complete.
+// The dictionary BuildHuffDictionary makes of sample: every byte value has a code.
 HuffmanCode BuildHuffmanCode(const Bytes& sample);
 
 // The dictionary file bytes of 255 nodes (fewer are padded with zero nodes).
 Bytes DictionaryBytes(const std::vector<THuffNode>& nodes);
 // The dictionary that stores bytes unchanged.
 std::vector<THuffNode> IdentityNodes();
+// The tree of nodes, as ReadHuffDictionary reads it from their bytes.
+HuffTreePtr HuffTreeOf(const std::vector<THuffNode>& nodes);
 
-// The packed codes of data; the last byte is padded with 0 bits.
+// data coded with the dictionary of code (or its encoder); the last byte is padded with 0 bits.
 Bytes EncodeHuffman(const Bytes& data, const HuffmanCode& code);
+Bytes EncodeHuffman(const Bytes& data, const THuffEncoder& encoder);
 
 // "HUFF", the expanded size, the dictionary and the packed data; signature and size can be forced.
 Bytes HuffFile(const Bytes& data, const std::string& signature = "HUFF");

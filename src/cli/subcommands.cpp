@@ -1,0 +1,57 @@
+#include "cli/subcommands.hpp"
+
+#include <algorithm>
+
+#include "cli/commands.hpp"
+
+namespace zentrova::cli {
+
+const std::vector<TSubcommand>& Subcommands() {
+  static const std::vector<TSubcommand> subcommands{
+      {.name = "info", .forms = {{"LEVEL"}}, .usage = "  zentrova-cli info LEVEL\n", .run = RunInfo},
+      {.name = "export-level",
+       .forms = {{"LEVEL"}},
+       .options = {"--all", "--combined", "--no-borders", "--out"},
+       .usage = "  zentrova-cli export-level LEVEL [--all] [--combined] [--no-borders] [--out DIR]\n",
+       .run = RunExportLevel},
+      {.name = "export-graphics",
+       .forms = {{"LEVEL"}},
+       .options = {"--out"},
+       .needsOut = true,
+       .usage = "  zentrova-cli export-graphics LEVEL --out DIR\n",
+       .run = RunExportGraphics},
+      {.name = "save-tileset",
+       .forms = {{"LEVEL", "OUT.png"}},
+       .usage = "  zentrova-cli save-tileset LEVEL OUT.png\n",
+       .run = RunSaveTileset},
+      {.name = "render",
+       .forms = {{"LEVEL", "OUT.png"}},
+       .options = {"--size", "--zoom", "--scroll", "--mouse", "--keys"},
+       .usage =
+           "  zentrova-cli render LEVEL OUT.png [--size WxH] [--zoom Z] [--scroll X,Y] [--mouse X,Y] [--keys "
+           "K,K,...]\n",
+       .run = RunRender},
+      // A chunked archive's three files, or one PICS file.
+      {.name = "export-archive",
+       .forms = {{"HEAD", "DICT", "GRAPH"}, {"PICSFILE"}},
+       .options = {"--out", "--kind", "--gfxinfo", "--save-gfxinfo"},
+       .needsOut = true,
+       .usage =
+           "  zentrova-cli export-archive HEAD DICT GRAPH --out DIR [--kind ega|cga|vga] [--gfxinfo FILE]\n"
+           "                             [--save-gfxinfo FILE]\n"
+           "      every graphic of a chunked archive (offset table, dictionary of 1020 or 1024\n"
+           "      bytes, graphics file) and log.txt into DIR; the layout from --gfxinfo, else\n"
+           "      detected; --kind defaults from the head file's name (EGAHEAD...);\n"
+           "      --save-gfxinfo writes the layout used, for the next run\n",
+       .run = RunExportArchive},
+  };
+  return subcommands;
+}
+
+const TSubcommand* FindSubcommand(std::string_view name) {
+  const std::vector<TSubcommand>& all = Subcommands();
+  auto found = std::find_if(all.begin(), all.end(), [&](const TSubcommand& s) { return s.name == name; });
+  return found == all.end() ? nullptr : &*found;
+}
+
+}  // namespace zentrova::cli
