@@ -10,6 +10,7 @@
 #include "cli/console_dialogs.hpp"
 #include "cli/progress_line.hpp"
 #include "graphics/chunk_archive.hpp"
+#include "graphics/chunk_head.hpp"
 #include "graphics/graphics_info.hpp"
 #include "streams/endian_stream.hpp"
 #include "streams/file_stream.hpp"
@@ -36,6 +37,10 @@ int ExportChunkedArchive(const TCliOptions& options) {
               << " whether the archive is EGA, CGA or VGA; give --kind\n\n"
               << UsageText();
     return EXIT_USAGE;
+  }
+  for (auto [given, limit] : {std::pair{headPath, TEGAHEAD::MAX_FILE_BYTES},
+                              std::pair{graphPath, TEGAGraphReader::MAX_GRAPHICS_BYTES}}) {
+    if (std::optional<int> refused = RefuseTooLarge(given, ResolvePathCase(given), limit)) return *refused;
   }
   const std::string folder = *options.outDir;
   if (!CreateFolder(folder)) return Fail("Couldn't create the folder " + folder);

@@ -1,6 +1,8 @@
 // The subcommands of zentrova-cli. Each returns the exit status.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/viewer_state.hpp"
@@ -16,6 +18,9 @@ inline constexpr int EXIT_USAGE = 2;
 
 // Prints the message on standard error and gives EXIT_FAILED.
 int Fail(const std::string& message);
+// Refuses (exit 1) an input file larger than its format can hold, before anything is read or written;
+// nothing when it is within limit bytes.
+std::optional<int> RefuseTooLarge(const std::string& given, const std::string& path, int64_t limit);
 // The summary line on standard output for what was written, then every file that was not; an export
 // that found nothing to write says so (nothing) instead.
 int Report(const TExportResult& result, const std::string& folder, const std::string& nothing);

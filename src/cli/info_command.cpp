@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "app/commands.hpp"
+#include "base/file_system.hpp"
 #include "cli/commands.hpp"
 #include "cli/headless_run.hpp"
 
@@ -9,6 +10,13 @@ namespace zentrova::cli {
 int Fail(const std::string& message) {
   std::cerr << message << "\n";
   return EXIT_FAILED;
+}
+
+std::optional<int> RefuseTooLarge(const std::string& given, const std::string& path, int64_t limit) {
+  const int64_t size = GetFileSize(path);
+  if (size <= limit) return std::nullopt;
+  return Fail("Couldn't read " + given + ": it is too large (" + std::to_string(size) + " bytes; at most " +
+              std::to_string(limit) + ").");
 }
 
 // The whole start-up, graphics included, so that the log and the notices are the viewer's.

@@ -33,6 +33,7 @@ int ExportPicsArchive(const TCliOptions& options) {
   }
   const std::string path = ResolvePathCase(given);
   if (GetFileKind(path) != FileKind::File) return Fail("Couldn't read " + given + ": there is no such file.");
+  if (std::optional<int> refused = RefuseTooLarge(given, path, TPics::MAX_FILE_BYTES)) return *refused;
   StreamPtr file = TFileStream::Open(path, OpenMode::Read);
   if (!file) return Fail("Couldn't read " + given + ": it cannot be opened.");
   const std::string folder = *options.outDir;

@@ -91,6 +91,39 @@ TEST(ExportArchive, LinksPlantedUnderRawChunkAndLayoutNamesAreReplacedNotWritten
   }
 }
 
+TEST(ExportArchive, FilesLargerThanTheirFormatHoldsAreRefusedUnread) {
+  testing::TempDir work;
+  auto sparse = [&](const std::string& name, uint64_t size) {
+    work.Write(name, std::vector<uint8_t>{});
+    std::filesystem::resize_file(work.File(name), size);
+  };
+  sparse("EGAHEAD.BIG", uint64_t{4} << 30);
+  sparse("GRAPH.BIG", uint64_t{4} << 30);
+  sparse("EGAPICS.BIG", uint64_t{4} << 30);
+  work.Write("EGAHEAD.XYZ", std::vector<uint8_t>(8, 0));
+  work.Write("EGADICT.XYZ", std::vector<uint8_t>(1020, 0));
+  work.Write("GRAPH.XYZ", std::vector<uint8_t>(16, 0));
+  struct Case {
+    std::vector<std::string> files;
+    std::string message;
+  };
+  for (const Case& c :
+       {Case{{"EGAHEAD.BIG", "EGADICT.XYZ", "GRAPH.XYZ"},
+             "Couldn't read EGAHEAD.BIG: it is too large (4294967296 bytes; at most 16777216)."},
+        Case{{"EGAHEAD.XYZ", "EGADICT.XYZ", "GRAPH.BIG"},
+             "Couldn't read GRAPH.BIG: it is too large (4294967296 bytes; at most 67108864)."},
+        Case{{"EGAPICS.BIG"},
+             "Couldn't read EGAPICS.BIG: it is too large (4294967296 bytes; at most 67108864)."}}) {
+    std::vector<std::string> arguments{"export-archive"};
+    arguments.insert(arguments.end(), c.files.begin(), c.files.end());
+    arguments.insert(arguments.end(), {"--out", "out"});
+    testing::ProgramResult result = Cli(arguments, work.Path());
+    EXPECT_EQ(result.status, 1) << c.message;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(work.File("out"))) << "nothing written for " << c.message;
+  }
+}
+
 TEST(ExportArchive, WrongUsageAndBrokenFilesAreToldApart) {
   testing::TempDir work;
   work.Write("EGAHEAD.XYZ", std::vector<uint8_t>(5, 0));  // a size that fits neither entry width
