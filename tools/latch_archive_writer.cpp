@@ -6,6 +6,7 @@
 #include "graphics/latch_archive.hpp"
 #include "graphics/planar_ega.hpp"
 #include "streams/endian_stream.hpp"
+#include "streams/memory_stream.hpp"
 #include "streams/stream_open.hpp"
 
 namespace zentrova {
@@ -72,6 +73,15 @@ void WriteFixedString(TStream& out, const std::string& text, size_t room) {
   std::string field = text;
   field.resize(room, '\0');
   out.WriteText(field);
+}
+
+std::vector<uint8_t> CompressedPlanes(const std::vector<uint8_t>& planes) {
+  TDynamicMemoryStream out;
+  CompressLZW(planes, out, {LZW_BITS, true});
+  std::vector<uint8_t> bytes(static_cast<size_t>(out.Size()));
+  out.Seek(0);
+  out.Read(bytes.data(), out.Size());
+  return bytes;
 }
 
 }  // namespace
@@ -192,7 +202,7 @@ void WriteLatchArchives(const TLatchArchiveSet& set, const std::string& dir, con
   static_assert(SPRITE_SHIFTS * 32 == SPRITE_RECORD);
 
   auto writeData = [&](const std::string& name, const std::vector<uint8_t>& planes) {
-    WriteWholeFile(dir + name + ext, set.Compressed ? EncodeLZW(planes, LZW_BITS) : planes);
+    WriteWholeFile(dir + name + ext, set.Compressed ? CompressedPlanes(planes) : planes);
   };
   writeData("EGALATCH", Planes(latch, latchSize, false));
   writeData("EGASPRIT", Planes(sprites, spriteSize, true));

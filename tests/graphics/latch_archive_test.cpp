@@ -220,14 +220,14 @@ TEST(LatchArchive, CompressedPlanes) {
   for (size_t i = 0; i < planes.size(); ++i) planes[i] = static_cast<uint8_t>(i * 7);
   Bytes longer = planes;
   longer.insert(longer.end(), 100, 0xEE);
-  Bytes damaged = testing::EncodeLZW(planes);
+  Bytes damaged = testing::CompressedLZW(planes);
   // 32 distinct bytes are 32 literal codes of 9 bits (36 bytes) and the end code: cut it off.
   damaged.resize(6 + 36);
   const Case cases[] = {
-      {"exact", testing::EncodeLZW(planes), planes, ""},
+      {"exact", testing::CompressedLZW(planes), planes, ""},
       // The expansion is larger than the planes: the rest is dropped without complaint.
-      {"too long", testing::EncodeLZW(longer), planes, ""},
-      {"too short", testing::EncodeLZW(Bytes(planes.begin(), planes.begin() + 20)),
+      {"too long", testing::CompressedLZW(longer), planes, ""},
+      {"too short", testing::CompressedLZW(Bytes(planes.begin(), planes.begin() + 20)),
        Bytes(planes.begin(), planes.begin() + 20),
        "WARNING: The latch data holds only 20 of the 32 bytes of its planes."},
       {"damaged", damaged, planes,
