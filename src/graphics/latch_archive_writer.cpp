@@ -567,14 +567,17 @@ void WriteSpritePlanes(const TSlordaxGraphicsReader& archive, TStream& out) {
 
 void WriteLatchArchives(const TSlordaxGraphicsReader& archive, const std::string& dir, const std::string& ext,
                         TBackup backup) {
-  using Writer = void (*)(const TSlordaxGraphicsReader&, TStream&);
-  const std::pair<const char*, Writer> files[] = {
+  struct TFile {
+    const char* name;
+    void (*write)(const TSlordaxGraphicsReader&, TStream&);
+  };
+  const TFile files[] = {
       {"EGAHEAD", WriteLatchHeader}, {"EGALATCH", WriteLatchPlanes}, {"EGASPRIT", WriteSpritePlanes}};
   std::vector<std::vector<uint8_t>> contents;
-  for (const auto& [name, write] : files)
-    contents.push_back(Written([&](TStream& out) { write(archive, out); }));
+  for (const TFile& file : files)
+    contents.push_back(Written([&](TStream& out) { file.write(archive, out); }));
   for (size_t i = 0; i < contents.size(); ++i)
-    WriteFileSafely(dir + files[i].first + ext, contents[i], backup);
+    WriteFileSafely(dir + files[i].name + ext, contents[i], backup);
 }
 
 }  // namespace zentrova
