@@ -578,6 +578,20 @@ BitmapPtr Font() {
   return glyphs;
 }
 
+// Every file of the demo goes through the safe writer; write gets its stream as the level and INI
+// writers take one.
+void WriteGameFile(const std::string& path, const std::function<void(const StreamPtr&)>& write) {
+  WriteFileSafely(path, [&](TStream& out) {
+    // Owns nothing: the safe writer's stream outlives this call.
+    const StreamPtr stream(StreamPtr(), &out);
+    write(stream);
+  });
+}
+
+void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  WriteFileSafely(path, bytes);
+}
+
 // Level painting: every call stays inside the map.
 class TLevelPainter {
  public:
@@ -758,20 +772,6 @@ std::vector<uint16_t> LevelWords(const TVorticonMap& map) {
   words.resize(TVorticonMapHeader::HEADERSIZE / 2, 0);
   for (const auto& plane : map.Planes) words.insert(words.end(), plane.begin(), plane.end());
   return words;
-}
-
-// Every file of the demo goes through the safe writer; write gets its stream as the level and INI
-// writers take one.
-void WriteGameFile(const std::string& path, const std::function<void(const StreamPtr&)>& write) {
-  WriteFileSafely(path, [&](TStream& out) {
-    // Owns nothing: the safe writer's stream outlives this call.
-    const StreamPtr stream(StreamPtr(), &out);
-    write(stream);
-  });
-}
-
-void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  WriteFileSafely(path, bytes);
 }
 
 void WriteWords(const StreamPtr& out, const std::vector<uint16_t>& words) {

@@ -54,12 +54,13 @@ uint16_t CountThere(uint16_t announced, int64_t there, const std::string& what) 
 
 constexpr int64_t MAX_STORED = TSlordaxGraphicsReader::MAX_STORED_BYTES;
 
-// Up to MAX_STORED bytes from the stream's position on; what names them in the warning about the rest.
-std::vector<uint8_t> KeptBytes(TStream& in, const std::string& what) {
+// Up to MAX_STORED bytes from the stream's position on; more are left out with a warning that names
+// what holds them and which bytes they are.
+std::vector<uint8_t> KeptBytes(TStream& in, const std::string& holder, const std::string& which) {
   const int64_t there = RemainingBytes(in);
   if (there > MAX_STORED) {
-    LogLine("WARNING: " + what + " " + std::to_string(there) + " bytes; only the first " +
-            std::to_string(MAX_STORED) + " are kept.");
+    LogLine("WARNING: " + holder + " holds " + std::to_string(there) + " bytes" + which +
+            "; only the first " + std::to_string(MAX_STORED) + " are kept.");
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(std::min(there, MAX_STORED)));
   bytes.resize(
@@ -70,7 +71,7 @@ std::vector<uint8_t> KeptBytes(TStream& in, const std::string& what) {
 // The bytes from position from to the end, which no plane holds; none when the stream cannot seek there.
 std::vector<uint8_t> TrailingBytes(TStream& in, int64_t from, const std::string& what) {
   if (from < 0 || in.Seek(from) != from) return {};
-  return KeptBytes(in, "The " + what + " file holds after its data");
+  return KeptBytes(in, "The " + what + " file", " after its data");
 }
 
 }  // namespace
@@ -113,7 +114,7 @@ void TSlordaxGraphicsReader::ReadImageCounts(TStream& in, TSlordaxGraphicsReader
 int TSlordaxGraphicsReader::ReadHeaderWith(const TStreamSource& source, const HeaderFieldReader& readFields) {
   StreamPtr opened = OpenSeekableStream(source);
   if (!opened) return 0;
-  auto stored = std::make_shared<std::vector<uint8_t>>(KeptBytes(*opened, "Graphics header holds"));
+  auto stored = std::make_shared<std::vector<uint8_t>>(KeptBytes(*opened, "Graphics header", ""));
   opened->Close();
   TMemoryStream in(stored);
   try {
