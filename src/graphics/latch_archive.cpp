@@ -9,7 +9,6 @@
 #include "graphics/latch_layout.hpp"
 #include "graphics/palettes.hpp"
 #include "graphics/planar_ega.hpp"
-#include "streams/endian_stream.hpp"
 #include "streams/memory_stream.hpp"
 #include "streams/stream_util.hpp"
 
@@ -29,13 +28,6 @@ class TLimitedWriteStream : public TStreamWrapper {
  private:
   int64_t fLimit;
 };
-
-std::vector<uint8_t> Contents(TStream& stream) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(stream.Size(), 0)));
-  stream.Seek(0);
-  bytes.resize(static_cast<size_t>(stream.Read(bytes.data(), static_cast<int64_t>(bytes.size()))));
-  return bytes;
-}
 
 // How many records of recordSize fit between start and the end of the stream, when the last one
 // needs only its first used bytes.

@@ -1,7 +1,6 @@
 #include "graphics/latch_archive_writer.hpp"
 
 #include <algorithm>
-#include <functional>
 #include <numeric>
 
 #include "codecs/lzw_encoder.hpp"
@@ -484,10 +483,11 @@ TSpan SpriteTable(const TSlordaxGraphicsReader& archive) {
   const int64_t start = archive.SpriteEntryStart;
   const auto& entries = archive.SpriteEntries;
   if (entries.empty()) return {start, start};
-  for (const TSpriteEntry& entry : entries) {
-    if (entry.Shifts.size() >= LATCH_SPRITE_SHIFTS) {
-      throw LatchArchiveError("a sprite record holds " + std::to_string(LATCH_SPRITE_SHIFTS) +
-                              " shift entries");
+  for (uint16_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].Shifts.size() >= LATCH_SPRITE_SHIFTS) {
+      Refuse(SpriteName(i, entries[i].Name), "has more shifted entries than the " +
+                                                 std::to_string(LATCH_SPRITE_SHIFTS - 1) +
+                                                 " its record holds");
     }
   }
   const int64_t last = LATCH_SPRITE_SHIFT * static_cast<int64_t>(1 + entries.back().Shifts.size());
@@ -524,15 +524,6 @@ void WritePlaneFile(TStream& out, const std::vector<uint8_t>& planes, bool compr
     out.WriteBytes(planes.data(), static_cast<int64_t>(planes.size()));
   }
   out.WriteBytes(form.Trailer.data(), static_cast<int64_t>(form.Trailer.size()));
-}
-
-std::vector<uint8_t> Written(const std::function<void(TStream&)>& write) {
-  TDynamicMemoryStream out;
-  write(out);
-  std::vector<uint8_t> bytes(static_cast<size_t>(out.Size()));
-  out.Seek(0);
-  out.Read(bytes.data(), out.Size());
-  return bytes;
 }
 
 }  // namespace
@@ -574,8 +565,11 @@ void WriteLatchArchives(const TSlordaxGraphicsReader& archive, const std::string
   const TFile files[] = {
       {"EGAHEAD", WriteLatchHeader}, {"EGALATCH", WriteLatchPlanes}, {"EGASPRIT", WriteSpritePlanes}};
   std::vector<std::vector<uint8_t>> contents;
-  for (const TFile& file : files)
-    contents.push_back(Written([&](TStream& out) { file.write(archive, out); }));
+  for (const TFile& file : files) {
+    TDynamicMemoryStream out;
+    file.write(archive, out);
+    contents.push_back(Contents(out));
+  }
   for (size_t i = 0; i < contents.size(); ++i)
     WriteFileSafely(dir + files[i].name + ext, contents[i], backup);
 }

@@ -4,8 +4,10 @@
 // paragraph part), Text (a zero-padded field) and Skip (bytes no field holds).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "graphics/latch_archive.hpp"
 #include "streams/stream.hpp"
@@ -76,6 +78,14 @@ void WalkSpriteShift(Walker& w, Entry& sprite) {
   w.Long(sprite.Hitbox);
   w.Text(sprite.Name, 12);
   w.Int(sprite.Handle);
+}
+
+// Every byte of a memory stream the reader decoded into or the writer wrote to, from its start.
+inline std::vector<uint8_t> Contents(TStream& stream) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(stream.Size(), 0)));
+  stream.Seek(0);
+  bytes.resize(static_cast<size_t>(stream.Read(bytes.data(), static_cast<int64_t>(bytes.size()))));
+  return bytes;
 }
 
 // Reads the fields a walk names, from the stream's position on.

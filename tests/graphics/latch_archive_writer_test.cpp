@@ -360,6 +360,51 @@ TEST(LatchArchiveWriter, RefusesWhatTheFormatCannotHold) {
   }
 }
 
+// Archives as a damaged head describes them: images that overlap or lie outside their planes.
+TEST(LatchArchiveWriter, RefusesEditsADamagedArchiveCannotTake) {
+  struct Case {
+    const char* name;
+    void (*damage)(TSlordaxGraphicsReader&);
+    uint16_t picture;  // replaced by a picture of 24 x 4, the first one's size being 16 x 4
+    const char* message;
+  };
+  const Case cases[] = {
+      {"pictures sharing bytes, one of them resized",
+       [](TSlordaxGraphicsReader& a) { a.PicEntries[1].Offset = a.PicEntries[0].Offset + 4; }, 0,
+       "picture 1 (EIGHTCHR) shares bytes of the latch planes with picture 0 (TITLE), so no image there can "
+       "change its size"},
+      {"a picture beyond the planes, another resized",
+       [](TSlordaxGraphicsReader& a) { a.PicEntries[2].Offset = 1000; }, 0,
+       "picture 2 lies outside the latch planes, so no image there can change its size"},
+      {"a picture beyond the planes replaced",
+       [](TSlordaxGraphicsReader& a) {
+         a.PicEntries[2].Offset = 1000;
+         a.PicEntries[2].Width = 3;
+         a.PicEntries[2].Height = 4;
+       },
+       2, "picture 2 lies outside the latch planes"},
+      {"planes larger than EGA's", [](TSlordaxGraphicsReader& a) { a.LatchPlaneSize = 70000; }, 0,
+       "the latch planes are said to take 70000 bytes each, which no EGA plane holds, so no image in them "
+       "can "
+       "be replaced"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSlordaxGraphicsReader archive = NewLatchArchive(SmallSet(false));
+    c.damage(archive);
+    const Files before = Written(archive);
+    TLatchArchiveEdits edits;
+    edits.Pictures[c.picture] = Pattern(24, 4, Colours);
+    try {
+      ApplyLatchEdits(archive, edits);
+      ADD_FAILURE() << "no error";
+    } catch (const LatchArchiveError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(Written(archive), before);
+  }
+}
+
 TEST(LatchArchiveWriter, RefusesNewArchivesTheFormatCannotHold) {
   struct Case {
     const char* name;
@@ -391,16 +436,40 @@ TEST(LatchArchiveWriter, RefusesNewArchivesTheFormatCannotHold) {
 }
 
 TEST(LatchArchiveWriter, AnArchiveThatCannotBeWrittenLeavesNoFile) {
+  struct Case {
+    const char* name;
+    void (*change)(TSlordaxGraphicsReader&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"another family's head",
+       [](TSlordaxGraphicsReader& a) { a.Stored.HeadLayout = TLatchHeadLayout::Foreign; },
+       "the archive's head is of a layout this writer does not know"},
+      {"a table over the fields", [](TSlordaxGraphicsReader& a) { a.PicEntryStart = 40; },
+       "the picture and sprite tables would overlap each other or the head's fields"},
+      {"a count the table does not hold", [](TSlordaxGraphicsReader& a) { a.NumPics = 4; },
+       "the archive counts 4 pictures and 2 sprites but its tables hold 3 and 2"},
+      {"a fifth shift entry",
+       [](TSlordaxGraphicsReader& a) { a.SpriteEntries[1].Shifts.push_back(a.SpriteEntries[1].Shifts[0]); },
+       "sprite 1 (TWELVELETTER) has more shifted entries than the 3 its record holds"},
+      {"an offset below the sprites' base", [](TSlordaxGraphicsReader& a) { a.SpriteEntries[1].Offset = -1; },
+       "sprite 1 (TWELVELETTER) has an offset its entry cannot hold"},
+  };
   testing::TempDir dir;
-  TSlordaxGraphicsReader archive = NewLatchArchive(SmallSet(true));
-  archive.Stored.HeadLayout = TLatchHeadLayout::Foreign;
-  EXPECT_THROW(WriteLatchArchives(archive, dir.Path() + "/", ".CK1"), LatchArchiveError);
-  archive = NewLatchArchive(SmallSet(true));
-  archive.PicEntryStart = 40;  // over the head's fields
-  EXPECT_THROW(WriteLatchArchives(archive, dir.Path() + "/", ".CK1"), LatchArchiveError);
-  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSlordaxGraphicsReader archive = NewLatchArchive(SmallSet(true));
+    c.change(archive);
+    try {
+      WriteLatchArchives(archive, dir.Path() + "/", ".CK1");
+      ADD_FAILURE() << "no error";
+    } catch (const LatchArchiveError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+  }
 
-  archive = NewLatchArchive(SmallSet(true));
+  TSlordaxGraphicsReader archive = NewLatchArchive(SmallSet(true));
   try {
     WriteLatchArchives(archive, dir.Path() + "/missing/", ".CK1");
     ADD_FAILURE() << "no error";
