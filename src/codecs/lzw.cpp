@@ -146,9 +146,10 @@ int32_t TKeenVorticonsLZW::DecodeCodes() {
   // members to be read again after each store.
   uint64_t bits = 0;
   int32_t bitcount = 0;
+  const uint8_t* first = nullptr;  // of the input block
   const uint8_t* next = nullptr;
   const uint8_t* last = nullptr;
-  int64_t taken = 0;  // input bytes whose bits went into the accumulator
+  int64_t before = 0;  // bytes of the blocks before it
   TLZWDictionarySize dictionary(maxcodelen);
   auto readCode = [&]() -> uint32_t {
     const int codelen = dictionary.width;
@@ -159,20 +160,18 @@ int32_t TKeenVorticonsLZW::DecodeCodes() {
         std::memcpy(&word, next, 8);
         if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
         bits |= word >> bitcount;
-        const int whole = (63 - bitcount) >> 3;
-        next += whole;
-        taken += whole;
+        next += (63 - bitcount) >> 3;
         bitcount |= 56;
       }
       while (bitcount <= 56) {
         if (next == last) {
           if (!FillInput()) break;
-          next = fInBlock.data();
+          before += last - first;
+          next = first = fInBlock.data();
           last = next + fInBlock.size();
         }
         bits |= static_cast<uint64_t>(*next++) << (56 - bitcount);
         bitcount += 8;
-        ++taken;
       }
       if (bitcount < codelen) throw LZWError("unexpected end of input data");
     }
@@ -223,7 +222,7 @@ int32_t TKeenVorticonsLZW::DecodeCodes() {
     uint32_t code = readCode();
     if (code == LZW_END_CODE) {
       // The whole bytes still in the accumulator follow the end code.
-      codedlength = LZW_HEADER_BYTES + taken - bitcount / 8;
+      codedlength = LZW_HEADER_BYTES + before + (next - first) - bitcount / 8;
       FlushOutput();
       out->Close();
       in->Close();

@@ -32,22 +32,27 @@ constexpr bool IsLZWMaxWidth(int bits) {
 struct TLZWDictionarySize {
   explicit TLZWDictionarySize(int maxWidth) : maxwidth(maxWidth) {}
 
-  uint32_t LastCode() const { return (1u << width) - 1; }
   // At the maximum width the dictionary ends at 2^width - 1 and then stays full until a clear code.
-  bool HasRoom() const { return next <= LastCode(); }
+  bool HasRoom() const { return next <= last; }
   // One entry early: the width grows as soon as the next free code reaches 2^width - 1, so at 9 bits
   // entry 510 is the last one added before the width becomes 10.
   void Add() {
     ++next;
-    if (next == LastCode() && width < maxwidth) ++width;
+    if (next == last && width < maxwidth) {
+      ++width;
+      last = LastCodeOf(width);
+    }
   }
   void Clear() {
     next = LZW_FIRST_FREE_CODE;
     width = LZW_FIRST_WIDTH;
+    last = LastCodeOf(width);
   }
+  static constexpr uint32_t LastCodeOf(int width) { return (1u << width) - 1; }
 
   uint32_t next = LZW_FIRST_FREE_CODE;
   int width = LZW_FIRST_WIDTH;
+  uint32_t last = LastCodeOf(LZW_FIRST_WIDTH);  // the largest code of the width
   int maxwidth;
 };
 
