@@ -12,6 +12,7 @@
 #include "graphics/palettes.hpp"
 #include "image/png.hpp"
 #include "resources/resources.hpp"
+#include "streams/safe_file.hpp"
 
 namespace zentrova {
 
@@ -577,6 +578,20 @@ BitmapPtr Font() {
   return glyphs;
 }
 
+// Every file of the demo goes through the safe writer; write gets its stream as the level and INI
+// writers take one.
+void WriteGameFile(const std::string& path, const std::function<void(const StreamPtr&)>& write) {
+  WriteFileSafely(path, [&](TStream& out) {
+    // Owns nothing: the safe writer's stream outlives this call.
+    const StreamPtr stream(StreamPtr(), &out);
+    write(stream);
+  });
+}
+
+void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  WriteFileSafely(path, bytes);
+}
+
 // Level painting: every call stays inside the map.
 class TLevelPainter {
  public:
@@ -861,7 +876,7 @@ void WriteDemoGame(const std::string& dir) {
   const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   const std::string ext = DEMO_EXTENSION;
 
-  WriteLatchArchives(DemoGraphics(), prefix, ext);
+  WriteLatchArchives(NewLatchArchive(DemoGraphics()), prefix, ext);
 
   const auto attributes = DemoTileAttributes();
   WriteGameFile(prefix + "TILEINFO" + ext, [&](const StreamPtr& out) {

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "codecs/lzw_encoder.hpp"
 #include "codecs/rle_encoder.hpp"
 #include "codecs/rle_stream.hpp"
 #include "streams/memory_stream.hpp"
 #include "support/chunk_archive_builder.hpp"
 #include "support/huffman_encoder.hpp"
 #include "support/image_fixtures.hpp"
+#include "support/lzw_encoder.hpp"
 #include "support/packed_exe.hpp"
 #include "support/pics_builder.hpp"
 #include "support/tileset_builder.hpp"
@@ -175,16 +175,14 @@ Seeds HuffmanSeeds() {
 }
 
 Seeds LzwSeeds() {
+  using zentrova::testing::CompressedLZW;
   const Bytes repetitive = Text("LEVEL01 LEVEL02 LEVEL03 LEVEL01 LEVEL02 LEVEL03 LEVEL01 LEVEL02 LEVEL03");
   Bytes counting;
   for (int i = 0; i < 3000; ++i) counting.push_back(uint8_t(i * 7 % 251));
   Seeds seeds;
-  seeds["short"] =
-      Concat({zentrova::LZWHeader(int32_t(repetitive.size()), 12), zentrova::EncodeLZW(repetitive)});
-  seeds["table_full"] =
-      Concat({zentrova::LZWHeader(int32_t(counting.size()), 12), zentrova::EncodeLZW(counting)});
-  seeds["no_clear"] =
-      Concat({zentrova::LZWHeader(int32_t(counting.size()), 14), zentrova::EncodeLZW(counting, 14, false)});
+  seeds["short"] = CompressedLZW(repetitive);
+  seeds["table_full"] = CompressedLZW(counting, {12, true});
+  seeds["no_clear"] = CompressedLZW(counting, {14, false});
   return seeds;
 }
 
