@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "graphics/latch_archive_writer.hpp"
 #include "graphics/palettes.hpp"
+#include "streams/safe_file.hpp"
 #include "support/level_builder.hpp"
 #include "support/packed_exe.hpp"
-#include "tools/latch_archive_writer.hpp"
 
 namespace zentrova::testing {
 
@@ -147,13 +148,13 @@ std::vector<uint8_t> BuildGameExe(const TVorticonsGame& game, const std::vector<
 }
 
 void WriteVorticonsGame(const TVorticonsGame& game, const std::string& dir) {
-  WriteWholeFile(dir + game.exeName, BuildGameExe(game, FixtureTileInfo(game.tileInfoRecords)));
+  WriteFileSafely(dir + game.exeName, BuildGameExe(game, FixtureTileInfo(game.tileInfoRecords)));
   TLatchArchiveSet set;
   set.Tiles = Tiles(game.tiles);
   set.Sprites = Sprites(game);
-  WriteLatchArchives(set, dir, game.ext);
-  WriteWholeFile(dir + "LEVEL01" + game.ext, ObjectLevel(game));
-  WriteWholeFile(dir + "LEVEL80" + game.ext, WorldMap(game));
+  WriteLatchArchives(NewLatchArchive(set), dir, game.ext);
+  WriteFileSafely(dir + "LEVEL01" + game.ext, ObjectLevel(game));
+  WriteFileSafely(dir + "LEVEL80" + game.ext, WorldMap(game));
 }
 
 }  // namespace zentrova::testing
