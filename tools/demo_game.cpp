@@ -8,10 +8,11 @@
 #include <span>
 #include <string_view>
 
-#include "codecs/rle_encoder.hpp"
 #include "graphics/palettes.hpp"
 #include "image/png.hpp"
+#include "level/vorticon_map_writer.hpp"
 #include "resources/resources.hpp"
+#include "streams/safe_file.hpp"
 
 namespace zentrova {
 
@@ -751,12 +752,13 @@ TVorticonMap TowerLevel() {
   return map;
 }
 
-std::vector<uint16_t> LevelWords(const TVorticonMap& map) {
-  std::vector<uint16_t> words{map.Width, map.Height, map.PlaneCount, map.PortX,
-                              map.PortY, map.PortW,  map.PortH,      map.PlaneSize};
-  words.resize(TVorticonMapHeader::HEADERSIZE / 2, 0);
-  for (const auto& plane : map.Planes) words.insert(words.end(), plane.begin(), plane.end());
-  return words;
+// Through the safe writer, whose refusal is the demo's error as every other file's is.
+void WriteLevelFile(const std::string& path, const TVorticonMap& map, LevelFileForm form) {
+  try {
+    WriteFileSafely(path, [&](TStream& out) { WriteVorticonMap(out, map, form); });
+  } catch (const FileWriteError& error) {
+    throw GameFileError(error.what());
+  }
 }
 
 void WriteWords(const StreamPtr& out, const std::vector<uint16_t>& words) {
@@ -872,13 +874,8 @@ void WriteDemoGame(const std::string& dir) {
   });
 
   for (const TDemoLevel& level : DemoLevels()) {
-    const std::string path = prefix + level.FileName;
-    const std::vector<uint16_t> words = LevelWords(level.Map);
-    if (level.Compressed) {
-      WriteWholeFile(path, EncodeRLEW(words, TVorticonMapHeader::RLEW_FLAG));
-    } else {
-      WriteGameFile(path, [&](const StreamPtr& out) { WriteWords(out, words); });
-    }
+    WriteLevelFile(prefix + level.FileName, level.Map,
+                   level.Compressed ? LevelFileForm::Rlew : LevelFileForm::Plain);
   }
 
   TIniParser config = DemoConfig();
