@@ -41,14 +41,34 @@ struct TRunEvidence {
   uint64_t shortestRun = std::numeric_limits<uint64_t>::max();
 };
 
+// The units of an encoding held in memory, little-endian as the decoder reads them.
 template <typename TUnit>
-TRunEvidence GatherRunEvidence(TStream& items, TUnit flag) {
+class TUnitCursor {
+ public:
+  explicit TUnitCursor(std::span<const uint8_t> bytes) : fBytes(bytes) {}
+
+  bool AtEnd() const { return fAt == fBytes.size(); }
+  TUnit Next() {
+    if (fBytes.size() - fAt < sizeof(TUnit)) throw StreamReadError();
+    uint32_t unit = 0;
+    for (size_t i = 0; i < sizeof(TUnit); ++i) unit |= uint32_t{fBytes[fAt++]} << (8 * i);
+    return static_cast<TUnit>(unit);
+  }
+
+ private:
+  std::span<const uint8_t> fBytes;
+  size_t fAt = 0;
+};
+
+template <typename TUnit>
+TRunEvidence GatherRunEvidence(std::span<const uint8_t> items, TUnit flag) {
   TRunEvidence evidence;
+  TUnitCursor<TUnit> units(items);
   TUnit lastLiteral = 0;
   uint64_t repeat = 0;  // literal units equal to lastLiteral in a row; 0 after a triple
   try {
-    while (!items.Eof()) {
-      const TFlagRLEItem<TUnit> item = ReadFlagRLEItem(items, flag);
+    while (!units.AtEnd()) {
+      const TFlagRLEItem<TUnit> item = ParseFlagRLEItem(flag, [&units] { return units.Next(); });
       if (item.Run) {
         repeat = 0;
         if (item.Value != flag && item.Count > 0) {
@@ -78,7 +98,7 @@ void CompressRLEB(std::span<const uint8_t> bytes, TStream& out, uint8_t flag, ui
   Compress(bytes, out, flag, runThreshold, decodedSize);
 }
 
-uint32_t DetectRLEWRunThreshold(TStream& items, uint16_t flag) {
+uint32_t DetectRLEWRunThreshold(std::span<const uint8_t> items, uint16_t flag) {
   const TRunEvidence evidence = GatherRunEvidence(items, flag);
   const uint64_t lowest = evidence.longestLiteralRepeat + 1;
   return static_cast<uint32_t>(

@@ -24,11 +24,11 @@ void CompressRLEB(std::span<const uint8_t> bytes, TStream& out, uint8_t flag,
                   uint32_t runThreshold = RLE_GAME_RUN_THRESHOLD,
                   std::optional<int32_t> decodedSize = std::nullopt);
 
-// The run threshold of the writer that made the RLEW items read from `items` (after the count) up to
-// its end: the game's where the items allow it, else the value nearest to it that reproduces them --
-// above the longest run of equal words left as words, at most the shortest run written as a triple
-// (the flag's triples and empty runs say nothing of a threshold). Items that no single threshold makes
-// get their shortest run. An item cut short by the end is not counted.
-uint32_t DetectRLEWRunThreshold(TStream& items, uint16_t flag);
+// The run threshold of the writer that made the RLEW items (what follows the count): the game's where the
+// items allow it, else the value nearest to it that reproduces them -- above the longest run of equal words
+// left as words, at most the shortest run written as a triple (the flag's triples and empty runs say nothing
+// of a threshold). Items that no single threshold makes get their shortest run. An item cut short at the end
+// is not counted.
+uint32_t DetectRLEWRunThreshold(std::span<const uint8_t> items, uint16_t flag);
 
 }  // namespace zentrova

@@ -47,10 +47,7 @@ void WriteFlagRLEUnit(TStream& out, TUnit unit) {
 
 template <typename TUnit>
 TFlagRLEItem<TUnit> ReadFlagRLEItem(TStream& in, TUnit flag) {
-  const TUnit unit = ReadFlagRLEUnit<TUnit>(in);
-  if (unit != flag) return {unit, 1, false};
-  const TUnit count = ReadFlagRLEUnit<TUnit>(in);
-  return {ReadFlagRLEUnit<TUnit>(in), count, true};
+  return ParseFlagRLEItem(flag, [&in] { return ReadFlagRLEUnit<TUnit>(in); });
 }
 
 template <typename TUnit>

@@ -47,6 +47,14 @@ template <typename TUnit>
 TUnit ReadFlagRLEUnit(TStream& in);
 template <typename TUnit>
 void WriteFlagRLEUnit(TStream& out, TUnit unit);
+// One item of the units next() hands out; next raises StreamReadError where they end.
+template <typename TUnit, typename TNextUnit>
+TFlagRLEItem<TUnit> ParseFlagRLEItem(TUnit flag, TNextUnit&& next) {
+  const TUnit unit = next();
+  if (unit != flag) return {unit, 1, false};
+  const TUnit count = next();
+  return {next(), count, true};
+}
 // A source that ends inside the item raises StreamReadError.
 template <typename TUnit>
 TFlagRLEItem<TUnit> ReadFlagRLEItem(TStream& in, TUnit flag);

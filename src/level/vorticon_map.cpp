@@ -10,7 +10,6 @@
 #include "base/log.hpp"
 #include "codecs/rle_encoder.hpp"
 #include "codecs/rle_stream.hpp"
-#include "streams/memory_stream.hpp"
 
 namespace zentrova {
 
@@ -108,31 +107,6 @@ std::vector<uint8_t> ReadRest(TStream& stream, bool& cut) {
   return rest;
 }
 
-// Forward-only, it keeps a copy of every byte read through it: the RLEW items a decoder consumed,
-// which tell the run threshold of the file's writer.
-class TRecordingStream : public TStream {
- public:
-  explicit TRecordingStream(StreamPtr inner) : fInner(std::move(inner)) {}
-
-  bool Eof() override { return fInner->Eof(); }
-  int64_t Pos() override { return fInner->Pos(); }
-  int64_t Size() override { return fInner->Size(); }
-  int64_t Seek(int64_t) override { return -1; }
-  int64_t Write(const void*, int64_t) override { return 0; }
-  int64_t Read(void* buffer, int64_t count) override {
-    const int64_t got = fInner->Read(buffer, count);
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    if (got > 0) fRecorded->insert(fRecorded->end(), bytes, bytes + got);
-    return got;
-  }
-
-  const ByteArray& Recorded() const { return fRecorded; }
-
- private:
-  StreamPtr fInner;
-  ByteArray fRecorded = std::make_shared<std::vector<uint8_t>>();
-};
-
 // Bytes of the plain form the writer gives for what the reader kept.
 int64_t WrittenSize(const TVorticonMap& map) {
   return TVorticonMapHeader::HEADERSIZE + int64_t{map.PlaneCount} * (map.PlaneSize / 2) * 2 +
@@ -144,18 +118,37 @@ void KeepPlainForm(TVorticonMap& map, TStream& file, bool planesWhole) {
   if (planesWhole) map.Stored.Trailing = ReadRest(file, map.Stored.TrailingCut);
 }
 
-// The decoder has read the planes from the recorder, which reads the file.
-void KeepRlewForm(TVorticonMap& map, TStream& decoder, TStream& file, const ByteArray& items,
-                  bool planesWhole) {
-  map.Stored.Form = LevelFileForm::Rlew;
-  if (planesWhole) {
-    map.Stored.Trailing = ReadRest(decoder, map.Stored.TrailingCut);
-    map.Stored.AfterEncoded = ReadRest(file, map.Stored.TrailingCut);
+// The bytes from..to of the file, which is left where it was.
+std::vector<uint8_t> ReadBack(TStream& file, int64_t from, int64_t to) {
+  const int64_t here = file.Pos();
+  std::vector<uint8_t> bytes(static_cast<size_t>(to - from));
+  const bool read = file.Seek(from) == from && file.Read(bytes.data(), to - from) == to - from;
+  file.Seek(here);
+  if (!read) throw StreamReadError();
+  return bytes;
+}
+
+// The run threshold of the items the decoder read from file, between the count at countAt and where
+// the decoder stopped; a file that cannot go back to them keeps the game's.
+uint32_t DetectRunThreshold(TStream& file, int64_t countAt, int64_t end) {
+  const int64_t itemsAt = countAt + int64_t{sizeof(int32_t)};
+  if (countAt < 0 || end <= itemsAt) return RLE_GAME_RUN_THRESHOLD;
+  try {
+    return DetectRLEWRunThreshold(ReadBack(file, itemsAt, end), TVorticonMapHeader::RLEW_FLAG);
+  } catch (const StreamReadError&) {
+    return RLE_GAME_RUN_THRESHOLD;
   }
+}
+
+// The decoder has read the planes from file, whose count was at countAt. The items are read a second
+// time, in one block, for the threshold: recording each unit as it was decoded, or reading them one
+// by one through a stream, cost LEVEL13's reading (170 microseconds) 130 or 80 more; this costs 5.
+void KeepRlewForm(TVorticonMap& map, TStream& decoder, TStream& file, int64_t countAt, bool planesWhole) {
+  map.Stored.Form = LevelFileForm::Rlew;
+  if (planesWhole) map.Stored.Trailing = ReadRest(decoder, map.Stored.TrailingCut);
+  map.Stored.RunThreshold = DetectRunThreshold(file, countAt, file.Pos());
+  if (planesWhole) map.Stored.AfterEncoded = ReadRest(file, map.Stored.TrailingCut);
   if (decoder.Size() != WrittenSize(map)) map.Stored.DecodedSize = static_cast<int32_t>(decoder.Size());
-  TMemoryStream recorded(items);
-  recorded.Seek(sizeof(int32_t));  // past the count
-  map.Stored.RunThreshold = DetectRLEWRunThreshold(recorded, TVorticonMapHeader::RLEW_FLAG);
 }
 
 // The eight header words in file order, walked by ReadHeaderData and WriteHeaderData alike.
@@ -224,12 +217,8 @@ uint16_t TVorticonMap::Cell(int plane, int32_t x, int32_t y) const {
 MapPtr ReadVorticonMap(const TStreamSource& source, bool compressed) {
   StreamPtr file = OpenStream(source);
   if (!file) return nullptr;
-  std::shared_ptr<TRecordingStream> recorder;
-  StreamPtr stream = file;
-  if (compressed) {
-    recorder = std::make_shared<TRecordingStream>(file);
-    stream = OpenRLEWStream(recorder, TVorticonMapHeader::RLEW_FLAG);
-  }
+  const int64_t start = file->Pos();
+  StreamPtr stream = compressed ? StreamPtr(OpenRLEWStream(file, TVorticonMapHeader::RLEW_FLAG)) : file;
   auto map = std::make_shared<TVorticonMap>();
   map->ReadHeaderData(*stream);
 
@@ -255,7 +244,7 @@ MapPtr ReadVorticonMap(const TStreamSource& source, bool compressed) {
   }
   const bool planesWhole = ReadPlanes(*stream, *map);
   if (compressed) {
-    KeepRlewForm(*map, *stream, *file, recorder->Recorded(), planesWhole);
+    KeepRlewForm(*map, *stream, *file, start, planesWhole);
   } else {
     KeepPlainForm(*map, *file, planesWhole);
   }

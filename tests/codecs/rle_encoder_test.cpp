@@ -150,8 +150,7 @@ TEST(RLEEncoder, WritesFromWhereTheStreamIs) {
 
 // Items after the count, as an encoder (or a hand) wrote them.
 uint32_t DetectFromItems(const Bytes& items) {
-  TMemoryStream stream(std::make_shared<Bytes>(items));
-  return DetectRLEWRunThreshold(stream, 0xFEFE);
+  return DetectRLEWRunThreshold(items, 0xFEFE);
 }
 
 TEST(RLEEncoder, DetectsTheRunThresholdOfTheItems) {
