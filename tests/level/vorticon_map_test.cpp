@@ -50,6 +50,38 @@ TEST(VorticonMapHeader, ValidityAndPlaneSizeRounding) {
   EXPECT_EQ(Header(4, 3, 2, 24).MinSize(), 80);
 }
 
+TEST(VorticonMapHeader, WordsAndUnusedBytesAreWrittenInTheOrderTheyAreRead) {
+  TVorticonMapHeader header;
+  header.Width = 0x0201;
+  header.Height = 0x0403;
+  header.PlaneCount = 0x0605;
+  header.PortX = 0x0807;
+  header.PortY = 0x0A09;
+  header.PortW = 0x0C0B;
+  header.PortH = 0x0E0D;
+  header.PlaneSize = 0x100F;
+  for (uint8_t i = 0; i < 16; ++i) header.Unused[i] = static_cast<uint8_t>(0x11 + i);
+  auto stream = std::make_shared<TDynamicMemoryStream>();
+  header.WriteHeaderData(*stream);
+  ASSERT_EQ(stream->Size(), TVorticonMapHeader::HEADERSIZE);
+  std::vector<uint8_t> bytes(TVorticonMapHeader::HEADERSIZE);
+  stream->Seek(0);
+  stream->ReadBytes(bytes.data(), stream->Size());
+  for (uint8_t i = 0; i < 32; ++i) EXPECT_EQ(bytes[i], i + 1) << "byte " << int{i};
+
+  TVorticonMapHeader back;
+  back.ReadHeaderData(*Bytes(bytes));
+  EXPECT_EQ(back.Width, header.Width);
+  EXPECT_EQ(back.Height, header.Height);
+  EXPECT_EQ(back.PlaneCount, header.PlaneCount);
+  EXPECT_EQ(back.PortX, header.PortX);
+  EXPECT_EQ(back.PortY, header.PortY);
+  EXPECT_EQ(back.PortW, header.PortW);
+  EXPECT_EQ(back.PortH, header.PortH);
+  EXPECT_EQ(back.PlaneSize, header.PlaneSize);
+  EXPECT_EQ(back.Unused, header.Unused);
+}
+
 TEST(ReadVorticonMap, PlainAndCompressedGiveTheSamePlanes) {
   testing::LogCapture log;
   testing::TLevelFixture level;
