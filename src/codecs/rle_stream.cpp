@@ -7,26 +7,7 @@ namespace zentrova {
 
 namespace {
 
-// Opens the source and reads the decoded-size count that starts every encoding.
-template <typename TMake>
-auto OpenCounted(const TStreamSource& source, TMake make) -> decltype(make(StreamPtr(), 0)) {
-  StreamPtr stream = OpenStream(source, OpenMode::Read);
-  if (!stream) return nullptr;
-  int32_t size = ReadRLECount(*stream);
-  return make(std::move(stream), size);
-}
-
-}  // namespace
-
 // The base class's numbers are little-endian whatever byte order the caller's view has.
-int32_t ReadRLECount(TStream& in) {
-  return in.TStream::ReadInt();
-}
-
-void WriteRLECount(TStream& out, int32_t count) {
-  out.TStream::WriteInt(count);
-}
-
 template <typename TUnit>
 TUnit ReadFlagRLEUnit(TStream& in) {
   if constexpr (sizeof(TUnit) == 2) {
@@ -45,6 +26,25 @@ void WriteFlagRLEUnit(TStream& out, TUnit unit) {
   }
 }
 
+// Opens the source and reads the decoded-size count that starts every encoding.
+template <typename TMake>
+auto OpenCounted(const TStreamSource& source, TMake make) -> decltype(make(StreamPtr(), 0)) {
+  StreamPtr stream = OpenStream(source, OpenMode::Read);
+  if (!stream) return nullptr;
+  int32_t size = ReadRLECount(*stream);
+  return make(std::move(stream), size);
+}
+
+}  // namespace
+
+int32_t ReadRLECount(TStream& in) {
+  return in.TStream::ReadInt();
+}
+
+void WriteRLECount(TStream& out, int32_t count) {
+  out.TStream::WriteInt(count);
+}
+
 template <typename TUnit>
 TFlagRLEItem<TUnit> ReadFlagRLEItem(TStream& in, TUnit flag) {
   return ParseFlagRLEItem(flag, [&in] { return ReadFlagRLEUnit<TUnit>(in); });
@@ -59,10 +59,6 @@ void WriteFlagRLEItem(TStream& out, const TFlagRLEItem<TUnit>& item, TUnit flag)
   WriteFlagRLEUnit(out, item.Value);
 }
 
-template uint16_t ReadFlagRLEUnit(TStream&);
-template uint8_t ReadFlagRLEUnit(TStream&);
-template void WriteFlagRLEUnit(TStream&, uint16_t);
-template void WriteFlagRLEUnit(TStream&, uint8_t);
 template TFlagRLEItem<uint16_t> ReadFlagRLEItem(TStream&, uint16_t);
 template TFlagRLEItem<uint8_t> ReadFlagRLEItem(TStream&, uint8_t);
 template void WriteFlagRLEItem(TStream&, const TFlagRLEItem<uint16_t>&, uint16_t);

@@ -1,6 +1,7 @@
 // Run-length streams: RLEW (16-bit words with a flag word; the level files), RLEB (the same rules
 // on bytes; sprite files) and RLE (control bytes; readable and writable). Each encoded source
-// starts with the 4-byte little-endian count of decoded bytes. All are forward-only: Seek is -1.
+// starts with the 4-byte little-endian count of decoded bytes. All are forward-only: Seek is -1. The
+// flag codec's items are read and written here for its encoder (rle_encoder.hpp) as well.
 #pragma once
 
 #include <array>
@@ -43,10 +44,6 @@ struct TFlagRLEItem {
 
 int32_t ReadRLECount(TStream& in);
 void WriteRLECount(TStream& out, int32_t count);
-template <typename TUnit>
-TUnit ReadFlagRLEUnit(TStream& in);
-template <typename TUnit>
-void WriteFlagRLEUnit(TStream& out, TUnit unit);
 // One item of the units next() hands out; next raises StreamReadError where they end.
 template <typename TUnit, typename TNextUnit>
 TFlagRLEItem<TUnit> ParseFlagRLEItem(TUnit flag, TNextUnit&& next) {
