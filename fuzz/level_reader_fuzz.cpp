@@ -21,6 +21,20 @@ std::shared_ptr<std::vector<uint8_t>> Written(const TVorticonMap& map) {
   return bytes;
 }
 
+// The same words in every plane, a plane missing or cut short by a partial read counting as 0s.
+bool SameCells(const TVorticonMap& a, const TVorticonMap& b) {
+  auto word = [](const TVorticonMap& map, size_t plane, size_t index) -> uint16_t {
+    if (plane >= map.Planes.size() || index >= map.Planes[plane].size()) return 0;
+    return map.Planes[plane][index];
+  };
+  for (size_t p = 0; p < a.PlaneCount; ++p) {
+    for (size_t i = 0; i < a.PlaneSize / 2u; ++i) {
+      if (word(a, p, i) != word(b, p, i)) return false;
+    }
+  }
+  return true;
+}
+
 void CheckWriteBack(const TVorticonMap& map, bool compressed) {
   std::shared_ptr<std::vector<uint8_t>> once;
   try {
@@ -29,7 +43,7 @@ void CheckWriteBack(const TVorticonMap& map, bool compressed) {
     return;  // more after the planes than a read keeps
   }
   MapPtr again = ReadVorticonMap(std::make_shared<TMemoryStream>(once), compressed);
-  if (!again || again->Planes != map.Planes || *Written(*again) != *once) __builtin_trap();
+  if (!again || !SameCells(map, *again) || *Written(*again) != *once) __builtin_trap();
 }
 
 }  // namespace
