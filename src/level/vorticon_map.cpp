@@ -186,7 +186,7 @@ int TVorticonMapHeader::LogHeader() const {
 }
 
 bool TVorticonMapHeader::IsValid() const {
-  return Height != 0 && Width != 0 && PlaneCount != 0 && PlaneSize != 0 && PlaneCount <= 4 &&
+  return Height != 0 && Width != 0 && PlaneCount != 0 && PlaneSize != 0 && PlaneCount <= MAXPLANES &&
          ExpectedPlaneSize() <= PlaneSize && Width < PlaneSize && Height < PlaneSize && Width >= 3 &&
          Height >= 3;
 }

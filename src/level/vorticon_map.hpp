@@ -19,6 +19,7 @@ class TVorticonMapHeader {
  public:
   static constexpr int32_t HEADERSIZE = 32;
   static constexpr uint16_t RLEW_FLAG = 0xFEFE;
+  static constexpr uint16_t MAXPLANES = 4;
 
   // The eight header words, then the 16 bytes after them as they are. A short stream raises
   // StreamReadError.
@@ -41,7 +42,7 @@ class TVorticonMapHeader {
   uint16_t PortY = 0;
   uint16_t PortW = 0;
   uint16_t PortH = 0;
-  std::array<uint8_t, 16> Unused{};  // the rest of the header; nothing here reads them
+  std::array<uint8_t, 16> Unused{};  // the rest of the header, kept as read; nothing here interprets it
 };
 
 enum class LevelFileForm : uint8_t { Plain, Rlew };

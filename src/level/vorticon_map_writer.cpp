@@ -12,6 +12,10 @@ namespace zentrova {
 namespace {
 
 void CheckWritable(const TVorticonMap& map) {
+  if (map.PlaneCount > TVorticonMapHeader::MAXPLANES) {
+    throw LevelWriteError("the header names " + std::to_string(map.PlaneCount) +
+                          " planes, a level holds at most " + std::to_string(TVorticonMapHeader::MAXPLANES));
+  }
   if (map.Planes.size() > map.PlaneCount) {
     throw LevelWriteError("the level has " + std::to_string(map.Planes.size()) +
                           " planes, its header names " + std::to_string(map.PlaneCount));

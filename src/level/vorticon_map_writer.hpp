@@ -28,9 +28,10 @@ TVorticonMap NewVorticonMap(uint16_t width, uint16_t height, uint16_t planeCount
 
 // Writes the map in the form its stored form names, or in `form`: the header, PlaneCount planes of
 // PlaneSize / 2 words each (a plane shorter than that, as a partial read leaves it, goes on with 0),
-// then the bytes the reader kept after the planes. Throws LevelWriteError for more planes than
-// PlaneCount, a plane longer than PlaneSize holds, or a read that could not keep all the bytes after
-// the planes; StreamWriteError when out takes fewer bytes.
+// then the bytes the reader kept after the planes. Other header values are written as they are,
+// valid or not. Throws LevelWriteError for a PlaneCount above MAXPLANES, more planes than PlaneCount,
+// a plane longer than PlaneSize holds, or a read that could not keep all the bytes after the planes;
+// StreamWriteError when out takes fewer bytes.
 void WriteVorticonMap(TStream& out, const TVorticonMap& map,
                       std::optional<LevelFileForm> form = std::nullopt);
 

@@ -242,6 +242,8 @@ TEST(WriteVorticonMap, RefusesWhatItCannotWriteWhole) {
     std::string error;
   };
   const std::vector<Case> cases = {
+      {"more planes than a level holds", [](TVorticonMap& map) { map.PlaneCount = 5; },
+       "the header names 5 planes, a level holds at most 4"},
       {"more planes than the header names", [](TVorticonMap& map) { map.Planes.push_back({}); },
        "the level has 2 planes, its header names 1"},
       {"a plane longer than its size", [](TVorticonMap& map) { map.Planes[0].push_back(0); },
