@@ -78,6 +78,7 @@ class TVorticonMap : public TVorticonMapHeader {
 
 using MapPtr = std::shared_ptr<TVorticonMap>;
 
+// The map's Stored keeps what WriteVorticonMap (vorticon_map_writer.hpp) needs to give the file back.
 MapPtr ReadVorticonMap(const TStreamSource& source, bool compressed);
 
 }  // namespace zentrova
