@@ -8,9 +8,9 @@
 #include <span>
 #include <string_view>
 
-#include "codecs/rle_encoder.hpp"
 #include "graphics/palettes.hpp"
 #include "image/png.hpp"
+#include "level/vorticon_map_writer.hpp"
 #include "resources/resources.hpp"
 #include "streams/safe_file.hpp"
 
@@ -588,10 +588,6 @@ void WriteGameFile(const std::string& path, const std::function<void(const Strea
   });
 }
 
-void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  WriteFileSafely(path, bytes);
-}
-
 // Level painting: every call stays inside the map.
 class TLevelPainter {
  public:
@@ -766,16 +762,13 @@ TVorticonMap TowerLevel() {
   return map;
 }
 
-std::vector<uint16_t> LevelWords(const TVorticonMap& map) {
-  std::vector<uint16_t> words{map.Width, map.Height, map.PlaneCount, map.PortX,
-                              map.PortY, map.PortW,  map.PortH,      map.PlaneSize};
-  words.resize(TVorticonMapHeader::HEADERSIZE / 2, 0);
-  for (const auto& plane : map.Planes) words.insert(words.end(), plane.begin(), plane.end());
-  return words;
-}
-
-void WriteWords(const StreamPtr& out, const std::vector<uint16_t>& words) {
-  for (uint16_t word : words) out->WriteShort(word);
+// Through the safe writer, whose refusal is the demo's error as every other file's is.
+void WriteLevelFile(const std::string& path, const TVorticonMap& map, LevelFileForm form) {
+  try {
+    WriteFileSafely(path, [&](TStream& out) { WriteVorticonMap(out, map, form); });
+  } catch (const FileWriteError& error) {
+    throw GameFileError(error.what());
+  }
 }
 
 }  // namespace
@@ -879,21 +872,11 @@ void WriteDemoGame(const std::string& dir) {
   WriteLatchArchives(NewLatchArchive(DemoGraphics()), prefix, ext);
 
   const auto attributes = DemoTileAttributes();
-  WriteGameFile(prefix + "TILEINFO" + ext, [&](const StreamPtr& out) {
-    for (const auto* table : {&attributes->numframes, &attributes->behavior, &attributes->block_down,
-                              &attributes->block_left, &attributes->block_up, &attributes->block_right}) {
-      WriteWords(out, *table);
-    }
-  });
+  WriteFileSafely(prefix + "TILEINFO" + ext, [&](TStream& out) { WriteTileAttributes(*attributes, out); });
 
   for (const TDemoLevel& level : DemoLevels()) {
-    const std::string path = prefix + level.FileName;
-    const std::vector<uint16_t> words = LevelWords(level.Map);
-    if (level.Compressed) {
-      WriteWholeFile(path, EncodeRLEW(words, TVorticonMapHeader::RLEW_FLAG));
-    } else {
-      WriteGameFile(path, [&](const StreamPtr& out) { WriteWords(out, words); });
-    }
+    WriteLevelFile(prefix + level.FileName, level.Map,
+                   level.Compressed ? LevelFileForm::Rlew : LevelFileForm::Plain);
   }
 
   TIniParser config = DemoConfig();

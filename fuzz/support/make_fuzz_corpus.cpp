@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "codecs/rle_encoder.hpp"
 #include "codecs/rle_stream.hpp"
 #include "streams/memory_stream.hpp"
 #include "support/chunk_archive_builder.hpp"
@@ -21,6 +20,7 @@
 #include "support/lzw_encoder.hpp"
 #include "support/packed_exe.hpp"
 #include "support/pics_builder.hpp"
+#include "support/rle_encoder.hpp"
 #include "support/tileset_builder.hpp"
 #include "tools/demo_game.hpp"
 
@@ -202,8 +202,8 @@ Seeds RleSeeds() {
   std::vector<uint16_t> words{1, 1, 1, 1, 1, 2, 3, 0xFEFE, 4, 4, 4, 4};
   Bytes bytes{7, 7, 7, 7, 7, 0xFE, 1, 2, 3, 3, 3, 3};
   Seeds seeds;
-  seeds["rlew"] = Concat({{0}, zentrova::EncodeRLEW(words)});
-  seeds["rleb"] = Concat({{1}, zentrova::EncodeRLEB(bytes)});
+  seeds["rlew"] = Concat({{0}, zentrova::testing::EncodeRLEW(words)});
+  seeds["rleb"] = Concat({{1}, zentrova::testing::EncodeRLEB(bytes)});
   seeds["control_bytes"] = Concat({{2}, ControlByteRle(bytes)});
   return seeds;
 }

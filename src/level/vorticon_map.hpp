@@ -1,11 +1,16 @@
 // Level files: a 32-byte header and up to four planes of 16-bit cell values, plain or RLEW-compressed
 // (nothing in the file says which). Damaged files give partial levels and log lines, never a crash.
+// The reader keeps what it does not interpret, so that the writer gives an unchanged level back byte
+// for byte.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "codecs/rle_encoder.hpp"
 #include "streams/stream_open.hpp"
 
 namespace zentrova {
@@ -14,9 +19,12 @@ class TVorticonMapHeader {
  public:
   static constexpr int32_t HEADERSIZE = 32;
   static constexpr uint16_t RLEW_FLAG = 0xFEFE;
+  static constexpr uint16_t MAXPLANES = 4;
 
-  // Reads the eight header words and skips the 16 unused bytes; a short stream raises StreamReadError.
+  // The eight header words, then the 16 bytes after them as they are. A short stream raises
+  // StreamReadError.
   int ReadHeaderData(TStream& stream);
+  void WriteHeaderData(TStream& stream) const;
   int LogHeader() const;
   bool IsValid() const;
   int64_t ExpectedPlaneSize() const;
@@ -34,6 +42,28 @@ class TVorticonMapHeader {
   uint16_t PortY = 0;
   uint16_t PortW = 0;
   uint16_t PortH = 0;
+  std::array<uint8_t, 16> Unused{};  // the rest of the header, kept as read; nothing here interprets it
+};
+
+enum class LevelFileForm : uint8_t { Plain, Rlew };
+
+// What a byte-exact write needs beyond the header and the planes. A map built in code keeps the
+// defaults: RLEW as the game writes it, nothing after the planes.
+struct TLevelStoredForm {
+  // Bytes after the planes kept at most, so that a count of two billion costs no more than this.
+  static constexpr size_t MAX_TRAILING = size_t{1} << 20;
+
+  LevelFileForm Form = LevelFileForm::Rlew;
+  uint32_t RunThreshold = RLE_GAME_RUN_THRESHOLD;  // of the file's RLEW writer, as far as it can be told
+  // Only a map whose planes were read whole has these two. Trailing: the bytes after the last plane
+  // (plain: to the end of the file; RLEW: as far as the count reaches). AfterEncoded: the RLEW file's
+  // bytes after the unit with which the count was reached.
+  std::vector<uint8_t> Trailing;
+  std::vector<uint8_t> AfterEncoded;
+  bool TrailingCut = false;  // more than MAX_TRAILING bytes followed: the map cannot be written back whole
+  // The RLEW count when it is not the length of header, planes and Trailing (the data promised more or
+  // less than that).
+  std::optional<int32_t> DecodedSize;
 };
 
 class TVorticonMap : public TVorticonMapHeader {
@@ -43,10 +73,12 @@ class TVorticonMap : public TVorticonMapHeader {
   bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
 
   std::vector<std::vector<uint16_t>> Planes;
+  TLevelStoredForm Stored;
 };
 
 using MapPtr = std::shared_ptr<TVorticonMap>;
 
+// The map's Stored keeps what WriteVorticonMap (vorticon_map_writer.hpp) needs to give the file back.
 MapPtr ReadVorticonMap(const TStreamSource& source, bool compressed);
 
 }  // namespace zentrova

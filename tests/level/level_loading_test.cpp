@@ -7,7 +7,6 @@
 #include "streams/memory_stream.hpp"
 #include "support/level_builder.hpp"
 #include "support/log_capture.hpp"
-#include "support/rle_encoder.hpp"
 
 namespace zentrova {
 namespace {
@@ -18,8 +17,9 @@ StreamPtr Bytes(std::vector<uint8_t> bytes) {
 
 // An RLEW file whose announced decoded length is moved by `lengthChange` bytes.
 std::vector<uint8_t> CompressedWithLength(const testing::TLevelFixture& level, int32_t lengthChange) {
-  std::vector<uint16_t> words = level.Words();
-  return testing::EncodeRLEWWithCount(words, static_cast<int32_t>(2 * words.size()) + lengthChange);
+  TVorticonMap map = level.Map();
+  map.Stored.DecodedSize = TVorticonMapHeader::HEADERSIZE + map.PlaneCount * map.PlaneSize + lengthChange;
+  return testing::LevelFileBytes(map, LevelFileForm::Rlew);
 }
 
 // A file that is a valid level read either way: its decoded length 0x00030004 reads as a plain
@@ -30,9 +30,9 @@ std::vector<uint8_t> ValidBothWays() {
   level.height = 3;
   level.planeCount = 1;
   level.portW = 24;
-  std::vector<uint8_t> bytes = testing::EncodeRLEW(level.Words());
-  bytes[0] = 4, bytes[1] = 0, bytes[2] = 3, bytes[3] = 0;
-  return bytes;
+  TVorticonMap map = level.Map();
+  map.Stored.DecodedSize = 0x00030004;
+  return testing::LevelFileBytes(map, LevelFileForm::Rlew);
 }
 
 TEST(DetectLevelCompression, Verdicts) {
@@ -85,7 +85,7 @@ TEST_F(LoadLevelTest, LoadsByNumberAndLogsTheVerdict) {
   testing::TLevelFixture level;
   level.width = 64;
   level.height = 64;
-  Put("LEVEL03.CK1", testing::EncodeRLEW(level.Words()));
+  Put("LEVEL03.CK1", level.RlewBytes());
   state.LevelNumber = 3;
   EXPECT_EQ(LoadLevel(state, ""), 0);
   ASSERT_NE(state.CurrentMap, nullptr);

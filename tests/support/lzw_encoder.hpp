@@ -2,24 +2,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
 #include "codecs/lzw_encoder.hpp"
-#include "streams/memory_stream.hpp"
+#include "support/written_bytes.hpp"
 
 namespace zentrova::testing {
-
-// What write puts into a fresh growing memory stream.
-inline std::vector<uint8_t> WrittenBytes(const std::function<void(TStream&)>& write) {
-  TDynamicMemoryStream out;
-  write(out);
-  std::vector<uint8_t> bytes(static_cast<size_t>(out.Size()));
-  out.Seek(0);
-  out.Read(bytes.data(), out.Size());
-  return bytes;
-}
 
 inline std::vector<uint8_t> CompressedLZW(std::span<const uint8_t> data, const TLZWOptions& options = {}) {
   return WrittenBytes([&](TStream& out) { CompressLZW(data, out, options); });

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int TILE = 16;
 constexpr uint8_t TRANSPARENT = 16;  // sprites: the mask bit on colour 0
-constexpr size_t LEVEL_HEADER_WORDS = 16;
 
 struct TCell {
   int plane;
@@ -28,13 +27,12 @@ std::vector<uint8_t> PlainLevel(uint16_t width, uint16_t height, const std::vect
   level.width = width;
   level.height = height;
   level.value = [](int, int) -> uint16_t { return 0; };
-  std::vector<uint16_t> words = level.Words();
+  TVorticonMap map = level.Map();
   for (const TCell& cell : cells) {
-    size_t plane = static_cast<size_t>(cell.plane) * width * height;
-    words[LEVEL_HEADER_WORDS + plane + static_cast<size_t>(cell.y) * width + static_cast<size_t>(cell.x)] =
-        cell.value;
+    map.Planes[static_cast<size_t>(cell.plane)]
+              [static_cast<size_t>(cell.y) * width + static_cast<size_t>(cell.x)] = cell.value;
   }
-  return WordsToBytes(words);
+  return LevelFileBytes(map, LevelFileForm::Plain);
 }
 
 std::vector<uint8_t> ObjectLevel(const TVorticonsGame& game) {
