@@ -633,15 +633,10 @@ class TLevelPainter {
 };
 
 TVorticonMap NewMap(uint16_t width, uint16_t height) {
-  TVorticonMap map;
-  map.Width = width;
-  map.Height = height;
-  map.PlaneCount = 2;
-  map.PlaneSize = static_cast<uint16_t>((width * height * 2 + 15) / 16 * 16);
+  TVorticonMap map = NewVorticonMap(width, height, 2);
   // The viewport the game's editor saved: the whole 320 x 200 screen.
   map.PortW = 40;
   map.PortH = 25;
-  map.Planes.assign(2, std::vector<uint16_t>(map.PlaneSize / 2, 0));
   return map;
 }
 
