@@ -38,9 +38,6 @@ constexpr uint8_t COLOR_INDEXED = 3;
 constexpr int64_t MAX_INFLATE_RATIO = 1032;
 constexpr int64_t INFLATE_SLACK = 4096;
 
-// Chunk lengths are limited to 2^31 - 1 by the format.
-constexpr size_t MAX_CHUNK_LENGTH = 0x7FFFFFFF;
-
 struct Pass {
   int64_t x0, y0, dx, dy;
 };
@@ -230,92 +227,107 @@ void WriteHeader(TStream& out, int32_t width, int32_t height, uint8_t colorType)
 }
 
 // Deflates rows, each behind filter byte 0 (no filtering), as they are handed over, gathered in
-// small blocks: the image is never copied whole, and narrow rows cost no zlib call each.
+// small blocks so that narrow rows cost no zlib call each, and writes the deflated stream as IDAT
+// chunks as it grows: neither the image nor its compressed data is ever held whole.
 class TRowDeflater {
  public:
-  TRowDeflater() { fOk = deflateInit(&fZip, Z_DEFAULT_COMPRESSION) == Z_OK; }
+  explicit TRowDeflater(TStream& out) : fOut(out) {
+    fOk = deflateInit(&fZip, Z_DEFAULT_COMPRESSION) == Z_OK;
+    fPacked.resize(IDAT_PART);
+    fZip.next_out = fPacked.data();
+    fZip.avail_out = static_cast<uInt>(fPacked.size());
+  }
   ~TRowDeflater() { deflateEnd(&fZip); }
   TRowDeflater(const TRowDeflater&) = delete;
   TRowDeflater& operator=(const TRowDeflater&) = delete;
 
-  void AddRow(const uint8_t* row, size_t rowBytes) {
+  void AddRow(std::span<const uint8_t> row) {
     fBlock.push_back(0);
-    fBlock.insert(fBlock.end(), row, row + rowBytes);
+    fBlock.insert(fBlock.end(), row.begin(), row.end());
     if (fBlock.size() >= BLOCK) DeflateBlock(Z_NO_FLUSH);
   }
-  // The whole deflated stream, or nothing when zlib failed.
-  std::optional<std::span<const uint8_t>> Finish() {
+  // False when zlib failed.
+  bool Finish() {
     DeflateBlock(Z_FINISH);
-    if (!fOk) return std::nullopt;
-    return std::span<const uint8_t>(fPacked.data(), fZip.total_out);
+    if (fOk) WritePacked();
+    return fOk;
   }
 
  private:
-  void Deflate(const uint8_t* data, size_t length, int flush) {
-    fZip.next_in = const_cast<Bytef*>(data);
-    fZip.avail_in = static_cast<uInt>(length);
-    while (fOk) {
-      if (fZip.avail_out == 0) {
-        size_t used = fZip.total_out;
-        fPacked.resize(std::max<size_t>(2 * fPacked.size(), 65536));
-        fZip.next_out = fPacked.data() + used;
-        fZip.avail_out = static_cast<uInt>(std::min<size_t>(fPacked.size() - used, UINT32_MAX));
-      }
-      int rc = deflate(&fZip, flush);
-      if (rc == Z_STREAM_END) return;
-      if (rc != Z_OK && rc != Z_BUF_ERROR) fOk = false;
-      if (flush != Z_FINISH && fZip.avail_in == 0) return;
-    }
+  void WritePacked() {
+    const size_t length = fPacked.size() - fZip.avail_out;
+    if (length > 0) WriteChunk(fOut, IDAT, fPacked.data(), length);
+    fZip.next_out = fPacked.data();
+    fZip.avail_out = static_cast<uInt>(fPacked.size());
   }
 
   void DeflateBlock(int flush) {
-    Deflate(fBlock.data(), fBlock.size(), flush);
+    fZip.next_in = fBlock.data();
+    fZip.avail_in = static_cast<uInt>(fBlock.size());
+    while (fOk) {
+      if (fZip.avail_out == 0) WritePacked();
+      int rc = deflate(&fZip, flush);
+      if (rc == Z_STREAM_END) break;
+      if (rc != Z_OK && rc != Z_BUF_ERROR) fOk = false;
+      if (flush != Z_FINISH && fZip.avail_in == 0) break;
+    }
     fBlock.clear();
   }
 
   static constexpr size_t BLOCK = 65536;
+  // Each IDAT chunk holds this much of the deflated stream (the last one the rest).
+  static constexpr size_t IDAT_PART = size_t{1} << 20;
+  TStream& fOut;
   z_stream fZip{};
   std::vector<uint8_t> fBlock;
   std::vector<uint8_t> fPacked;
   bool fOk = false;
 };
 
-// Returns false when zlib fails; the image data is split only if it outgrows one chunk.
-bool WriteImageData(TStream& out, TRowDeflater& rows) {
-  std::optional<std::span<const uint8_t>> packed = rows.Finish();
-  if (!packed) return false;
-  size_t done = 0;
-  do {
-    size_t part = std::min<size_t>(packed->size() - done, MAX_CHUNK_LENGTH);
-    WriteChunk(out, IDAT, packed->data() + done, part);
-    done += part;
-  } while (done < packed->size());
-  return true;
+// The rows as IDAT chunks; false when a row could not be made or zlib fails.
+bool WriteImageData(TStream& out, TPictureRows& rows) {
+  std::vector<uint8_t> row(static_cast<size_t>(rows.Width() * rows.BytesPerPixel()));
+  TRowDeflater deflater(out);
+  for (int64_t y = 0; y < rows.Height(); ++y) {
+    if (!rows.FillRow(y, row)) return false;
+    deflater.AddRow(row);
+  }
+  return deflater.Finish();
 }
 
 // The entries the PLTE chunk holds: the colour table, and 0 (transparent black, as a missing entry
 // counts everywhere else) for every index a pixel uses beyond it, since a reader must refuse an index
 // outside the palette. A byte can select only 256 entries, and the format allows no more.
-// In blocks of a fixed size, which the compiler turns into a few wide comparisons each: a level
-// picture has millions of pixels.
-uint8_t HighestPixel(const uint8_t* pixels, size_t count) {
-  constexpr size_t BLOCK = 64;
-  uint8_t highest = 0;
-  size_t i = 0;
-  for (; i + BLOCK <= count; i += BLOCK) {
-    for (size_t j = 0; j < BLOCK; ++j) highest = std::max(highest, pixels[i + j]);
-  }
-  for (; i < count; ++i) highest = std::max(highest, pixels[i]);
-  return highest;
-}
-
-std::vector<uint32_t> PaletteEntries(const TBitmap& bm) {
+std::vector<uint32_t> PaletteEntries(const ColorTable& colours, uint8_t highestIndex) {
   std::vector<uint32_t> table;
-  if (bm.fColorTable) table = *bm.fColorTable;
-  size_t used = HighestPixel(bm.fPixels.data(), bm.PixelCount()) + size_t{1};  // at least one entry
+  if (colours) table = *colours;
+  size_t used = size_t{highestIndex} + 1;  // at least one entry
   table.resize(std::min<size_t>(std::max(table.size(), used), 256), 0);
   return table;
 }
+
+// Sides the format can hold, and rows of the kind the writer expects.
+bool Writable(const TPictureRows& rows, int bytesPerPixel) {
+  return rows.BytesPerPixel() == bytesPerPixel && rows.Width() >= 1 && rows.Height() >= 1 &&
+         rows.Width() <= MAX_PICTURE_SIDE && rows.Height() <= MAX_PICTURE_SIDE;
+}
+
+// The rows of a pixmap as RGB triples.
+class TPixmapRows : public TPictureRows {
+ public:
+  explicit TPixmapRows(const TPixmap& pixmap) : fPixmap(pixmap) {}
+  int64_t Width() const override { return fPixmap.Width(); }
+  int64_t Height() const override { return fPixmap.Height(); }
+  int BytesPerPixel() const override { return 3; }
+  bool FillRow(int64_t y, std::span<uint8_t> row) override {
+    const size_t width = static_cast<size_t>(fPixmap.Width());
+    ArgbToRgb(std::span(fPixmap.Pixels()).subspan(static_cast<size_t>(y) * width, width), row);
+    return true;
+  }
+
+ private:
+  const TPixmap& fPixmap;
+};
 
 // Writes the signature, the chunks that body writes and IEND; false when body gives up. A short
 // write raises StreamWriteError.
@@ -413,43 +425,39 @@ BitmapPtr LoadPNG(const TStreamSource& source) {
   return bm;
 }
 
-bool SavePNG(const BitmapPtr& bitmap, const TStreamSource& target, bool transparency) {
-  if (!bitmap || bitmap->fPixels.size() < bitmap->PixelCount()) return false;
-  const TBitmap& bm = *bitmap;
+bool SavePNG(TPictureRows& rows, const ColorTable& colours, uint8_t highestIndex, const TStreamSource& target,
+             bool transparency) {
+  if (!Writable(rows, 1)) return false;
   return WritePngFile(target, [&](TStream& out) {
-    WriteHeader(out, bm.fWidth, bm.fHeight, COLOR_INDEXED);
-    std::vector<uint32_t> table = PaletteEntries(bm);
+    WriteHeader(out, static_cast<int32_t>(rows.Width()), static_cast<int32_t>(rows.Height()), COLOR_INDEXED);
     std::vector<uint8_t> plte, trns;
-    for (uint32_t colour : table) {
+    for (uint32_t colour : PaletteEntries(colours, highestIndex)) {
       plte.insert(plte.end(), {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)});
       trns.push_back(uint8_t(colour >> 24));
     }
     WriteChunk(out, PLTE, plte);
     if (transparency) WriteChunk(out, TRNS, trns);
-    size_t width = static_cast<size_t>(std::max(bm.fWidth, 0));
-    TRowDeflater rows;
-    for (int32_t y = 0; y < bm.fHeight; ++y)
-      rows.AddRow(bm.fPixels.data() + static_cast<size_t>(y) * width, width);
     return WriteImageData(out, rows);
   });
 }
 
-bool SavePNG(const TPixmap& pixmap, const TStreamSource& target) {
+bool SavePNG(TPictureRows& rows, const TStreamSource& target) {
+  if (!Writable(rows, 3)) return false;
   return WritePngFile(target, [&](TStream& out) {
-    WriteHeader(out, pixmap.Width(), pixmap.Height(), COLOR_RGB);
-    std::vector<uint8_t> row(static_cast<size_t>(std::max(pixmap.Width(), 0)) * 3);
-    TRowDeflater rows;
-    for (int32_t y = 0; y < pixmap.Height(); ++y) {
-      for (int32_t x = 0; x < pixmap.Width(); ++x) {
-        uint32_t c = pixmap.GetPixel(x, y);
-        row[3 * x] = uint8_t(c >> 16);
-        row[3 * x + 1] = uint8_t(c >> 8);
-        row[3 * x + 2] = uint8_t(c);
-      }
-      rows.AddRow(row.data(), row.size());
-    }
+    WriteHeader(out, static_cast<int32_t>(rows.Width()), static_cast<int32_t>(rows.Height()), COLOR_RGB);
     return WriteImageData(out, rows);
   });
+}
+
+bool SavePNG(const BitmapPtr& bitmap, const TStreamSource& target, bool transparency) {
+  if (!bitmap || bitmap->fPixels.size() < bitmap->PixelCount()) return false;
+  TBitmapRows rows(*bitmap);
+  return SavePNG(rows, bitmap->fColorTable, rows.HighestIndex(), target, transparency);
+}
+
+bool SavePNG(const TPixmap& pixmap, const TStreamSource& target) {
+  TPixmapRows rows(pixmap);
+  return SavePNG(rows, target);
 }
 
 }  // namespace zentrova

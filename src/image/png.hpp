@@ -5,6 +5,7 @@
 
 #include "image/bitmap.hpp"
 #include "image/bitmap_loader.hpp"
+#include "image/picture_rows.hpp"
 #include "image/pixmap.hpp"
 #include "streams/stream_open.hpp"
 
@@ -17,11 +18,17 @@ namespace zentrova {
 // Without image data the bitmap keeps its zero pixels (a palette-only file).
 BitmapPtr LoadPNG(const TStreamSource& source);
 
-// Writes an indexed 8-bit PNG with the bitmap's colour table (and its alpha values in a tRNS chunk
-// when transparency is set). False when nothing or not all of it could be written.
+// Writes an indexed 8-bit PNG of rows of colour indices, with the colour table as its palette made long
+// enough to name every index up to highestIndex (and its alpha values in a tRNS chunk when
+// transparency is set). False when nothing or not all of it could be written, and for a side of 0 or
+// one longer than the format holds.
+bool SavePNG(TPictureRows& rows, const ColorTable& colours, uint8_t highestIndex, const TStreamSource& target,
+             bool transparency);
+// The same for the whole bitmap with its colour table.
 bool SavePNG(const BitmapPtr& bitmap, const TStreamSource& target, bool transparency);
 
-// Writes a truecolour (8 bits per channel, no alpha) PNG of the pixmap.
+// Writes a truecolour (8 bits per channel, no alpha) PNG of rows of RGB triples, or of the pixmap.
+bool SavePNG(TPictureRows& rows, const TStreamSource& target);
 bool SavePNG(const TPixmap& pixmap, const TStreamSource& target);
 
 class TPngLoader : public TBitmapLoader {

@@ -398,6 +398,94 @@ TEST(Png, AWriteThatFailsHalfWayLeavesThePreviousPicture) {
   EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"level.png"}) << "no temporary file is left";
 }
 
+// Rows that count how often they were asked for, and can refuse one.
+class TCountedRows : public TPictureRows {
+ public:
+  TCountedRows(int64_t width, int64_t height, int bytes, int64_t refusedRow = -1)
+      : fWidth(width), fHeight(height), fBytes(bytes), fRefused(refusedRow) {}
+  int64_t Width() const override { return fWidth; }
+  int64_t Height() const override { return fHeight; }
+  int BytesPerPixel() const override { return fBytes; }
+  bool FillRow(int64_t y, std::span<uint8_t> row) override {
+    EXPECT_EQ(y, asked) << "rows are asked for in order";
+    ++asked;
+    for (size_t i = 0; i < row.size(); ++i) row[i] = uint8_t((i * 5 + static_cast<size_t>(y)) % 3);
+    return y != fRefused;
+  }
+  int64_t asked = 0;
+
+ private:
+  int64_t fWidth, fHeight;
+  int fBytes;
+  int64_t fRefused;
+};
+
+TEST(Png, RowsAreWrittenAsTheyAreHandedOver) {
+  testing::TempDir dir;
+  auto colours = std::make_shared<std::vector<uint32_t>>(std::vector<uint32_t>{0xFF000000, 0xFFFFFFFF});
+  struct Case {
+    const char* name;
+    int64_t width, height;
+    int bytes;
+    int64_t refused;
+    bool indexed;
+    bool written;
+  };
+  const Case cases[] = {
+      {"indexed", 7, 5, 1, -1, true, true},
+      {"truecolour", 4, 3, 3, -1, false, true},
+      {"a row that cannot be made", 7, 5, 1, 2, true, false},
+      {"indexed rows of three bytes", 7, 5, 3, -1, true, false},
+      {"truecolour rows of one byte", 7, 5, 1, -1, false, false},
+      {"no width", 0, 5, 1, -1, true, false},
+      {"no height", 7, 0, 3, -1, false, false},
+      {"wider than the format", MAX_PICTURE_SIDE + 1, 1, 1, -1, true, false},
+  };
+  for (const Case& c : cases) {
+    TCountedRows rows(c.width, c.height, c.bytes, c.refused);
+    const std::string path = dir.File("rows.png");
+    std::filesystem::remove(path);
+    bool written = c.indexed ? SavePNG(rows, colours, 2, path, false) : SavePNG(rows, path);
+    EXPECT_EQ(written, c.written) << c.name;
+    EXPECT_EQ(std::filesystem::exists(path), c.written) << c.name << ": a failed picture leaves no file";
+    if (!c.written) continue;
+    EXPECT_EQ(rows.asked, c.height) << c.name;
+    EXPECT_EQ(testing::PngProblem(path), "") << c.name;
+    if (!c.indexed) continue;
+    BitmapPtr back = LoadPNG(path);
+    ASSERT_NE(back, nullptr) << c.name;
+    EXPECT_EQ(back->fColorTable->size(), 3u) << c.name << ": the palette reaches the highest index";
+    for (int64_t y = 0; y < c.height; ++y) {
+      for (int64_t x = 0; x < c.width; ++x) {
+        EXPECT_EQ(back->fPixels[static_cast<size_t>(y * c.width + x)], uint8_t((x * 5 + y) % 3)) << c.name;
+      }
+    }
+  }
+}
+
+// Noise does not compress: a picture of a few megabytes needs several IDAT chunks, which follow one
+// another and together inflate to the picture.
+TEST(Png, LargeImageDataGoesIntoSeveralChunks) {
+  testing::TempDir dir;
+  uint32_t seed = 7;
+  auto noise = CreateBitmap(1500, 1500, nullptr, 0);
+  for (uint8_t& pixel : noise->fPixels) pixel = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+  ASSERT_TRUE(SavePNG(noise, dir.File("noise.png"), false));
+  std::vector<std::string> layout = ChunkLayout(dir.Read("noise.png"));
+  size_t first = 0, count = 0;
+  for (size_t i = 0; i < layout.size(); ++i) {
+    if (layout[i].rfind("IDAT:", 0) != 0) continue;
+    if (count == 0) first = i;
+    EXPECT_EQ(i, first + count) << "IDAT chunks stand together";
+    ++count;
+  }
+  EXPECT_GE(count, 3u);
+  EXPECT_EQ(testing::PngProblem(dir.File("noise.png")), "");
+  BitmapPtr back = LoadPNG(dir.File("noise.png"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->fPixels, noise->fPixels);
+}
+
 TEST(Png, IndependentDecoderReadsWhatWeWrite) {
   if (!HavePython()) GTEST_SKIP() << "python3 is not available";
   testing::TempDir dir;
