@@ -21,7 +21,9 @@ zentrova::bench::THeadlessGame& TheGame() {
 
 // The names of the files that could not be written.
 std::vector<std::string> ExportAll() {
-  return zentrova::ExportLevels(TheGame().State(), true, true, false, "pictures", nullptr).failed;
+  return zentrova::ExportLevels(TheGame().State(), {.Pictures = {.Combined = true}}, true, "pictures",
+                                nullptr)
+      .failed;
 }
 
 // The filtered rows of each written picture: its image data inflated again.

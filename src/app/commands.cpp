@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "app/game_graphics.hpp"
-#include "app/level_png_export.hpp"
 #include "app/level_road.hpp"
 #include "app/view_zoom.hpp"
 #include "base/file_system.hpp"
@@ -128,28 +127,16 @@ bool SaveTilesetPicture(const TViewerState& state, const std::string& path) {
   return SavePNG(copy, path, false);
 }
 
-TExportResult ExportLevels(TViewerState& state, bool combined, bool allLevels, bool removeBorders,
+TExportResult ExportLevels(TViewerState& state, const TLevelExport& what, bool allLevels,
                            const std::string& folder, const TProgress& progress) {
   if (!allLevels) {
-    TExportResult result = ExportLevelImages(state, combined, removeBorders, folder);
+    TExportResult result = ExportLevel(state, what, folder);
     if (progress) progress(1, 1);
     return result;
   }
-  // The levels whose files are there give the total; one that then does not load is skipped.
-  BuildLevelList(state);
-  const int32_t total = static_cast<int32_t>(std::count_if(state.LevelList.begin(), state.LevelList.end(),
-                                                           [](const std::string& n) { return !n.empty(); }));
   TExportResult result;
-  int32_t shown = state.LevelNumber;
-  int32_t done = 0;
-  for (int32_t n = 0; n < LEVEL_SLOTS; ++n) {
-    if (state.LevelList[static_cast<size_t>(n)].empty()) continue;
-    state.LevelNumber = n;
-    if (LoadLevel(state, "") == 0) result.Add(ExportLevelImages(state, combined, removeBorders, folder));
-    if (progress) progress(++done, total);
-  }
-  state.LevelNumber = shown;
-  LoadLevel(state, shown == -1 ? state.LevelFile : "");
+  ForEveryLevel(
+      state, [&] { result.Add(ExportLevel(state, what, folder)); }, progress);
   return result;
 }
 
@@ -255,15 +242,16 @@ void ExportLevelCommand(TViewerState& state, bool combined, bool allLevels) {
     FlushAllKeys(state);
     return;
   }
-  bool removeBorders =
+  TLevelExport what;
+  what.Pictures.Combined = combined;
+  what.Pictures.RemoveBorders =
       state.Dialogs->AskYesNo("Do you wish to remove the borders in the exported images?", false);
   FlushAllKeys(state);
   DiscardMouseClicks(state);
   const std::string notice = "Grabbing Level and saving to PNG. This may take a few seconds...";
   ShowNotice(state, notice, "");
   TProgress progress = allLevels ? NoticeProgress(state, notice, "level", "") : TProgress();
-  ReportExport(state, ExportLevels(state, combined, allLevels, removeBorders, folder, progress), folder,
-               NO_LEVELS);
+  ReportExport(state, ExportLevels(state, what, allLevels, folder, progress), folder, NO_LEVELS);
   FlushAllKeys(state);
 }
 

@@ -3,17 +3,15 @@
 // command-line program also calls with its own answers.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/level_exports.hpp"
+#include "app/level_road.hpp"
 #include "app/viewer_state.hpp"
 #include "base/export_result.hpp"
 
 namespace zentrova {
-
-// Called with the number of levels or files done so far and how many there are (0 = not known).
-using TProgress = std::function<void(int32_t done, int32_t total)>;
 
 // What the commands say when an export finds nothing to write.
 inline constexpr const char* NO_TILES = "There are no tiles to save.";
@@ -38,9 +36,8 @@ bool HasTiles(const TViewerState& state);
 // False when there are no tiles or the file could not be written.
 bool SaveTilesetPicture(const TViewerState& state, const std::string& path);
 
-// The level pictures of the current level, or of every level (the shown level is loaded again
-// afterwards).
-TExportResult ExportLevels(TViewerState& state, bool combined, bool allLevels, bool removeBorders,
+// The export of the current level, or of every level (the shown level is loaded again afterwards).
+TExportResult ExportLevels(TViewerState& state, const TLevelExport& what, bool allLevels,
                            const std::string& folder, const TProgress& progress);
 
 // Every graphic of the game into folder.

@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "base/text_helpers.hpp"
-#include "level/level_export.hpp"
 
 namespace zentrova {
 
-TExportResult ExportLevelImages(const TViewerState& state, bool combined, bool removeBorders,
+TExportResult ExportLevelImages(const TViewerState& state, const TLevelPictureOptions& options,
                                 const std::string& folder) {
   // Values above MaxSpriteValue have no sprite, whatever else the tables hold.
   size_t slots = std::clamp<int64_t>(int64_t{state.MaxSpriteValue} + 1, 0, state.LevelSpriteBitmaps.size());
@@ -21,7 +20,7 @@ TExportResult ExportLevelImages(const TViewerState& state, bool combined, bool r
       .SpriteXOffs = state.ObjectSprites.SpriteXOffs,
       .SpriteYOffs = state.ObjectSprites.SpriteYOffs,
   };
-  return ExportLevelPictures(level, combined, removeBorders, folder);
+  return ExportLevelPictures(level, options, folder);
 }
 
 }  // namespace zentrova

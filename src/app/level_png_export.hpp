@@ -6,11 +6,12 @@
 
 #include "app/viewer_state.hpp"
 #include "base/export_result.hpp"
+#include "level/level_export.hpp"
 
 namespace zentrova {
 
 // Writes the pictures into folder ("" = the working directory).
-TExportResult ExportLevelImages(const TViewerState& state, bool combined, bool removeBorders,
+TExportResult ExportLevelImages(const TViewerState& state, const TLevelPictureOptions& options,
                                 const std::string& folder = "");
 
 }  // namespace zentrova

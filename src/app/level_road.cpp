@@ -1,5 +1,6 @@
 #include "app/level_road.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "app/game_files.hpp"
@@ -74,6 +75,23 @@ int BuildLevelList(TViewerState& state) {
     }
   }
   return 0;
+}
+
+void ForEveryLevel(TViewerState& state, const std::function<void()>& onLevel, const TProgress& progress) {
+  // The levels whose files are there give the total; one that then does not load is skipped.
+  BuildLevelList(state);
+  const int32_t total = static_cast<int32_t>(std::count_if(state.LevelList.begin(), state.LevelList.end(),
+                                                           [](const std::string& n) { return !n.empty(); }));
+  const int32_t shown = state.LevelNumber;
+  int32_t done = 0;
+  for (int32_t n = 0; n < LEVEL_SLOTS; ++n) {
+    if (state.LevelList[static_cast<size_t>(n)].empty()) continue;
+    state.LevelNumber = n;
+    if (LoadLevel(state, "") == 0) onLevel();
+    if (progress) progress(++done, total);
+  }
+  state.LevelNumber = shown;
+  LoadLevel(state, shown == -1 ? state.LevelFile : "");
 }
 
 }  // namespace zentrova

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "cli/subcommands.hpp"
+#include "level/level_export.hpp"
 
 namespace zentrova::cli {
 
@@ -98,6 +99,14 @@ UsageError SetZoom(const std::string& value, TCliOptions& options) {
   return std::nullopt;
 }
 
+UsageError SetScale(const std::string& value, TCliOptions& options) {
+  options.scale = ParseInt(value);
+  if (!options.scale || *options.scale < 1 || *options.scale > MAX_EXPORT_SCALE) {
+    return "--scale needs a whole number from 1 to " + std::to_string(MAX_EXPORT_SCALE);
+  }
+  return std::nullopt;
+}
+
 UsageError SetKeys(const std::string& value, TCliOptions& options) {
   options.keys = SplitList(value);
   return std::nullopt;
@@ -148,6 +157,7 @@ const std::vector<TCliOption>& CliOptions() {
       {"--no-borders", OptionValue::None, TakenBy::Listed, TurnOn<&O::noBorders>},
       {"--out", OptionValue::Required, TakenBy::Listed,
        [](const std::string& v, O& o) { return SetName(v, o.outDir, "--out needs a folder"); }},
+      {"--scale", OptionValue::Required, TakenBy::Listed, SetScale},
       {"--kind", OptionValue::Required, TakenBy::Listed, SetKind},
       {"--gfxinfo", OptionValue::Required, TakenBy::Listed,
        [](const std::string& v, O& o) { return SetName(v, o.gfxinfo, "--gfxinfo needs a file"); }},

@@ -24,6 +24,7 @@ struct TCliOptions {
   bool combined = false;
   bool noBorders = false;
   std::optional<std::string> outDir;
+  std::optional<int32_t> scale;  // export-level: every pixel enlarged so many times
   // export-archive
   std::optional<std::string> kind;  // ega, cga or vga
   std::optional<std::string> gfxinfo;

@@ -36,12 +36,14 @@ int RunExportLevel(const TCliOptions& options) {
   if (!folder) return Fail("Couldn't create the folder " + *options.outDir);
   THeadlessRun run(options);
   if (std::optional<int> status = run.StartWithoutView(options.positional[0])) return *status;
+  TLevelExport what;
+  what.Pictures = {
+      .Combined = options.combined, .RemoveBorders = options.noBorders, .Scale = options.scale.value_or(1)};
   TProgressLine progress;
-  TExportResult result = ExportLevels(run.State(), options.combined, options.all, options.noBorders, *folder,
-                                      [&](int32_t done, int32_t total) {
-                                        if (options.all)
-                                          progress.Show(CountText(done, total, "level") + " exported");
-                                      });
+  TExportResult result =
+      ExportLevels(run.State(), what, options.all, *folder, [&](int32_t done, int32_t total) {
+        if (options.all) progress.Show(CountText(done, total, "level") + " exported");
+      });
   progress.End();
   return Report(result, *folder, NO_LEVELS);
 }

@@ -11,8 +11,10 @@ const std::vector<TSubcommand>& Subcommands() {
       {.name = "info", .forms = {{"LEVEL"}}, .usage = "  zentrova-cli info LEVEL\n", .run = RunInfo},
       {.name = "export-level",
        .forms = {{"LEVEL"}},
-       .options = {"--all", "--combined", "--no-borders", "--out"},
-       .usage = "  zentrova-cli export-level LEVEL [--all] [--combined] [--no-borders] [--out DIR]\n",
+       .options = {"--all", "--combined", "--no-borders", "--out", "--scale"},
+       .usage =
+           "  zentrova-cli export-level LEVEL [--all] [--combined] [--no-borders] [--out DIR] [--scale N]\n"
+           "      --scale: every pixel enlarged N x N (1 to 8)\n",
        .run = RunExportLevel},
       {.name = "export-graphics",
        .forms = {{"LEVEL"}},

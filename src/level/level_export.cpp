@@ -20,11 +20,6 @@ int32_t OffsetPosition(int32_t position, int32_t offset) {
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t{position} + offset, INT32_MIN, INT32_MAX));
 }
 
-BitmapPtr WithoutBorders(const BitmapPtr& bitmap, bool removeBorders) {
-  if (!removeBorders) return bitmap;
-  return bitmap->Crop(BORDER, BORDER, bitmap->fWidth - 2 * BORDER, bitmap->fHeight - 2 * BORDER);
-}
-
 void DrawDigits(TBitmap& digits, const BitmapPtr& glyphs, uint16_t value, int32_t x, int32_t y) {
   const int32_t shifts[] = {12, 8, 4, 0};
   for (int i = 0; i < 4; ++i) {
@@ -35,9 +30,10 @@ void DrawDigits(TBitmap& digits, const BitmapPtr& glyphs, uint16_t value, int32_
 
 }  // namespace
 
-TExportResult ExportLevelPictures(const TLevelPictureSources& level, bool combined, bool removeBorders,
+TExportResult ExportLevelPictures(const TLevelPictureSources& level, const TLevelPictureOptions& options,
                                   const std::string& folder) {
   TExportResult result;
+  const bool combined = options.Combined;
   if (!level.Map) return result;
   std::string base = JoinPath(folder, level.FileBase);
   std::string tilesFile = base + (combined ? ".png" : " Plane 0.png");
@@ -49,9 +45,13 @@ TExportResult ExportLevelPictures(const TLevelPictureSources& level, bool combin
   const TVorticonMap& map = *level.Map;
   const int32_t T = level.TileSize;
   const int32_t width = map.Width * T, height = map.Height * T;
-  // A level no larger than its borders leaves a picture without pixels, which no PNG file can hold.
-  auto save = [&result](const BitmapPtr& bitmap, const std::string& path) {
-    bool written = bitmap->PixelCount() > 0 && SavePNG(bitmap, path, true);
+  // The borders are left out as the rows are written. A level no larger than its borders leaves a
+  // picture without pixels, which no PNG file can hold.
+  const int32_t border = options.RemoveBorders ? BORDER : 0;
+  auto save = [&](const BitmapPtr& bitmap, const std::string& path) {
+    TBitmapRows rows(*bitmap, border, border, bitmap->fWidth - 2 * border, bitmap->fHeight - 2 * border,
+                     std::clamp(options.Scale, 1, MAX_EXPORT_SCALE));
+    bool written = SavePNG(rows, bitmap->fColorTable, rows.HighestIndex(), path, true);
     (written ? result.written : result.failed).push_back(path);
   };
 
@@ -93,11 +93,11 @@ TExportResult ExportLevelPictures(const TLevelPictureSources& level, bool combin
       }
     }
     if (!combined) {
-      if (anyDigits) save(WithoutBorders(digits, removeBorders), base + " Plane 1.png");
-      if (anySprites) save(WithoutBorders(sprites, removeBorders), base + " Plane 2.png");
+      if (anyDigits) save(digits, base + " Plane 1.png");
+      if (anySprites) save(sprites, base + " Plane 2.png");
     }
   }
-  save(WithoutBorders(tiles, removeBorders), tilesFile);
+  save(tiles, tilesFile);
   return result;
 }
 

@@ -24,8 +24,20 @@ struct TLevelPictureSources {
   std::span<const int32_t> SpriteYOffs;
 };
 
-// Writes the pictures into folder ("" = the working directory).
-TExportResult ExportLevelPictures(const TLevelPictureSources& level, bool combined, bool removeBorders,
+// Pictures are enlarged at most this many times: beyond it a level's picture grows past what a
+// picture viewer opens.
+inline constexpr int32_t MAX_EXPORT_SCALE = 8;
+
+// How the pictures are made.
+struct TLevelPictureOptions {
+  bool Combined = false;       // one picture with the sprites over the tiles, else one per plane
+  bool RemoveBorders = false;  // 32 pixels off every side of the level
+  int32_t Scale = 1;           // every pixel becomes Scale x Scale pixels (1 to MAX_EXPORT_SCALE)
+};
+
+// Writes the pictures into folder ("" = the working directory). An enlarged picture is written row
+// by row from the level's own size, so it is never held whole.
+TExportResult ExportLevelPictures(const TLevelPictureSources& level, const TLevelPictureOptions& options,
                                   const std::string& folder = "");
 
 }  // namespace zentrova

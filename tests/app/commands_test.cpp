@@ -492,7 +492,7 @@ TEST_F(LevelExport, AllLevelsCountTheirProgressAndNameEveryFileNotWritten) {
   state.LevelNumber = 4;
   std::vector<std::pair<int32_t, int32_t>> progress;
   auto count = [&progress](int32_t done, int32_t total) { progress.emplace_back(done, total); };
-  TExportResult result = ExportLevels(state, true, true, false, out.Path(), count);
+  TExportResult result = ExportLevels(state, {.Pictures = {.Combined = true}}, true, out.Path(), count);
   EXPECT_TRUE(result.failed.empty());
   EXPECT_EQ(result.written,
             (std::vector<std::string>{out.File("LEVEL03.CK1.png"), out.File("LEVEL04.CK1.png"),
@@ -506,7 +506,7 @@ TEST_F(LevelExport, AllLevelsCountTheirProgressAndNameEveryFileNotWritten) {
   EXPECT_EQ(CountText(120, 0, "file"), "120 files");
 
   std::string missing = out.File("missing");
-  result = ExportLevels(state, false, false, false, missing, nullptr);
+  result = ExportLevels(state, {}, false, missing, nullptr);
   EXPECT_EQ(result.failed, (std::vector<std::string>{missing + "/LEVEL04.CK1 Plane 1.png",
                                                      missing + "/LEVEL04.CK1 Plane 0.png"}));
   EXPECT_TRUE(result.written.empty());

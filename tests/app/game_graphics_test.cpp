@@ -530,7 +530,8 @@ TEST(GameGraphicsSharewareGame, LevelOneLoadsAndExportsPixelForPixel) {
   EXPECT_EQ(state.MaxSpriteValue, 255);
 
   testing::TempDir out;
-  ASSERT_TRUE(ExportLevelImages(state, true, false, out.Path()).failed.empty());
+  ASSERT_TRUE(
+      ExportLevelImages(state, {.Combined = true, .RemoveBorders = false}, out.Path()).failed.empty());
   BitmapPtr picture = LoadPNG(out.File("LEVEL01.CK1.png"));
   const TVorticonMap& map = *state.CurrentMap;
   ASSERT_NE(picture, nullptr);

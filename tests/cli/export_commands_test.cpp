@@ -11,6 +11,7 @@
 #include "base/file_system.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/level_builder.hpp"
+#include "support/level_words.hpp"
 #include "support/pics_builder.hpp"
 #include "support/pics_exports.hpp"
 #include "support/png_check.hpp"
@@ -128,6 +129,69 @@ TEST_F(ExportOnTheGame, ExportLevelWritesThePlanesAndCutsTheBordersOnRequest) {
   EXPECT_TRUE(fs::exists(work.File("LEVEL01.CK1 Plane 2.png")));
 }
 
+// "" when big is small with every pixel enlarged to scale x scale, else the first difference.
+std::string EnlargementProblem(const testing::TCheckedPicture& small, const testing::TCheckedPicture& big,
+                               uint32_t scale) {
+  if (big.width != small.width * scale || big.height != small.height * scale) {
+    return "size " + std::to_string(big.width) + " x " + std::to_string(big.height);
+  }
+  if (big.palette != small.palette) return "another palette";
+  for (uint32_t y = 0; y < big.height; ++y) {
+    for (uint32_t x = 0; x < big.width; ++x) {
+      if (big.pixels[size_t{y} * big.width + x] !=
+          small.pixels[size_t{y / scale} * small.width + x / scale]) {
+        return "pixel " + std::to_string(x) + "," + std::to_string(y);
+      }
+    }
+  }
+  return "";
+}
+
+TEST_F(ExportOnTheGame, AScaledExportIsTheSamePictureWithEveryPixelEnlarged) {
+  struct Case {
+    int level;
+    std::vector<std::string> options;
+    std::string scale;
+    std::vector<std::string> files;
+    int32_t border;  // pixels off each side
+  };
+  const Case cases[] = {
+      {1, {"--combined"}, "2", {"LEVEL01.CK1.png"}, 0},
+      {2, {}, "2", {"LEVEL02.CK1 Plane 0.png", "LEVEL02.CK1 Plane 1.png", "LEVEL02.CK1 Plane 2.png"}, 0},
+      {90, {"--combined", "--no-borders"}, "3", {"LEVEL90.CK1.png"}, 32},
+      {1, {"--no-borders"}, "2", {"LEVEL01.CK1 Plane 0.png", "LEVEL01.CK1 Plane 2.png"}, 32},
+      {13, {}, "3", {"LEVEL13.CK1 Plane 0.png", "LEVEL13.CK1 Plane 1.png", "LEVEL13.CK1 Plane 2.png"}, 0},
+      {16, {"--combined"}, "1", {"LEVEL16.CK1.png"}, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string name =
+        std::to_string(&c - cases) + ": level " + std::to_string(c.level) + " --scale " + c.scale;
+    const std::string plain = work.File("plain" + name), scaled = work.File("scaled" + name);
+    std::vector<std::string> arguments{"export-level", Level(c.level), "--out", plain};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    ASSERT_EQ(Cli(arguments, work.Path()).status, 0) << name;
+    arguments[3] = scaled;
+    arguments.insert(arguments.end(), {"--scale", c.scale});
+    testing::ProgramResult result = Cli(arguments, work.Path());
+    ASSERT_EQ(result.status, 0) << name << ": " << result.err;
+    EXPECT_EQ(result.out, std::to_string(c.files.size()) + " files written to " + scaled + "\n");
+    EXPECT_EQ(Files(scaled), c.files) << name;
+    // The size from the level file itself.
+    const testing::TLevelWords words = testing::ReadLevelWords(Level(c.level));
+    ASSERT_GT(words.width, 0) << name;
+    const int64_t scale = std::stoi(c.scale);
+    for (const std::string& file : c.files) {
+      EXPECT_EQ(PngSize(scaled + "/" + file), std::make_pair(scale * (16 * words.width - 2 * c.border),
+                                                             scale * (16 * words.height - 2 * c.border)))
+          << name << " " << file;
+      testing::TCheckedPicture small, big;
+      ASSERT_EQ(testing::ReadIndexedPng(plain + "/" + file, small), "") << name << " " << file;
+      ASSERT_EQ(testing::ReadIndexedPng(scaled + "/" + file, big), "") << name << " " << file;
+      EXPECT_EQ(EnlargementProblem(small, big, static_cast<uint32_t>(scale)), "") << name << " " << file;
+    }
+  }
+}
+
 TEST_F(ExportOnTheGame, ExportGraphicsWritesFontTilesPicturesAndSprites) {
   std::string folder = work.File("graphics");
   testing::ProgramResult result = Cli({"export-graphics", "--out", folder, Level(1)}, work.Path());
@@ -218,6 +282,10 @@ TEST(ExportCommands, UsageErrorsEndWithStatusTwo) {
       {"save-tileset", level, "a.png", "b.png"},
       {"save-tileset", level, "a.png", "--combined"},
       {"export-graphics", level, "--out", "x", "--answer", "always"},
+      {"export-level", level, "--scale", "0"},  // scales run from 1 to 8
+      {"export-level", level, "--scale", "9"},
+      {"export-level", level, "--scale", "2x"},
+      {"export-graphics", level, "--out", "x", "--scale", "2"},  // pictures of levels only
   };
   for (const std::vector<std::string>& arguments : wrong) {
     testing::ProgramResult result = Cli(arguments, work.Path());

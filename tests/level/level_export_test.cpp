@@ -141,7 +141,8 @@ TEST_F(LevelImageExport, SeparateModeWritesTilesDigitsAndSprites) {
   state.CurrentMap = SmallLevel();
   AddSprite(1, Sprite(), 3, 4);
   AddSprite(2, nullptr, 0, 0);
-  EXPECT_TRUE(ExportLevelImages(state, false, false, out.Path()).failed.empty());
+  EXPECT_TRUE(
+      ExportLevelImages(state, {.Combined = false, .RemoveBorders = false}, out.Path()).failed.empty());
   EXPECT_EQ(ListDirectory(out.Path()),
             (std::vector<std::string>{"LEVEL05.CK1 Plane 0.png", "LEVEL05.CK1 Plane 1.png",
                                       "LEVEL05.CK1 Plane 2.png"}));
@@ -181,7 +182,7 @@ TEST_F(LevelImageExport, CombinedModeDrawsSpritesOverTilesAndNoDigits) {
   state.CurrentMap = SmallLevel();
   AddSprite(1, Sprite(), 3, 4);
   testing::ScopedWorkingDirectory cd(out.Path());
-  EXPECT_TRUE(ExportLevelImages(state, true, false).failed.empty());
+  EXPECT_TRUE(ExportLevelImages(state, {.Combined = true, .RemoveBorders = false}).failed.empty());
   EXPECT_EQ(ListDirectory(out.Path()), std::vector<std::string>{"LEVEL05.CK1.png"});
 
   BitmapPtr expected = ExpectedTiles();
@@ -206,7 +207,7 @@ TEST_F(LevelImageExport, SpritesTakeTheColourTableOfTheFirstOnePlaced) {
   (*first)[3] = 0xFF123456;
   AddSprite(1, Sprite(second), 0, 0);
   AddSprite(2, Sprite(first), 0, 0);
-  ExportLevelImages(state, false, false, out.Path());
+  ExportLevelImages(state, {.Combined = false, .RemoveBorders = false}, out.Path());
   BitmapPtr plane2 = Read("LEVEL05.CK1 Plane 2.png");
   ASSERT_NE(plane2, nullptr);
   EXPECT_EQ(*plane2->fColorTable, *first) << "the sprite of the first cell in row order";
@@ -217,7 +218,7 @@ TEST_F(LevelImageExport, SpritesOverTheEdgesAreClippedNotWrapped) {
   state.CurrentMap = testing::MakeLevel(2, 2, {0, 0, 0, 0}, {1, 0, 0, 2});
   AddSprite(1, Sprite(), -2, -1);
   AddSprite(2, Sprite(), 14, 15);
-  ExportLevelImages(state, false, false, out.Path());
+  ExportLevelImages(state, {.Combined = false, .RemoveBorders = false}, out.Path());
   BitmapPtr expected = CreateBitmap(2 * T, 2 * T, nullptr, CLEAR);
   PutSprite(*expected, *Sprite(), -2, -1);
   PutSprite(*expected, *Sprite(), 2 * T - 2, 2 * T - 1);
@@ -249,7 +250,9 @@ TEST_F(LevelImageExport, OnlyTheTilesPictureWithoutInfoValuesOrSecondPlane) {
                         Case{"single plane, combined", single, true, "LEVEL05.CK1.png"}}) {
     testing::TempDir folder;
     state.CurrentMap = c.map;
-    EXPECT_TRUE(ExportLevelImages(state, c.combined, false, folder.Path()).failed.empty()) << c.name;
+    EXPECT_TRUE(ExportLevelImages(state, {.Combined = c.combined, .RemoveBorders = false}, folder.Path())
+                    .failed.empty())
+        << c.name;
     EXPECT_EQ(ListDirectory(folder.Path()), std::vector<std::string>{c.file}) << c.name;
     EXPECT_EQ(Difference(LoadPNG(folder.File(c.file)), *ExpectedTiles()), "") << c.name;
     EXPECT_EQ(testing::InvalidPngFiles(folder.Path()), std::vector<std::string>{}) << c.name;
@@ -266,7 +269,8 @@ TEST_F(LevelImageExport, RemovingBordersCutsThirtyTwoPixelsOnEverySide) {
   AddSprite(1, Sprite(), 1, 2);
   for (bool combined : {false, true}) {
     testing::TempDir folder;
-    EXPECT_TRUE(ExportLevelImages(state, combined, true, folder.Path()).failed.empty());
+    EXPECT_TRUE(ExportLevelImages(state, {.Combined = combined, .RemoveBorders = true}, folder.Path())
+                    .failed.empty());
     EXPECT_EQ(testing::InvalidPngFiles(folder.Path()), std::vector<std::string>{});
     BitmapPtr full = ExpectedTiles();
     if (combined) PutSprite(*full, *Sprite(), 3 * T + 1, 2 * T + 2);
@@ -292,11 +296,70 @@ TEST_F(LevelImageExport, RemovingBordersCutsThirtyTwoPixelsOnEverySide) {
   }
 }
 
+// bm with every pixel enlarged to scale x scale.
+BitmapPtr Enlarged(const TBitmap& bm, int32_t scale) {
+  BitmapPtr big = CreateBitmap(bm.fWidth * scale, bm.fHeight * scale, nullptr, 0);
+  for (int32_t y = 0; y < big->fHeight; ++y) {
+    for (int32_t x = 0; x < big->fWidth; ++x)
+      big->fPixels[static_cast<size_t>(y * big->fWidth + x)] =
+          bm.fPixels[static_cast<size_t>(y / scale * bm.fWidth + x / scale)];
+  }
+  return big;
+}
+
+TEST_F(LevelImageExport, AScaledPictureIsTheSamePicturePixelForPixelEnlarged) {
+  // 6 x 5 cells with a sprite whose offset carries it over a cell border.
+  std::vector<uint16_t> tiles(30), info(30, 0);
+  for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = static_cast<uint16_t>((i * 7) % 3);
+  info[2 * 6 + 3] = 1;
+  info[1 * 6 + 1] = 0x3A;
+  state.CurrentMap = testing::MakeLevel(6, 5, tiles, info);
+  AddSprite(1, Sprite(), 14, -2);
+  struct Case {
+    const char* name;
+    bool combined, removeBorders;
+    int32_t scale;
+  };
+  const Case cases[] = {
+      {"separate, doubled", false, false, 2},
+      {"combined, doubled", true, false, 2},
+      {"combined, eight times", true, false, 8},
+      {"separate without borders, tripled", false, true, 3},
+      {"combined without borders, doubled", true, true, 2},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir plain, scaled;
+    ASSERT_TRUE(
+        ExportLevelImages(state, {.Combined = c.combined, .RemoveBorders = c.removeBorders}, plain.Path())
+            .failed.empty())
+        << c.name;
+    ASSERT_TRUE(
+        ExportLevelImages(state, {.Combined = c.combined, .RemoveBorders = c.removeBorders, .Scale = c.scale},
+                          scaled.Path())
+            .failed.empty())
+        << c.name;
+    const std::vector<std::string> names = ListDirectory(plain.Path());
+    EXPECT_EQ(names.size(), c.combined ? 1u : 3u) << c.name;
+    EXPECT_EQ(ListDirectory(scaled.Path()), names) << c.name;
+    for (const std::string& name : names) {
+      testing::TCheckedPicture small, big;
+      ASSERT_EQ(testing::ReadIndexedPng(plain.File(name), small), "") << c.name << " " << name;
+      ASSERT_EQ(testing::ReadIndexedPng(scaled.File(name), big), "") << c.name << " " << name;
+      EXPECT_EQ(big.palette, small.palette) << c.name << " " << name;
+      BitmapPtr want =
+          CreateBitmap(static_cast<int32_t>(small.width), static_cast<int32_t>(small.height), nullptr, 0);
+      want->fPixels = small.pixels;
+      BitmapPtr got = LoadPNG(scaled.File(name));
+      EXPECT_EQ(Difference(got, *Enlarged(*want, c.scale)), "") << c.name << " " << name;
+    }
+  }
+}
+
 TEST_F(LevelImageExport, AFileThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
   state.CurrentMap = SmallLevel();
   AddSprite(1, Sprite(), 0, 0);
   ASSERT_TRUE(CreateFolder(out.File("LEVEL05.CK1 Plane 1.png")));  // a folder where the file would go
-  EXPECT_EQ(ExportLevelImages(state, false, false, out.Path()).failed,
+  EXPECT_EQ(ExportLevelImages(state, {.Combined = false, .RemoveBorders = false}, out.Path()).failed,
             std::vector<std::string>{out.File("LEVEL05.CK1 Plane 1.png")});
   EXPECT_NE(Read("LEVEL05.CK1 Plane 0.png"), nullptr);
   EXPECT_NE(Read("LEVEL05.CK1 Plane 2.png"), nullptr);
@@ -307,11 +370,11 @@ TEST_F(LevelImageExport, ALevelNoLargerThanItsBordersLeavesNothingToWrite) {
   // without pixels is no valid PNG file.
   state.CurrentMap = testing::MakeLevel(4, 6, std::vector<uint16_t>(24, 1), std::vector<uint16_t>(24, 0x12));
   EXPECT_EQ(
-      ExportLevelImages(state, false, true, out.Path()).failed,
+      ExportLevelImages(state, {.Combined = false, .RemoveBorders = true}, out.Path()).failed,
       (std::vector<std::string>{out.File("LEVEL05.CK1 Plane 1.png"), out.File("LEVEL05.CK1 Plane 0.png")}));
   EXPECT_TRUE(ListDirectory(out.Path()).empty());
   state.CurrentMap = testing::MakeLevel(5, 5, std::vector<uint16_t>(25, 1));
-  EXPECT_TRUE(ExportLevelImages(state, true, true, out.Path()).failed.empty());
+  EXPECT_TRUE(ExportLevelImages(state, {.Combined = true, .RemoveBorders = true}, out.Path()).failed.empty());
   BitmapPtr smallest = Read("LEVEL05.CK1.png");
   ASSERT_NE(smallest, nullptr);
   EXPECT_EQ(smallest->fWidth, 16);
@@ -321,9 +384,9 @@ TEST_F(LevelImageExport, ALevelNoLargerThanItsBordersLeavesNothingToWrite) {
 TEST_F(LevelImageExport, WithoutTilesTheTilesPictureIsReportedUnwritten) {
   state.CurrentMap = SmallLevel();
   state.TileBitmap = nullptr;  // a game whose graphics could not be read
-  EXPECT_EQ(ExportLevelImages(state, false, false, out.Path()).failed,
+  EXPECT_EQ(ExportLevelImages(state, {.Combined = false, .RemoveBorders = false}, out.Path()).failed,
             std::vector<std::string>{out.File("LEVEL05.CK1 Plane 0.png")});
-  EXPECT_EQ(ExportLevelImages(state, true, true, out.Path()).failed,
+  EXPECT_EQ(ExportLevelImages(state, {.Combined = true, .RemoveBorders = true}, out.Path()).failed,
             std::vector<std::string>{out.File("LEVEL05.CK1.png")});
   EXPECT_TRUE(ListDirectory(out.Path()).empty());
 }
