@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/level_drawing.hpp"
 #include "level/vorticon_map.hpp"
 #include "platform/graphics.hpp"
 #include "tiles/tile_attributes.hpp"
@@ -26,11 +27,7 @@ struct TLevelPictureKey {
   int32_t ScrollX = 0, ScrollY = 0, VisibleTilesX = 0, VisibleTilesY = 0;
   int32_t WindowWidth = 0, WindowHeight = 0;
   double ScaleX = 0, ScaleY = 0;
-  uint32_t Layers = 0;
-  bool NumbersMode = false;
-  int LinkMode = 0;
-  int32_t AnimationFrame = -1;  // -1 without animation
-  int32_t HoveredTile = -1;
+  TLevelLayers Layers;
 
   bool operator==(const TLevelPictureKey&) const = default;
 };

@@ -25,10 +25,6 @@ constexpr uint32_t IDLE_SLEEP = 16;
 constexpr double SMALLEST_ZOOM = 0.0625;
 constexpr int32_t WHEEL_ROWS = 3;
 
-int32_t Rgb(int32_t red, int32_t green, int32_t blue) {
-  return (red << 16) | (green << 8) | blue;
-}
-
 }  // namespace
 
 TViewLoop::TViewLoop(TViewerState& state) : s(state) {
@@ -92,24 +88,30 @@ void TViewLoop::DrawFrame() {
   }
   const TVorticonMap& map = *s.CurrentMap;
   int32_t hoveredTile = fHighlight && InsideMap(fMouseX, fMouseY) ? map.Cell(0, fMouseX, fMouseY) : -1;
-  auto drawLevel = [this, hoveredTile] { DrawLevel(hoveredTile); };
-  if (!fLevelPicture.Draw(*s.Graphics, LevelPictureKey(hoveredTile), drawLevel)) drawLevel();
+  const TLevelLayers layers = ShownLayers(hoveredTile);
+  TLevelDrawing drawing(s, layers, ShownCells());
+  auto drawLevel = [&drawing] { drawing.DrawLevel(); };
+  if (!fLevelPicture.Draw(*s.Graphics, LevelPictureKey(layers), drawLevel)) drawLevel();
   if (fOverlay && InsideMap(fMouseX, fMouseY)) DrawInformationLine();
-  if (fLinkMode != 0 && map.PlaneCount > 1 && map.Planes.size() > 1 && !map.Planes[1].empty()) DrawLinks();
+  if (fLinkMode != 0 && map.PlaneCount > 1 && map.Planes.size() > 1 && !map.Planes[1].empty())
+    drawing.DrawLinks(fMouseX, fMouseY, fPulseA, fPulseB);
 }
 
-void TViewLoop::DrawLevel(int32_t hoveredTile) {
-  s.Graphics->Clear();
-  const TVorticonMap& map = *s.CurrentMap;
-  int32_t lastX = std::min<int32_t>(s.ScrollX + s.VisibleTilesX + 1, map.Width);
-  int32_t lastY = std::min<int32_t>(s.ScrollY + s.VisibleTilesY + 1, map.Height);
-  for (int32_t y = s.ScrollY; y < lastY; ++y) {
-    for (int32_t x = s.ScrollX; x < lastX; ++x) DrawCell(x, y, hoveredTile);
-  }
-  if (!fNumbersMode && map.PlaneCount > 1) DrawSprites();
+TLevelLayers TViewLoop::ShownLayers(int32_t hoveredTile) const {
+  return TLevelLayers{
+      .Layers = fLayers,
+      .NumbersMode = fNumbersMode,
+      .LinkMode = fLinkMode,
+      .AnimationFrame = fAnimation && s.TileAttributes ? fAnimationCounter >> 2 : -1,
+      .HoveredTile = hoveredTile,
+  };
 }
 
-TLevelPictureKey TViewLoop::LevelPictureKey(int32_t hoveredTile) const {
+TCellArea TViewLoop::ShownCells() const {
+  return TCellArea{s.ScrollX, s.ScrollY, s.VisibleTilesX + 1, s.VisibleTilesY + 1};
+}
+
+TLevelPictureKey TViewLoop::LevelPictureKey(const TLevelLayers& layers) const {
   return TLevelPictureKey{
       .Map = s.CurrentMap,
       .TileImage = s.TileImage,
@@ -130,99 +132,8 @@ TLevelPictureKey TViewLoop::LevelPictureKey(int32_t hoveredTile) const {
       .WindowHeight = s.Graphics->Height(),
       .ScaleX = s.Screen->ScaleX(),
       .ScaleY = s.Screen->ScaleY(),
-      .Layers = fLayers,
-      .NumbersMode = fNumbersMode,
-      .LinkMode = fLinkMode,
-      .AnimationFrame = fAnimation && s.TileAttributes ? fAnimationCounter >> 2 : -1,
-      .HoveredTile = hoveredTile,
+      .Layers = layers,
   };
-}
-
-void TViewLoop::DrawCell(int32_t x, int32_t y, int32_t hoveredTile) {
-  const TVorticonMap& map = *s.CurrentMap;
-  TVirtualScreen& screen = *s.Screen;
-  float px = static_cast<float>((x - s.ScrollX) * s.TileSize);
-  float py = static_cast<float>((y - s.ScrollY) * s.TileSize);
-  uint16_t t = map.Cell(0, x, y);
-  if (fLayers & layer::TILES) {
-    if (fAnimation && s.TileAttributes) t = s.TileAttributes->GetAnim(t, fAnimationCounter >> 2);
-    if (t < s.TileCount) {
-      screen.VirtualDrawImage(s.TileImage.get(), px, py, t);
-    } else {
-      screen.DrawHexNumber(s.HexDigitImage.get(), px, py, t);
-    }
-  }
-  if (s.TileAttributes) {
-    int32_t behaviour = s.TileAttributes->GetBehavior(t);
-    if (behaviour > 0 && (fLayers & layer::BEHAVIOUR)) {
-      screen.SetColorRGB(colour::YELLOW);
-      screen.DrawHexNumber(s.HexDigitImage.get(), px, py, behaviour);
-      screen.SetColorRGB(colour::WHITE);
-    }
-    if (fLayers & layer::EDGES) DrawEdges(t, px, py);
-  }
-  if (t == hoveredTile)
-    screen.VirtualDrawFrame(px, py, static_cast<float>(s.TileSize), static_cast<float>(s.TileSize), 1);
-  uint16_t v = map.PlaneCount > 1 ? map.Cell(1, x, y) : 0;
-  if (v == 0 || !(fLayers & layer::INFO)) return;
-  if (HasSpriteImage(s, v) && !fNumbersMode) return;  // the sprite pass draws it
-  if (fLinkMode != 0 && FindLinkTarget(s, v, x, y)) {
-    screen.VirtualDrawFrame(px, py, static_cast<float>(s.TileSize), static_cast<float>(s.TileSize), 1);
-  } else {
-    screen.DrawHexNumber(s.HexDigitImage.get(), px, py, v);
-  }
-}
-
-void TViewLoop::DrawEdges(uint16_t tile, float px, float py) {
-  TVirtualScreen& screen = *s.Screen;
-  const TVorticonTileAttributes& attributes = *s.TileAttributes;
-  const float size = static_cast<float>(s.TileSize);
-  struct Edge {
-    uint16_t value;
-    int32_t colour;
-    bool horizontal;
-    float x, y;
-  };
-  const Edge edges[] = {
-      {attributes.BlocksDown(tile), colour::YELLOW, true, px, py},           // top
-      {attributes.BlocksRight(tile), colour::YELLOW, false, px, py},         // left
-      {attributes.BlocksUp(tile), colour::RED, true, px, py + size - 1},     // bottom
-      {attributes.BlocksLeft(tile), colour::RED, false, px + size - 1, py},  // right
-  };
-  for (const Edge& edge : edges) {
-    if (edge.value == 0) continue;
-    screen.SetColorRGB(edge.colour);
-    TSlope slope = DecodeSlope(edge.value);
-    if (attributes.SlopeType == 1 && slope.slope) {
-      if (edge.horizontal) DrawSlopedEdge(slope, px, py);
-    } else if (attributes.SlopeType != 1 || slope.solid != 0) {
-      screen.VirtualDrawRect(edge.x, edge.y, edge.horizontal ? size : 1, edge.horizontal ? 1 : size);
-    }
-  }
-  screen.SetColorRGB(colour::WHITE);
-}
-
-void TViewLoop::DrawSlopedEdge(const TSlope& slope, float px, float py) {
-  int32_t sign = slope.flip ? -1 : 1;
-  int32_t offset = slope.offset - (slope.flip ? 1 : 0);
-  for (int32_t i = 0; i < 16; ++i) {
-    s.Screen->VirtualDrawRect(px + i, py + offset + (i >> slope.shift) * sign, 1, 1);
-  }
-}
-
-void TViewLoop::DrawSprites() {
-  // Every cell of the level, not just the visible ones: a sprite's offset may carry it into view.
-  const TVorticonMap& map = *s.CurrentMap;
-  for (int32_t y = 0; y < map.Height; ++y) {
-    for (int32_t x = 0; x < map.Width; ++x) {
-      uint16_t v = map.Cell(1, x, y);
-      if (!HasSpriteImage(s, v)) continue;
-      s.Screen->VirtualDrawImage(
-          s.LevelSpriteImages[v].get(),
-          static_cast<float>(int64_t{x - s.ScrollX} * s.TileSize + s.ObjectSprites.SpriteXOffs[v]),
-          static_cast<float>(int64_t{y - s.ScrollY} * s.TileSize + s.ObjectSprites.SpriteYOffs[v]), 0);
-    }
-  }
 }
 
 std::string InformationLineText(const TViewerState& state, int32_t x, int32_t y) {
@@ -248,48 +159,6 @@ void TViewLoop::DrawInformationLine() {
   s.Graphics->DrawText(text, 2, 2);
   s.Screen->SetVirtualResolution(static_cast<int32_t>(s.ScreenWidth / s.ZoomFactor),
                                  static_cast<int32_t>(s.ScreenHeight / s.ZoomFactor));
-}
-
-void TViewLoop::DrawLinks() {
-  std::optional<TLinkEntry> found;
-  if (fLinkMode == 1) {
-    if (!s.LinkList) BuildLinkList(s);
-    for (const TLinkEntry& link : *s.LinkList) {
-      if (link.x1 == fMouseX && link.y1 == fMouseY) {
-        found = link;
-        continue;
-      }
-      if (link.x2 == fMouseX && link.y2 == fMouseY) {
-        s.Screen->SetColorRGB(Rgb(0, fPulseB, 255 - fPulseB));
-        s.RedrawNeeded = true;
-      }
-      DrawLink(link);
-      s.Screen->SetColorRGB(colour::WHITE);
-    }
-  } else if (fLinkMode == 2 && InsideMap(fMouseX, fMouseY)) {
-    if (auto target = FindLinkTarget(s, s.CurrentMap->Cell(1, fMouseX, fMouseY), fMouseX, fMouseY)) {
-      found = TLinkEntry{fMouseX, target->first, fMouseY, target->second};
-    }
-  }
-  if (found) {
-    s.Screen->SetColorRGB(Rgb(255, fPulseA, fPulseA));
-    s.RedrawNeeded = true;
-    DrawLink(*found);
-    s.Screen->SetColorRGB(colour::WHITE);
-  }
-}
-
-void TViewLoop::DrawLink(const TLinkEntry& link) {
-  const int32_t size = s.TileSize;
-  float sx = static_cast<float>((link.x1 - s.ScrollX) * size),
-        sy = static_cast<float>((link.y1 - s.ScrollY) * size);
-  float tx = static_cast<float>((link.x2 - s.ScrollX) * size),
-        ty = static_cast<float>((link.y2 - s.ScrollY) * size);
-  s.Screen->VirtualDrawLine(sx + size / 2, sy + size / 2, tx + size / 2, ty + size / 2, true);
-  s.Screen->VirtualDrawFrame(sx, sy, static_cast<float>(size), static_cast<float>(size), 1);
-  float dot = static_cast<float>((size - 4) / 2);
-  s.Graphics->DrawOval(static_cast<float>((tx + dot) * s.Screen->ScaleX()),
-                       static_cast<float>((ty + dot) * s.Screen->ScaleY()), 4, 4);
 }
 
 void TViewLoop::HandleKeys() {

@@ -6,16 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "app/level_drawing.hpp"
 #include "app/level_frame_cache.hpp"
 #include "app/viewer_state.hpp"
-#include "tiles/tile_edges.hpp"
 
 namespace zentrova {
-
-// Layer bits of the view.
-namespace layer {
-inline constexpr uint32_t TILES = 1, INFO = 2, EDGES = 4, BEHAVIOUR = 8;
-}
 
 // The information line about cell (x, y) of the current level.
 std::string InformationLineText(const TViewerState& state, int32_t x, int32_t y);
@@ -36,16 +31,12 @@ class TViewLoop {
  private:
   void UpdateMouseCell();
   void DrawFrame();
-  // The cells and the sprites, on a cleared window.
-  void DrawLevel(int32_t hoveredTile);
-  TLevelPictureKey LevelPictureKey(int32_t hoveredTile) const;
-  void DrawCell(int32_t x, int32_t y, int32_t hoveredTile);
-  void DrawEdges(uint16_t tile, float px, float py);
-  void DrawSlopedEdge(const TSlope& slope, float px, float py);
-  void DrawSprites();
+  // The layers and modes the keys have chosen, with the tile to highlight.
+  TLevelLayers ShownLayers(int32_t hoveredTile) const;
+  // The whole cells the window shows and the partly visible column and row beyond them.
+  TCellArea ShownCells() const;
+  TLevelPictureKey LevelPictureKey(const TLevelLayers& layers) const;
   void DrawInformationLine();
-  void DrawLinks();
-  void DrawLink(const TLinkEntry& link);
   void HandleKeys();
   // Dragging with the left button scrolls, the wheel scrolls, Control and the wheel zoom.
   void HandleMouse();
