@@ -2,8 +2,10 @@
 // place that writes it for the level on display.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "app/level_drawing.hpp"
 #include "app/viewer_state.hpp"
 #include "base/export_result.hpp"
 #include "level/level_export.hpp"
@@ -12,6 +14,9 @@ namespace zentrova {
 
 struct TLevelExport {
   TLevelPictureOptions Pictures;
+  // With Pictures.Combined: the picture shows these layers as the view draws them at zoom 1, instead
+  // of the tiles with the sprites pasted over them.
+  std::optional<TLevelLayers> Layers = std::nullopt;
 };
 
 // Writes the export of the current level into folder ("" = the working directory).

@@ -6,13 +6,17 @@
 
 namespace zentrova {
 
+std::string LevelFileBase(const TViewerState& state) {
+  return "LEVEL" + FormatDecimal(state.LevelNumber, 2, true) + state.GameExt;
+}
+
 TExportResult ExportLevelImages(const TViewerState& state, const TLevelPictureOptions& options,
                                 const std::string& folder) {
   // Values above MaxSpriteValue have no sprite, whatever else the tables hold.
   size_t slots = std::clamp<int64_t>(int64_t{state.MaxSpriteValue} + 1, 0, state.LevelSpriteBitmaps.size());
   TLevelPictureSources level{
       .Map = state.CurrentMap,
-      .FileBase = "LEVEL" + FormatDecimal(state.LevelNumber, 2, true) + state.GameExt,
+      .FileBase = LevelFileBase(state),
       .TileBitmap = state.TileBitmap,
       .TileSize = state.TileSize,
       .DigitGlyphs = state.HexDigitBitmap,

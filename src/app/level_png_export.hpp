@@ -10,6 +10,9 @@
 
 namespace zentrova {
 
+// "LEVEL05.CK1": what the names of the current level's exports start with.
+std::string LevelFileBase(const TViewerState& state);
+
 // Writes the pictures into folder ("" = the working directory).
 TExportResult ExportLevelImages(const TViewerState& state, const TLevelPictureOptions& options,
                                 const std::string& folder = "");

@@ -1,5 +1,7 @@
 #include "base/text_helpers.hpp"
 
+#include <charconv>
+
 namespace zentrova {
 
 std::string FormatDecimal(int32_t value, uint8_t digits, bool zeroFill) {
@@ -26,6 +28,23 @@ std::string FormatHex(uint64_t value, uint8_t digits) {
     value >>= 4;
   }
   return text;
+}
+
+std::optional<uint16_t> ParseWordValue(std::string_view text) {
+  int base = 10;
+  if (text.starts_with("$")) {
+    text.remove_prefix(1);
+    base = 16;
+  } else if (text.starts_with("0x") || text.starts_with("0X")) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  uint32_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > 0xFFFF) {
+    return std::nullopt;
+  }
+  return static_cast<uint16_t>(value);
 }
 
 }  // namespace zentrova

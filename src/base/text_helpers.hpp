@@ -1,8 +1,11 @@
-// Fixed-width number texts, as the log, the information line and the export names write numbers.
+// Number texts: fixed-width ones as the log, the information line and the export names write numbers,
+// and the 16-bit cell values a person types.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace zentrova {
 
@@ -11,5 +14,9 @@ namespace zentrova {
 std::string FormatDecimal(int32_t value, uint8_t digits, bool zeroFill);
 // Exactly `digits` upper-case hex digits of the low bits.
 std::string FormatHex(uint64_t value, uint8_t digits);
+
+// A 16-bit value written in decimal, or in hexadecimal after "$" or "0x" (as the configuration and
+// the levels' editors write them); none for anything else, a sign or a value above 65535.
+std::optional<uint16_t> ParseWordValue(std::string_view text);
 
 }  // namespace zentrova

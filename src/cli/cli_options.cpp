@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "app/layer_list.hpp"
 #include "cli/subcommands.hpp"
 #include "level/level_export.hpp"
 
@@ -107,6 +108,13 @@ UsageError SetScale(const std::string& value, TCliOptions& options) {
   return std::nullopt;
 }
 
+UsageError SetLayers(const std::string& value, TCliOptions& options) {
+  std::string problem;
+  options.layers = ParseLayerList(value, problem);
+  if (!options.layers) return "--layers: " + problem;
+  return std::nullopt;
+}
+
 UsageError SetKeys(const std::string& value, TCliOptions& options) {
   options.keys = SplitList(value);
   return std::nullopt;
@@ -158,6 +166,7 @@ const std::vector<TCliOption>& CliOptions() {
       {"--out", OptionValue::Required, TakenBy::Listed,
        [](const std::string& v, O& o) { return SetName(v, o.outDir, "--out needs a folder"); }},
       {"--scale", OptionValue::Required, TakenBy::Listed, SetScale},
+      {"--layers", OptionValue::Required, TakenBy::Listed, SetLayers},
       {"--kind", OptionValue::Required, TakenBy::Listed, SetKind},
       {"--gfxinfo", OptionValue::Required, TakenBy::Listed,
        [](const std::string& v, O& o) { return SetName(v, o.gfxinfo, "--gfxinfo needs a file"); }},
@@ -211,6 +220,7 @@ UsageError ParseCommandLine(int argc, char** argv, TCliOptions& options) {
   const TSubcommand* command = FindSubcommand(options.command);
   if (!command) return "unknown command " + options.command;
   if (command->needsOut && !options.outDir) return options.command + " needs --out DIR";
+  if (options.layers && !options.combined) return "--layers draws the combined picture: it needs --combined";
   return CheckArguments(*command, options, commandOptions);
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/level_drawing.hpp"
 #include "platform/dialogs.hpp"
 
 namespace zentrova::cli {
@@ -24,7 +25,8 @@ struct TCliOptions {
   bool combined = false;
   bool noBorders = false;
   std::optional<std::string> outDir;
-  std::optional<int32_t> scale;  // export-level: every pixel enlarged so many times
+  std::optional<int32_t> scale;        // export-level: every pixel enlarged so many times
+  std::optional<TLevelLayers> layers;  // export-level --combined: the layers drawn
   // export-archive
   std::optional<std::string> kind;  // ega, cga or vga
   std::optional<std::string> gfxinfo;

@@ -39,6 +39,7 @@ int RunExportLevel(const TCliOptions& options) {
   TLevelExport what;
   what.Pictures = {
       .Combined = options.combined, .RemoveBorders = options.noBorders, .Scale = options.scale.value_or(1)};
+  what.Layers = options.layers;
   TProgressLine progress;
   TExportResult result =
       ExportLevels(run.State(), what, options.all, *folder, [&](int32_t done, int32_t total) {

@@ -11,10 +11,13 @@ const std::vector<TSubcommand>& Subcommands() {
       {.name = "info", .forms = {{"LEVEL"}}, .usage = "  zentrova-cli info LEVEL\n", .run = RunInfo},
       {.name = "export-level",
        .forms = {{"LEVEL"}},
-       .options = {"--all", "--combined", "--no-borders", "--out", "--scale"},
+       .options = {"--all", "--combined", "--no-borders", "--out", "--scale", "--layers"},
        .usage =
            "  zentrova-cli export-level LEVEL [--all] [--combined] [--no-borders] [--out DIR] [--scale N]\n"
-           "      --scale: every pixel enlarged N x N (1 to 8)\n",
+           "                           [--layers LIST]\n"
+           "      --scale: every pixel enlarged N x N (1 to 8); --layers (with --combined): the\n"
+           "      picture as the view draws these layers, from tiles, sprites, numbers, edges,\n"
+           "      behaviours, links, grid, highlight=N (a tile)\n",
        .run = RunExportLevel},
       {.name = "export-graphics",
        .forms = {{"LEVEL"}},

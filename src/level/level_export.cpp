@@ -30,13 +30,29 @@ void DrawDigits(TBitmap& digits, const BitmapPtr& glyphs, uint16_t value, int32_
 
 }  // namespace
 
+std::string LevelPictureFile(const std::string& fileBase, LevelPicture picture) {
+  switch (picture) {
+    case LevelPicture::Tiles:
+      return fileBase + " Plane 0.png";
+    case LevelPicture::Digits:
+      return fileBase + " Plane 1.png";
+    case LevelPicture::Sprites:
+      return fileBase + " Plane 2.png";
+    case LevelPicture::Combined:
+      break;
+  }
+  return fileBase + ".png";
+}
+
 TExportResult ExportLevelPictures(const TLevelPictureSources& level, const TLevelPictureOptions& options,
                                   const std::string& folder) {
   TExportResult result;
   const bool combined = options.Combined;
   if (!level.Map) return result;
-  std::string base = JoinPath(folder, level.FileBase);
-  std::string tilesFile = base + (combined ? ".png" : " Plane 0.png");
+  auto file = [&](LevelPicture picture) {
+    return JoinPath(folder, LevelPictureFile(level.FileBase, picture));
+  };
+  const std::string tilesFile = file(combined ? LevelPicture::Combined : LevelPicture::Tiles);
   // Without tiles there is no level picture to make: say so instead of writing nothing silently.
   if (!level.TileBitmap) {
     result.failed.push_back(tilesFile);
@@ -93,8 +109,8 @@ TExportResult ExportLevelPictures(const TLevelPictureSources& level, const TLeve
       }
     }
     if (!combined) {
-      if (anyDigits) save(digits, base + " Plane 1.png");
-      if (anySprites) save(sprites, base + " Plane 2.png");
+      if (anyDigits) save(digits, file(LevelPicture::Digits));
+      if (anySprites) save(sprites, file(LevelPicture::Sprites));
     }
   }
   save(tiles, tilesFile);

@@ -35,6 +35,11 @@ struct TLevelPictureOptions {
   int32_t Scale = 1;           // every pixel becomes Scale x Scale pixels (1 to MAX_EXPORT_SCALE)
 };
 
+// The pictures of a level and their file names: FileBase followed by " Plane 0.png", " Plane 1.png",
+// " Plane 2.png" or, for the combined picture, ".png".
+enum class LevelPicture : uint8_t { Tiles, Digits, Sprites, Combined };
+std::string LevelPictureFile(const std::string& fileBase, LevelPicture picture);
+
 // Writes the pictures into folder ("" = the working directory). An enlarged picture is written row
 // by row from the level's own size, so it is never held whole.
 TExportResult ExportLevelPictures(const TLevelPictureSources& level, const TLevelPictureOptions& options,

@@ -28,5 +28,19 @@ TEST(FormatHex, FixedWidthUpperCase) {
   EXPECT_EQ(FormatHex(0xABCDEF0123456789ull, 16), "ABCDEF0123456789");
 }
 
+TEST(ParseWordValue, DecimalAndHexadecimalWords) {
+  struct Case {
+    const char* text;
+    std::optional<uint16_t> value;
+  };
+  const Case cases[] = {
+      {"0", 0},          {"143", 143}, {"65535", 65535}, {"$8F", 0x8F},  {"0x8f", 0x8F},
+      {"0XFFFF", 65535}, {"$0", 0},    {"65536", {}},    {"$10000", {}}, {"-1", {}},
+      {"+5", {}},        {"", {}},     {"$", {}},        {"0x", {}},     {"12a", {}},
+      {" 12", {}},       {"12 ", {}},  {"1e3", {}},      {"$G", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseWordValue(c.text), c.value) << c.text;
+}
+
 }  // namespace
 }  // namespace zentrova

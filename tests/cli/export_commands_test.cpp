@@ -192,6 +192,105 @@ TEST_F(ExportOnTheGame, AScaledExportIsTheSamePictureWithEveryPixelEnlarged) {
   }
 }
 
+TEST_F(ExportOnTheGame, TilesAndSpritesLayersOfEveryLevelAreItsCombinedPicture) {
+  const std::string pasted = work.File("pasted"), drawn = work.File("drawn");
+  ASSERT_EQ(Cli({"export-level", Level(1), "--all", "--combined", "--out", pasted}, work.Path()).status, 0);
+  testing::ProgramResult result =
+      Cli({"export-level", Level(1), "--all", "--combined", "--layers", "tiles,sprites", "--out", drawn},
+          work.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "19 files written to " + drawn + "\n");
+  ASSERT_EQ(Files(drawn), Files(pasted));
+  for (const std::string& name : Files(drawn)) {
+    testing::TColourPicture a, b;
+    ASSERT_EQ(testing::ReadPngColours(pasted + "/" + name, a), "") << name;
+    ASSERT_EQ(testing::ReadPngColours(drawn + "/" + name, b), "") << name;
+    EXPECT_EQ(b.width, a.width) << name;
+    EXPECT_EQ(b.height, a.height) << name;
+    EXPECT_TRUE(b.colours == a.colours) << name;
+  }
+}
+
+// More layers change the picture where the level has what they show, and keep its size; scaled, the
+// drawn picture is the same one enlarged.
+TEST_F(ExportOnTheGame, ChosenLayersAreDrawnAsTheViewDrawsThemAndScaleLikeThePictures) {
+  struct Case {
+    std::string layers;
+    std::string scale;
+    bool likeTilesAndSprites;
+  };
+  const Case cases[] = {
+      {"sprites,tiles", "1", true},
+      {"tiles,sprites,numbers,edges,behaviours,links", "1", false},
+      {"tiles,grid", "1", false},
+      {"tiles,sprites", "2", true},
+      {"tiles,sprites,grid,highlight=143", "3", false},
+  };
+  const std::string reference = work.File("reference");
+  ASSERT_EQ(Cli({"export-level", Level(2), "--combined", "--layers", "tiles,sprites", "--out", reference},
+                work.Path())
+                .status,
+            0);
+  testing::TColourPicture base;
+  ASSERT_EQ(testing::ReadPngColours(reference + "/LEVEL02.CK1.png", base), "");
+  for (const Case& c : cases) {
+    const std::string folder = work.File("layers " + std::to_string(&c - cases));
+    testing::ProgramResult result = Cli(
+        {"export-level", Level(2), "--combined", "--layers", c.layers, "--scale", c.scale, "--out", folder},
+        work.Path());
+    ASSERT_EQ(result.status, 0) << c.layers << ": " << result.err;
+    testing::TColourPicture picture;
+    ASSERT_EQ(testing::ReadPngColours(folder + "/LEVEL02.CK1.png", picture), "") << c.layers;
+    const uint32_t scale = static_cast<uint32_t>(std::stoi(c.scale));
+    ASSERT_EQ(picture.width, base.width * scale) << c.layers;
+    ASSERT_EQ(picture.height, base.height * scale) << c.layers;
+    size_t differing = 0;
+    for (uint32_t y = 0; y < picture.height; ++y) {
+      for (uint32_t x = 0; x < picture.width; ++x) {
+        differing += picture.colours[size_t{y} * picture.width + x] !=
+                     base.colours[size_t{y / scale} * base.width + x / scale];
+      }
+    }
+    EXPECT_EQ(differing == 0, c.likeTilesAndSprites) << c.layers << ": " << differing << " pixels differ";
+  }
+}
+
+// The largest level a file can describe (181 x 181 cells fill the 16-bit plane size) at eight times
+// its size is a picture of 537 million pixels. Written a row at a time it needs a few megabytes:
+// the export runs within an address space of 64 MB, an eighth of the picture. The drawn layers go
+// in bands of the same kind (the band does not grow with the scale).
+TEST_F(ExportOnTheGame, EightTimesTheLargestLevelIsWrittenWithinBoundedMemory) {
+  testing::TempDir copy;
+  for (const auto& entry : fs::directory_iterator(game))
+    fs::copy_file(entry.path(), copy.File(entry.path().filename()));
+  testing::TLevelFixture largest{.width = 181, .height = 181, .value = [](int plane, int index) {
+                                   if (plane == 1)
+                                     return static_cast<uint16_t>(index % 97 == 0 ? 1 + index % 4 : 0);
+                                   return static_cast<uint16_t>(index / 181 % 7 == 0 ? 143 : index % 3);
+                                 }};
+  fs::permissions(copy.File("LEVEL01.CK1"), fs::perms::owner_write, fs::perm_options::add);
+  copy.Write("LEVEL01.CK1", largest.PlainBytes());
+  constexpr const char* LIMITED = "ulimit -v 65536 && exec \"$0\" \"$@\"";
+  struct Case {
+    std::vector<std::string> options;
+    int64_t scale;
+  };
+  const Case cases[] = {{{"--combined", "--scale", "8"}, 8},
+                        {{"--combined", "--layers", "tiles,sprites,grid", "--scale", "2"}, 2}};
+  for (const Case& c : cases) {
+    const std::string out = work.File("largest");
+    std::vector<std::string> arguments{
+        "-c",    LIMITED, ZENTROVA_CLI_PATH, "export-level", copy.File("LEVEL01.CK1"),
+        "--out", out,     "--answer",        "yes"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    testing::ProgramResult result = testing::RunProgram("/bin/bash", arguments, work.Path());
+    ASSERT_EQ(result.status, 0) << c.scale << ": " << result.err;
+    EXPECT_EQ(PngSize(out + "/LEVEL01.CK1.png"), std::make_pair(181 * 16 * c.scale, 181 * 16 * c.scale))
+        << c.scale;
+    fs::remove_all(out);  // checked for its size only: reading it back whole would take the picture's memory
+  }
+}
+
 TEST_F(ExportOnTheGame, ExportGraphicsWritesFontTilesPicturesAndSprites) {
   std::string folder = work.File("graphics");
   testing::ProgramResult result = Cli({"export-graphics", "--out", folder, Level(1)}, work.Path());
@@ -286,6 +385,10 @@ TEST(ExportCommands, UsageErrorsEndWithStatusTwo) {
       {"export-level", level, "--scale", "9"},
       {"export-level", level, "--scale", "2x"},
       {"export-graphics", level, "--out", "x", "--scale", "2"},  // pictures of levels only
+      {"export-level", level, "--layers", "tiles,sprites"},      // the combined picture only
+      {"export-level", level, "--combined", "--layers", "tiles,sprite"},
+      {"export-level", level, "--combined", "--layers", ""},
+      {"export-level", level, "--combined", "--layers", "highlight=x"},
   };
   for (const std::vector<std::string>& arguments : wrong) {
     testing::ProgramResult result = Cli(arguments, work.Path());

@@ -56,9 +56,9 @@ int Paeth(int a, int b, int c) {
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// Undoes the filters row by row and checks the palette indices of an indexed picture; those of an
-// 8-bit one go to indices when it is given.
-std::string CheckRows(const Header& h, const Bytes& raw, size_t paletteEntries, Bytes* indices) {
+// Undoes the filters row by row and checks the palette indices of an indexed picture; the samples of
+// an 8-bit indexed or truecolour one go to samples when it is given.
+std::string CheckRows(const Header& h, const Bytes& raw, size_t paletteEntries, Bytes* samples) {
   const size_t bitsPerPixel = size_t(Channels(h.colorType)) * size_t(h.depth);
   const size_t stride = (h.width * bitsPerPixel + 7) / 8, step = std::max<size_t>(bitsPerPixel / 8, 1);
   if (raw.size() != h.height * (stride + 1)) {
@@ -89,14 +89,16 @@ std::string CheckRows(const Header& h, const Bytes& raw, size_t paletteEntries, 
                  " entries";
         }
       }
-      if (indices && h.depth == 8) indices->insert(indices->end(), row.begin(), row.end());
     }
+    if (samples && h.depth == 8 && (h.colorType == 3 || h.colorType == 2))
+      samples->insert(samples->end(), row.begin(), row.end());
     std::swap(previous, row);
   }
   return "";
 }
 
-// picture, when given, receives an 8-bit indexed picture's palette and pixels.
+// picture, when given, receives an 8-bit indexed picture's palette and pixels (a truecolour one's
+// samples, three a pixel).
 std::string CheckBytes(const Bytes& file, TCheckedPicture* picture = nullptr) {
   static const Bytes signature{137, 80, 78, 71, 13, 10, 26, 10};
   if (file.size() < 8 || !std::equal(signature.begin(), signature.end(), file.begin()))
@@ -174,6 +176,7 @@ std::string CheckBytes(const Bytes& file, TCheckedPicture* picture = nullptr) {
   if (picture) {
     picture->width = h.width;
     picture->height = h.height;
+    picture->truecolour = h.colorType == 2;
   }
   return CheckRows(h, raw, paletteEntries, picture ? &picture->pixels : nullptr);
 }
@@ -199,10 +202,33 @@ std::string ReadIndexedPng(const std::string& path, TCheckedPicture& picture) {
   if (!in) return "cannot be read";
   std::string problem =
       CheckBytes(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), &picture);
-  if (problem.empty() && picture.pixels.size() != size_t{picture.width} * picture.height) {
+  if (problem.empty() &&
+      (picture.truecolour || picture.pixels.size() != size_t{picture.width} * picture.height)) {
     problem = "not an 8-bit indexed picture";
   }
   return problem;
+}
+
+std::string ReadPngColours(const std::string& path, TColourPicture& picture) {
+  picture = TColourPicture();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "cannot be read";
+  TCheckedPicture checked;
+  std::string problem =
+      CheckBytes(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), &checked);
+  if (!problem.empty()) return problem;
+  const size_t count = size_t{checked.width} * checked.height;
+  if (checked.pixels.size() != count * (checked.truecolour ? 3 : 1))
+    return "not an 8-bit indexed or RGB picture";
+  picture.width = checked.width;
+  picture.height = checked.height;
+  for (size_t i = 0; i < count; ++i) {
+    picture.colours.push_back(checked.truecolour
+                                  ? uint32_t{checked.pixels[3 * i]} << 16 |
+                                        uint32_t{checked.pixels[3 * i + 1]} << 8 | checked.pixels[3 * i + 2]
+                                  : checked.palette[checked.pixels[i]] & 0xFFFFFFu);
+  }
+  return "";
 }
 
 std::vector<std::string> InvalidPngFiles(const std::string& folder, size_t* count) {

@@ -21,9 +21,19 @@ struct TCheckedPicture {
   uint32_t width = 0, height = 0;
   std::vector<uint32_t> palette;
   std::vector<uint8_t> pixels;
+  bool truecolour = false;  // pixels then holds three samples a pixel
 };
 // "" and the picture for a valid 8-bit indexed file, else the first problem found.
 std::string ReadIndexedPng(const std::string& path, TCheckedPicture& picture);
+
+// What an 8-bit indexed or RGB picture shows: the colour of every pixel as 0xRRGGBB, row by row
+// (alpha left out).
+struct TColourPicture {
+  uint32_t width = 0, height = 0;
+  std::vector<uint32_t> colours;
+};
+// "" and the colours for a valid file of either kind, else the first problem found.
+std::string ReadPngColours(const std::string& path, TColourPicture& picture);
 
 // "name: problem" for every file in the folder and below whose name ends in .png (any case) and is
 // not valid, named from the folder on; empty when all are. count, when given, receives the number of
