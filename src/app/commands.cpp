@@ -242,10 +242,9 @@ void ExportLevelCommand(TViewerState& state, bool combined, bool allLevels) {
     FlushAllKeys(state);
     return;
   }
-  TLevelExport what;
-  what.Pictures.Combined = combined;
-  what.Pictures.RemoveBorders =
+  bool removeBorders =
       state.Dialogs->AskYesNo("Do you wish to remove the borders in the exported images?", false);
+  const TLevelExport what = ConfiguredLevelExport(state, combined, removeBorders);
   FlushAllKeys(state);
   DiscardMouseClicks(state);
   const std::string notice = "Grabbing Level and saving to PNG. This may take a few seconds...";

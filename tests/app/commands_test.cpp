@@ -464,6 +464,53 @@ TEST_F(LevelExport, F2WritesOnePicturePerPlaneAndF3OneCombinedPictureIntoTheChos
             (std::vector<std::string>{"LEVEL01.CK1 Plane 0.png", "LEVEL01.CK1 Plane 1.png"}));
 }
 
+// The configuration enlarges the pictures of F2 and F3 and chooses what F3 draws; the keys still ask
+// only for the folder and the borders.
+TEST_F(LevelExport, TheConfigurationScalesThePicturesAndChoosesTheLayersOfF3) {
+  WriteLevel("LEVEL01.CK1", 6, 5);
+  ASSERT_EQ(LoadLevel(state, ""), 0);
+  state.Config.SetString("VIEWER", "export_scale", "2");
+  state.Config.SetString("VIEWER", "export_layers", "tiles,grid");
+  view.dialogs.QueuePath(out.Path());
+  view.dialogs.QueueAnswer(Answer::No);
+  Keys({vk::F3});
+  EXPECT_EQ(view.dialogs.Records().size(), 3u) << "folder, borders, the notice at the end";
+  testing::TColourPicture drawn;
+  ASSERT_EQ(testing::ReadPngColours(out.File("LEVEL01.CK1.png"), drawn), "");
+  EXPECT_EQ(drawn.width, 192u);
+  EXPECT_EQ(drawn.height, 160u);
+  // The view's solid tile 1, and the grid on the cells' edges, each two pixels wide.
+  EXPECT_EQ(drawn.colours[0], 0x808080u);
+  EXPECT_EQ(drawn.colours[size_t{1} * 192 + 1], 0x808080u);
+  EXPECT_EQ(drawn.colours[size_t{10} * 192 + 10], 0x00AA00u);
+  EXPECT_EQ(drawn.colours[size_t{10} * 192 + 32], 0x808080u);
+
+  view.dialogs.QueuePath(out.Path());
+  view.dialogs.QueueAnswer(Answer::No);
+  Keys({vk::F2});
+  testing::TCheckedPicture plane;
+  ASSERT_EQ(testing::ReadIndexedPng(out.File("LEVEL01.CK1 Plane 0.png"), plane), "") << "F2 draws no layers";
+  EXPECT_EQ(plane.width, 192u);
+
+  // Values that cannot be used are logged and the pictures made as without them.
+  for (const auto& [scale, layers, warning] :
+       {std::tuple{"9", "", "WARNING: export_scale = 9 is not a whole number from 1 to 8"},
+        std::tuple{"1", "tile,sprites", "WARNING: export_layers: no layer \"tile\""}}) {
+    state.Config.SetString("VIEWER", "export_scale", scale);
+    state.Config.SetString("VIEWER", "export_layers", layers);
+    fs::remove(out.File("LEVEL01.CK1.png"));
+    view.dialogs.QueuePath(out.Path());
+    view.dialogs.QueueAnswer(Answer::No);
+    Keys({vk::F3});
+    bool logged = false;
+    for (const std::string& line : log.Lines()) logged = logged || line.rfind(warning, 0) == 0;
+    EXPECT_TRUE(logged) << warning << "\n" << log.Text();
+    testing::TCheckedPicture combined;
+    EXPECT_EQ(testing::ReadIndexedPng(out.File("LEVEL01.CK1.png"), combined), "") << scale;
+    EXPECT_EQ(combined.width, 96u) << scale;
+  }
+}
+
 TEST_F(LevelExport, ControlF2AtAnUnnumberedLevelExportsEveryNumberedLevelThenShowsTheStartFileAgain) {
   WriteLevel("MYLEVEL.CK1", 6, 5);
   for (const char* name : {"LEVEL00.CK1", "LEVEL02.CK1", "LEVEL99.CK1"}) WriteLevel(name, 4, 3);
