@@ -100,8 +100,7 @@ void ShowNotice(TViewerState& state, const std::string& text, const std::string&
 std::string LevelInformationText(TViewerState& state) {
   const TVorticonMap& map = *state.CurrentMap;
   auto n = [](int64_t value) { return std::to_string(value); };
-  std::string name = state.LevelNumber == -1 ? FilePart(state.LevelFile)
-                                             : LevelFileName(state.Config, state.GameExt, state.LevelNumber);
+  const std::string name = CurrentLevelFileName(state);
   return "Level " + n(state.LevelNumber) + ":\t" + name + "\n\nMap Size:\t" + n(map.Width) + " x " +
          n(map.Height) + "\nPlane Size:\t" + n(map.PlaneSize) + " x " + n(map.PlaneCount) +
          "\n\n--- TED variables ---\nView Origin:\t" + n(map.PortX) + ", " + n(map.PortY) +

@@ -77,6 +77,11 @@ int BuildLevelList(TViewerState& state) {
   return 0;
 }
 
+std::string CurrentLevelFileName(TViewerState& state) {
+  return state.LevelNumber == -1 ? FilePart(state.LevelFile)
+                                 : LevelFileName(state.Config, state.GameExt, state.LevelNumber);
+}
+
 void ForEveryLevel(TViewerState& state, const std::function<void()>& onLevel, const TProgress& progress) {
   // The levels whose files are there give the total; one that then does not load is skipped.
   BuildLevelList(state);

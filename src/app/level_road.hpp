@@ -17,6 +17,10 @@ int LoadLevel(TViewerState& state, const std::string& path);
 // Entry n of LevelList = the file name of level n when that file can be opened, "" otherwise.
 int BuildLevelList(TViewerState& state);
 
+// The name of the level on display, as F1 shows it: the numbered level's file name (LEVEL01.CK1,
+// whatever case the folder gives it), else the file part of the level opened by name.
+std::string CurrentLevelFileName(TViewerState& state);
+
 // Called with the number of levels or files done so far and how many there are (0 = not known).
 using TProgress = std::function<void(int32_t done, int32_t total)>;
 

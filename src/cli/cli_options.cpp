@@ -115,6 +115,13 @@ UsageError SetLayers(const std::string& value, TCliOptions& options) {
   return std::nullopt;
 }
 
+UsageError SetRange(const std::string& value, std::optional<TValueRange>& field, const std::string& option) {
+  field = ParseValueRange(value);
+  if (!field)
+    return option + " needs a value or a range from 0 to 65535 (143, $8F, 0x20-0x2F), not \"" + value + "\"";
+  return std::nullopt;
+}
+
 UsageError SetKeys(const std::string& value, TCliOptions& options) {
   options.keys = SplitList(value);
   return std::nullopt;
@@ -167,6 +174,10 @@ const std::vector<TCliOption>& CliOptions() {
        [](const std::string& v, O& o) { return SetName(v, o.outDir, "--out needs a folder"); }},
       {"--scale", OptionValue::Required, TakenBy::Listed, SetScale},
       {"--layers", OptionValue::Required, TakenBy::Listed, SetLayers},
+      {"--tile", OptionValue::Required, TakenBy::Listed,
+       [](const std::string& v, O& o) { return SetRange(v, o.tile, "--tile"); }},
+      {"--value", OptionValue::Required, TakenBy::Listed,
+       [](const std::string& v, O& o) { return SetRange(v, o.value, "--value"); }},
       {"--kind", OptionValue::Required, TakenBy::Listed, SetKind},
       {"--gfxinfo", OptionValue::Required, TakenBy::Listed,
        [](const std::string& v, O& o) { return SetName(v, o.gfxinfo, "--gfxinfo needs a file"); }},
@@ -221,6 +232,8 @@ UsageError ParseCommandLine(int argc, char** argv, TCliOptions& options) {
   if (!command) return "unknown command " + options.command;
   if (command->needsOut && !options.outDir) return options.command + " needs --out DIR";
   if (options.layers && !options.combined) return "--layers draws the combined picture: it needs --combined";
+  if (command->name == "find" && options.tile.has_value() == options.value.has_value())
+    return "find needs either --tile N[-M] or --value V[-W]";
   return CheckArguments(*command, options, commandOptions);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/level_drawing.hpp"
+#include "level/cell_search.hpp"
 #include "platform/dialogs.hpp"
 
 namespace zentrova::cli {
@@ -27,6 +28,9 @@ struct TCliOptions {
   std::optional<std::string> outDir;
   std::optional<int32_t> scale;        // export-level: every pixel enlarged so many times
   std::optional<TLevelLayers> layers;  // export-level --combined: the layers drawn
+  // find
+  std::optional<TValueRange> tile;
+  std::optional<TValueRange> value;
   // export-archive
   std::optional<std::string> kind;  // ega, cga or vga
   std::optional<std::string> gfxinfo;

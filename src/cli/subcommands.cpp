@@ -49,6 +49,14 @@ const std::vector<TSubcommand>& Subcommands() {
            "      detected; --kind defaults from the head file's name (EGAHEAD...);\n"
            "      --save-gfxinfo writes the layout used, for the next run\n",
        .run = RunExportArchive},
+      {.name = "find",
+       .forms = {{"LEVEL"}},
+       .options = {"--tile", "--value", "--all"},
+       .usage = "  zentrova-cli find LEVEL (--tile N[-M] | --value V[-W]) [--all]\n"
+                "      a line per cell where the tile (plane 0) or info value (plane 1) is used: level\n"
+                "      file, x, y, plane, value in hex and decimal; --all: every level of the game;\n"
+                "      exit status 1 when there is none\n",
+       .run = RunFind},
   };
   return subcommands;
 }

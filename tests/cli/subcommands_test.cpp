@@ -61,8 +61,9 @@ std::string StripGrouping(std::string word, int& depth) {
   return word;
 }
 
+// A value may hold brackets of its own ("N[-M]"), which open and close within it.
 void CloseGrouping(const std::string& word, int& depth) {
-  for (char c : word) depth -= c == ']' || c == ')';
+  for (char c : word) depth += (c == '[' || c == '(') - (c == ']' || c == ')');
 }
 
 TSynopsis ParseSynopsis(const std::string& text) {

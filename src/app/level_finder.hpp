@@ -1,0 +1,30 @@
+// Where a tile or an info value is used in the level on display or in every level of the game, as
+// zentrova-cli find and the view's find key ask it: each level through the level road.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/level_road.hpp"
+#include "app/viewer_state.hpp"
+#include "level/cell_search.hpp"
+
+namespace zentrova {
+
+struct TFoundCell {
+  int32_t LevelNumber = -1;  // -1 for the level opened by a name that is no numbered level
+  std::string LevelFile;     // its name, as F1 shows it
+  int Plane = TILE_PLANE;
+  TCellMatch Cell;
+};
+
+// In level order, each level's cells row by row. With allLevels the levels are loaded in turn and
+// the one shown before is loaded again afterwards; progress hears of every level tried.
+std::vector<TFoundCell> FindInLevels(TViewerState& state, int plane, const TValueRange& range, bool allLevels,
+                                     const TProgress& progress = nullptr);
+
+// "LEVEL01.CK1 12 5 0 0x008F 143": the level file, x, y, plane, the value in hexadecimal and decimal.
+std::string FoundCellLine(const TFoundCell& found);
+
+}  // namespace zentrova
