@@ -174,6 +174,7 @@ const std::vector<TCliOption>& CliOptions() {
        [](const std::string& v, O& o) { return SetName(v, o.outDir, "--out needs a folder"); }},
       {"--scale", OptionValue::Required, TakenBy::Listed, SetScale},
       {"--layers", OptionValue::Required, TakenBy::Listed, SetLayers},
+      {"--csv", OptionValue::None, TakenBy::Listed, TurnOn<&O::csv>},
       {"--tile", OptionValue::Required, TakenBy::Listed,
        [](const std::string& v, O& o) { return SetRange(v, o.tile, "--tile"); }},
       {"--value", OptionValue::Required, TakenBy::Listed,

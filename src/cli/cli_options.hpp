@@ -31,6 +31,7 @@ struct TCliOptions {
   // find
   std::optional<TValueRange> tile;
   std::optional<TValueRange> value;
+  bool csv = false;  // stats
   // export-archive
   std::optional<std::string> kind;  // ega, cga or vga
   std::optional<std::string> gfxinfo;

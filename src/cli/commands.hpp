@@ -32,6 +32,7 @@ int RunExportGraphics(const TCliOptions& options);
 int RunSaveTileset(const TCliOptions& options);
 int RunExportArchive(const TCliOptions& options);
 int RunFind(const TCliOptions& options);
+int RunStats(const TCliOptions& options);
 // export-archive with one PICS file.
 int ExportPicsArchive(const TCliOptions& options);
 // The archive kind given with --kind, else the one the file's name starts with ("EGAHEAD.KDR",

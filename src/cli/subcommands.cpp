@@ -57,6 +57,13 @@ const std::vector<TSubcommand>& Subcommands() {
                 "      file, x, y, plane, value in hex and decimal; --all: every level of the game;\n"
                 "      exit status 1 when there is none\n",
        .run = RunFind},
+      {.name = "stats",
+       .forms = {{"LEVEL"}},
+       .options = {"--all", "--csv"},
+       .usage = "  zentrova-cli stats LEVEL [--all] [--csv]\n"
+                "      how many cells use each tile and info value and in which levels, and the tiles\n"
+                "      of the game used nowhere; --csv: one row per value, unused tiles with 0 cells\n",
+       .run = RunStats},
   };
   return subcommands;
 }

@@ -1,5 +1,7 @@
 #include "level/cell_search.hpp"
 
+#include <algorithm>
+
 #include "base/text_helpers.hpp"
 
 namespace zentrova {
@@ -18,9 +20,17 @@ std::string RangeText(const TValueRange& range, bool hex) {
   return range.Low == range.High ? text(range.Low) : text(range.Low) + "-" + text(range.High);
 }
 
+namespace {
+
+bool HasPlane(const TVorticonMap& map, int plane) {
+  return plane >= 0 && plane < map.PlaneCount && static_cast<size_t>(plane) < map.Planes.size();
+}
+
+}  // namespace
+
 std::vector<TCellMatch> FindCells(const TVorticonMap& map, int plane, const TValueRange& range) {
   std::vector<TCellMatch> found;
-  if (plane < 0 || plane >= map.PlaneCount || static_cast<size_t>(plane) >= map.Planes.size()) return found;
+  if (!HasPlane(map, plane)) return found;
   const std::vector<uint16_t>& words = map.Planes[static_cast<size_t>(plane)];
   const size_t width = map.Width;
   const size_t cells = std::min(words.size(), width * map.Height);
@@ -34,6 +44,18 @@ std::vector<TCellMatch> FindCells(const TVorticonMap& map, int plane, const TVal
       found.push_back({static_cast<int32_t>(i % width), static_cast<int32_t>(i / width), 0});
   }
   return found;
+}
+
+std::vector<uint32_t> CountValues(const TVorticonMap& map, int plane) {
+  std::vector<uint32_t> counts;
+  if (!HasPlane(map, plane)) return counts;
+  counts.assign(size_t{65536}, 0);
+  const std::vector<uint16_t>& words = map.Planes[static_cast<size_t>(plane)];
+  const size_t cells = size_t{map.Width} * map.Height;
+  const size_t stored = std::min(words.size(), cells);
+  for (size_t i = 0; i < stored; ++i) ++counts[words[i]];
+  counts[0] += static_cast<uint32_t>(cells - stored);  // missing cells read 0, as in FindCells
+  return counts;
 }
 
 }  // namespace zentrova

@@ -1,5 +1,6 @@
-// Where a tile or an info value is used in a level: the cells of plane 0 or plane 1 whose value lies
-// in a range, and the ranges as a person writes them ("143", "$20-$2F").
+// Where a tile or an info value is used in a level and how often: the cells of plane 0 or plane 1
+// whose value lies in a range, the count of cells per value, and the ranges as a person writes them
+// ("143", "$20-$2F").
 #pragma once
 
 #include <cstdint>
@@ -39,5 +40,9 @@ struct TCellMatch {
 // value on the plane is in range, row by row from the top. A plane the level does not have holds no
 // values: nothing is found there, not even 0.
 std::vector<TCellMatch> FindCells(const TVorticonMap& map, int plane, const TValueRange& range);
+
+// How many of those cells hold each value: 65536 counts, by value; empty for a plane the level does
+// not have.
+std::vector<uint32_t> CountValues(const TVorticonMap& map, int plane);
 
 }  // namespace zentrova

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "support/headless_view.hpp"
 
 namespace zentrova {
@@ -71,6 +73,24 @@ TEST(CellSearch, WordsBeyondTheCellsAreNoCellsAndMissingCellsReadZero) {
   EXPECT_EQ(FindCells(*map, INFO_PLANE, {0, 0}).size(), 4u + 6u);
   map->PlaneCount = 1;
   EXPECT_TRUE(FindCells(*map, INFO_PLANE, {0, 0}).empty()) << "a level of one plane has no info values";
+}
+
+TEST(CellSearch, CountsOfEveryValueOfAPlane) {
+  MapPtr map = Level();
+  map->Planes[0].push_back(9);  // no cell
+  std::vector<uint32_t> tiles = CountValues(*map, TILE_PLANE);
+  ASSERT_EQ(tiles.size(), 65536u);
+  const std::map<uint16_t, uint32_t> used{{0, 2}, {1, 4}, {2, 2}, {3, 1}, {4, 1}, {5, 1}, {9, 1}};
+  for (uint32_t v = 0; v < tiles.size(); ++v) {
+    auto it = used.find(static_cast<uint16_t>(v));
+    EXPECT_EQ(tiles[v], it == used.end() ? 0u : it->second) << v;
+  }
+  map->Planes[1].resize(3);  // cut short: the other nine cells read 0
+  std::vector<uint32_t> info = CountValues(*map, INFO_PLANE);
+  EXPECT_EQ(info[0], 2u + 9u);
+  EXPECT_EQ(info[7], 1u);
+  EXPECT_EQ(info[0x20], 0u);
+  EXPECT_TRUE(CountValues(*map, 2).empty());
 }
 
 }  // namespace
