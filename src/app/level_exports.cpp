@@ -1,6 +1,7 @@
 #include "app/level_exports.hpp"
 
 #include "app/layer_list.hpp"
+#include "app/level_data_export.hpp"
 #include "app/level_layers_export.hpp"
 #include "app/level_png_export.hpp"
 #include "base/log.hpp"
@@ -27,6 +28,7 @@ TLevelExport ConfiguredLevelExport(TViewerState& state, bool combined, bool remo
 }
 
 TExportResult ExportLevel(TViewerState& state, const TLevelExport& what, const std::string& folder) {
+  if (what.Data) return ExportLevelData(CurrentLevelData(state), *what.Data, folder);
   if (what.Layers && what.Pictures.Combined)
     return ExportLevelLayers(state, *what.Layers, what.Pictures, folder);
   return ExportLevelImages(state, what.Pictures, folder);

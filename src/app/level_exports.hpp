@@ -8,6 +8,7 @@
 #include "app/level_drawing.hpp"
 #include "app/viewer_state.hpp"
 #include "base/export_result.hpp"
+#include "level/level_data.hpp"
 #include "level/level_export.hpp"
 
 namespace zentrova {
@@ -17,6 +18,8 @@ struct TLevelExport {
   // With Pictures.Combined: the picture shows these layers as the view draws them at zoom 1, instead
   // of the tiles with the sprites pasted over them.
   std::optional<TLevelLayers> Layers = std::nullopt;
+  // The level's data in this form instead of pictures.
+  std::optional<LevelDataFormat> Data = std::nullopt;
 };
 
 // The export F2 (one picture per plane) or F3 (combined) makes: enlarged by the configuration's

@@ -122,6 +122,17 @@ UsageError SetRange(const std::string& value, std::optional<TValueRange>& field,
   return std::nullopt;
 }
 
+UsageError SetData(const std::string& value, TCliOptions& options) {
+  if (value == "json") {
+    options.data = LevelDataFormat::Json;
+  } else if (value == "csv") {
+    options.data = LevelDataFormat::Csv;
+  } else {
+    return "--data needs json or csv, not \"" + value + "\"";
+  }
+  return std::nullopt;
+}
+
 UsageError SetKeys(const std::string& value, TCliOptions& options) {
   options.keys = SplitList(value);
   return std::nullopt;
@@ -174,6 +185,8 @@ const std::vector<TCliOption>& CliOptions() {
        [](const std::string& v, O& o) { return SetName(v, o.outDir, "--out needs a folder"); }},
       {"--scale", OptionValue::Required, TakenBy::Listed, SetScale},
       {"--layers", OptionValue::Required, TakenBy::Listed, SetLayers},
+      {"--data", OptionValue::Required, TakenBy::Listed, SetData},
+      {"--json", OptionValue::None, TakenBy::Listed, TurnOn<&O::json>},
       {"--csv", OptionValue::None, TakenBy::Listed, TurnOn<&O::csv>},
       {"--tile", OptionValue::Required, TakenBy::Listed,
        [](const std::string& v, O& o) { return SetRange(v, o.tile, "--tile"); }},
@@ -233,6 +246,9 @@ UsageError ParseCommandLine(int argc, char** argv, TCliOptions& options) {
   if (!command) return "unknown command " + options.command;
   if (command->needsOut && !options.outDir) return options.command + " needs --out DIR";
   if (options.layers && !options.combined) return "--layers draws the combined picture: it needs --combined";
+  if (options.data && (options.combined || options.noBorders || options.scale || options.layers))
+    return "--data writes the level's data, no pictures: it takes no --combined, --no-borders, --scale or "
+           "--layers";
   if (command->name == "find" && options.tile.has_value() == options.value.has_value())
     return "find needs either --tile N[-M] or --value V[-W]";
   return CheckArguments(*command, options, commandOptions);

@@ -10,6 +10,7 @@
 
 #include "app/level_drawing.hpp"
 #include "level/cell_search.hpp"
+#include "level/level_data.hpp"
 #include "platform/dialogs.hpp"
 
 namespace zentrova::cli {
@@ -26,8 +27,10 @@ struct TCliOptions {
   bool combined = false;
   bool noBorders = false;
   std::optional<std::string> outDir;
-  std::optional<int32_t> scale;        // export-level: every pixel enlarged so many times
-  std::optional<TLevelLayers> layers;  // export-level --combined: the layers drawn
+  std::optional<int32_t> scale;         // export-level: every pixel enlarged so many times
+  std::optional<TLevelLayers> layers;   // export-level --combined: the layers drawn
+  std::optional<LevelDataFormat> data;  // export-level: the level's data instead of pictures
+  bool json = false;                    // info
   // find
   std::optional<TValueRange> tile;
   std::optional<TValueRange> value;

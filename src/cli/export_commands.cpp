@@ -40,6 +40,7 @@ int RunExportLevel(const TCliOptions& options) {
   what.Pictures = {
       .Combined = options.combined, .RemoveBorders = options.noBorders, .Scale = options.scale.value_or(1)};
   what.Layers = options.layers;
+  what.Data = options.data;
   TProgressLine progress;
   TExportResult result =
       ExportLevels(run.State(), what, options.all, *folder, [&](int32_t done, int32_t total) {

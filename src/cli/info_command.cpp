@@ -1,9 +1,11 @@
 #include <iostream>
 
 #include "app/commands.hpp"
+#include "app/level_data_export.hpp"
 #include "base/file_system.hpp"
 #include "cli/commands.hpp"
 #include "cli/headless_run.hpp"
+#include "level/level_json.hpp"
 
 namespace zentrova::cli {
 
@@ -23,7 +25,11 @@ std::optional<int> RefuseTooLarge(const std::string& given, const std::string& p
 int RunInfo(const TCliOptions& options) {
   THeadlessRun run(options);
   if (std::optional<int> status = run.StartWithoutView(options.positional[0])) return *status;
-  std::cout << LevelInformationText(run.State()) << "\n";
+  if (options.json) {
+    std::cout << LevelJson(CurrentLevelData(run.State()));
+  } else {
+    std::cout << LevelInformationText(run.State()) << "\n";
+  }
   return EXIT_DONE;
 }
 

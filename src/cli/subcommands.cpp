@@ -8,16 +8,23 @@ namespace zentrova::cli {
 
 const std::vector<TSubcommand>& Subcommands() {
   static const std::vector<TSubcommand> subcommands{
-      {.name = "info", .forms = {{"LEVEL"}}, .usage = "  zentrova-cli info LEVEL\n", .run = RunInfo},
+      {.name = "info",
+       .forms = {{"LEVEL"}},
+       .options = {"--json"},
+       .usage = "  zentrova-cli info LEVEL [--json]\n"
+                "      --json: the level's data as one JSON document (planes, header words, objects,\n"
+                "      links; the schema is in the README)\n",
+       .run = RunInfo},
       {.name = "export-level",
        .forms = {{"LEVEL"}},
-       .options = {"--all", "--combined", "--no-borders", "--out", "--scale", "--layers"},
+       .options = {"--all", "--combined", "--no-borders", "--out", "--scale", "--layers", "--data"},
        .usage =
            "  zentrova-cli export-level LEVEL [--all] [--combined] [--no-borders] [--out DIR] [--scale N]\n"
-           "                           [--layers LIST]\n"
+           "                           [--layers LIST] [--data json|csv]\n"
            "      --scale: every pixel enlarged N x N (1 to 8); --layers (with --combined): the\n"
            "      picture as the view draws these layers, from tiles, sprites, numbers, edges,\n"
-           "      behaviours, links, grid, highlight=N (a tile)\n",
+           "      behaviours, links, grid, highlight=N (a tile); --data: the level's data instead\n"
+           "      of pictures, LEVELnn.EXT.json or CSV tables of its header, planes, objects, links\n",
        .run = RunExportLevel},
       {.name = "export-graphics",
        .forms = {{"LEVEL"}},

@@ -243,6 +243,7 @@ MapPtr ReadVorticonMap(const TStreamSource& source, bool compressed) {
     return nullptr;
   }
   const bool planesWhole = ReadPlanes(*stream, *map);
+  map->Stored.PlanesWhole = planesWhole;
   if (compressed) {
     KeepRlewForm(*map, *stream, *file, start, planesWhole);
   } else {

@@ -55,12 +55,13 @@ struct TLevelStoredForm {
 
   LevelFileForm Form = LevelFileForm::Rlew;
   uint32_t RunThreshold = RLE_GAME_RUN_THRESHOLD;  // of the file's RLEW writer, as far as it can be told
-  // Only a map whose planes were read whole has these two. Trailing: the bytes after the last plane
-  // (plain: to the end of the file; RLEW: as far as the count reaches). AfterEncoded: the RLEW file's
+  // Only a map whose planes were read whole (PlanesWhole) has these two. Trailing: the bytes after the last
+  // plane (plain: to the end of the file; RLEW: as far as the count reaches). AfterEncoded: the RLEW file's
   // bytes after the unit with which the count was reached.
   std::vector<uint8_t> Trailing;
   std::vector<uint8_t> AfterEncoded;
   bool TrailingCut = false;  // more than MAX_TRAILING bytes followed: the map cannot be written back whole
+  bool PlanesWhole = true;   // false when the file ended or failed inside the planes
   // The RLEW count when it is not the length of header, planes and Trailing (the data promised more or
   // less than that).
   std::optional<int32_t> DecodedSize;

@@ -99,6 +99,7 @@ TEST(ReadVorticonMap, PlainAndCompressedGiveTheSamePlanes) {
     EXPECT_EQ(map->Cell(0, 3, 2), 11);
     EXPECT_EQ(map->Cell(1, 1, 1), 1005);
     EXPECT_EQ(map->Cell(1, 4, 0), 0) << "outside the map";
+    EXPECT_TRUE(map->Stored.PlanesWhole);
   }
   EXPECT_TRUE(log.Lines().empty());
 }
@@ -114,6 +115,7 @@ TEST(ReadVorticonMap, FileCutInsidePlaneOneKeepsWhatWasRead) {
   ASSERT_EQ(map->Planes[1].size(), 12u);
   EXPECT_EQ(map->Planes[1][4], 1004);
   EXPECT_EQ(map->Planes[1][5], 0);
+  EXPECT_FALSE(map->Stored.PlanesWhole) << "the plane has its length, but not all its words were read";
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Early END-OF-FILE (14 bytes missing)"}));
 }
 
@@ -124,6 +126,7 @@ TEST(ReadVorticonMap, FileCutInsidePlaneZeroLeavesLaterPlanesEmpty) {
   MapPtr map = ReadVorticonMap(Bytes(bytes), false);
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->Planes[1].size(), 0u);
+  EXPECT_FALSE(map->Stored.PlanesWhole);
   EXPECT_TRUE(log.Contains("Early END-OF-FILE (44 bytes missing)"));
 }
 
