@@ -139,7 +139,8 @@ TExportResult ExportLevels(TViewerState& state, const TLevelExport& what, bool a
   return result;
 }
 
-TExportResult ExportGameGraphics(TViewerState& state, const std::string& folder, const TProgress& progress) {
+TExportResult ExportGameGraphics(TViewerState& state, const std::string& folder, const TProgress& progress,
+                                 ExportNames names) {
   TExportResult result;
   if (!state.GameReader) return result;
   int32_t done = 0;
@@ -148,10 +149,12 @@ TExportResult ExportGameGraphics(TViewerState& state, const std::string& folder,
     if (progress) progress(++done, 0);
   };
   state.GameReader->OnFileExported = told;
+  state.GameReader->Names = names;
   state.GameReader->ExportAll(folder);
   state.GameReader->OnFileExported = nullptr;
   if (state.ExtendedTilesets) {
     state.ExtendedTilesets->OnFileExported = told;
+    state.ExtendedTilesets->Names = names;
     state.ExtendedTilesets->ExportAll(folder);
     state.ExtendedTilesets->OnFileExported = nullptr;
   }
@@ -262,7 +265,9 @@ void ExportGraphicsCommand(TViewerState& state) {
   if (!folder.empty()) {
     const std::string notice = "Exporting graphics. This may take a few seconds...";
     ShowNotice(state, notice, "");
-    ReportExport(state, ExportGameGraphics(state, folder, NoticeProgress(state, notice, "file", " written")),
+    ReportExport(state,
+                 ExportGameGraphics(state, folder, NoticeProgress(state, notice, "file", " written"),
+                                    ConfiguredExportNames(state)),
                  folder, NO_GRAPHICS);
   }
   FlushAllKeys(state);

@@ -41,7 +41,8 @@ TExportResult ExportLevels(TViewerState& state, const TLevelExport& what, bool a
                            const std::string& folder, const TProgress& progress);
 
 // Every graphic of the game into folder.
-TExportResult ExportGameGraphics(TViewerState& state, const std::string& folder, const TProgress& progress);
+TExportResult ExportGameGraphics(TViewerState& state, const std::string& folder, const TProgress& progress,
+                                 ExportNames names = ExportNames::Specified);
 
 // The commands as the keys start them.
 void SaveTilesetCommand(TViewerState& state);

@@ -8,6 +8,13 @@
 
 namespace zentrova {
 
+ExportNames ConfiguredExportNames(TViewerState& state) {
+  const std::string text = state.Config.GetString("VIEWER", "export_names", "specified");
+  if (std::optional<ExportNames> names = ParseExportNames(text)) return *names;
+  LogLine("WARNING: export_names = " + text + " is neither specified nor plain; the files keep their names");
+  return ExportNames::Specified;
+}
+
 TLevelExport ConfiguredLevelExport(TViewerState& state, bool combined, bool removeBorders) {
   TLevelExport what{.Pictures = {.Combined = combined, .RemoveBorders = removeBorders}};
   const int32_t scale = state.Config.GetInt("VIEWER", "export_scale", 1);
@@ -18,6 +25,7 @@ TLevelExport ConfiguredLevelExport(TViewerState& state, bool combined, bool remo
             " is not a whole number from 1 to " + std::to_string(MAX_EXPORT_SCALE) +
             "; the pictures keep their size");
   }
+  what.Names = ConfiguredExportNames(state);
   const std::string layers = state.Config.GetString("VIEWER", "export_layers", "");
   if (combined && !layers.empty()) {
     std::string problem;
@@ -28,10 +36,14 @@ TLevelExport ConfiguredLevelExport(TViewerState& state, bool combined, bool remo
 }
 
 TExportResult ExportLevel(TViewerState& state, const TLevelExport& what, const std::string& folder) {
-  if (what.Data) return ExportLevelData(CurrentLevelData(state), *what.Data, folder);
+  if (what.Data) {
+    TLevelData data = CurrentLevelData(state);
+    data.Names = what.Names;
+    return ExportLevelData(data, *what.Data, folder);
+  }
   if (what.Layers && what.Pictures.Combined)
-    return ExportLevelLayers(state, *what.Layers, what.Pictures, folder);
-  return ExportLevelImages(state, what.Pictures, folder);
+    return ExportLevelLayers(state, *what.Layers, what.Pictures, folder, what.Names);
+  return ExportLevelImages(state, what.Pictures, folder, what.Names);
 }
 
 }  // namespace zentrova

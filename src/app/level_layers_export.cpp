@@ -90,10 +90,12 @@ class TDrawnLevelRows : public TPictureRows {
 }  // namespace
 
 TExportResult ExportLevelLayers(TViewerState& state, const TLevelLayers& layers,
-                                const TLevelPictureOptions& options, const std::string& folder) {
+                                const TLevelPictureOptions& options, const std::string& folder,
+                                ExportNames names) {
   TExportResult result;
   if (!state.CurrentMap) return result;
-  const std::string path = JoinPath(folder, LevelPictureFile(LevelFileBase(state), LevelPicture::Combined));
+  const std::string path =
+      JoinPath(folder, LevelPictureFile(LevelFileBase(state), LevelPicture::Combined, names));
   if (!state.Graphics || !state.Screen) {
     result.failed.push_back(path);
     return result;

@@ -15,6 +15,7 @@ namespace zentrova {
 // without borders and enlarged as the options say. Needs the window services; the view's zoom and
 // drawing state are given back afterwards, the window's picture is not.
 TExportResult ExportLevelLayers(TViewerState& state, const TLevelLayers& layers,
-                                const TLevelPictureOptions& options, const std::string& folder);
+                                const TLevelPictureOptions& options, const std::string& folder,
+                                ExportNames names = ExportNames::Specified);
 
 }  // namespace zentrova

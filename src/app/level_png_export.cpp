@@ -11,7 +11,7 @@ std::string LevelFileBase(const TViewerState& state) {
 }
 
 TExportResult ExportLevelImages(const TViewerState& state, const TLevelPictureOptions& options,
-                                const std::string& folder) {
+                                const std::string& folder, ExportNames names) {
   // Values above MaxSpriteValue have no sprite, whatever else the tables hold.
   size_t slots = std::clamp<int64_t>(int64_t{state.MaxSpriteValue} + 1, 0, state.LevelSpriteBitmaps.size());
   TLevelPictureSources level{
@@ -23,6 +23,7 @@ TExportResult ExportLevelImages(const TViewerState& state, const TLevelPictureOp
       .SpriteBitmaps = std::span(state.LevelSpriteBitmaps).first(slots),
       .SpriteXOffs = state.ObjectSprites.SpriteXOffs,
       .SpriteYOffs = state.ObjectSprites.SpriteYOffs,
+      .Names = names,
   };
   return ExportLevelPictures(level, options, folder);
 }

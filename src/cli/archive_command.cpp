@@ -78,7 +78,8 @@ int ExportChunkedArchive(const TCliOptions& options) {
     if (!saved) return Fail("Couldn't write " + *options.saveGfxinfo);
   }
 
-  return Report(ExportEverything(*reader, folder), folder, "The archive holds nothing to export.");
+  return Report(ExportEverything(*reader, folder, options.names.value_or(ExportNames::Specified)), folder,
+                "The archive holds nothing to export.");
 }
 
 }  // namespace
@@ -89,9 +90,10 @@ std::string ArchiveKind(const TCliOptions& options, const std::string& file) {
   return prefix == "EGA" || prefix == "CGA" || prefix == "VGA" ? LowerCase(prefix) : "";
 }
 
-TExportResult ExportEverything(TGraphicsReader& reader, const std::string& folder) {
+TExportResult ExportEverything(TGraphicsReader& reader, const std::string& folder, ExportNames names) {
   TExportResult result;
   TProgressLine progress;
+  reader.Names = names;
   reader.OnFileExported = [&](const std::string& path, bool written) {
     (written ? result.written : result.failed).push_back(path);
     progress.Show(CountText(int32_t(result.written.size() + result.failed.size()), 0, "file") + " written");

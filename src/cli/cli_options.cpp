@@ -133,6 +133,12 @@ UsageError SetData(const std::string& value, TCliOptions& options) {
   return std::nullopt;
 }
 
+UsageError SetNames(const std::string& value, TCliOptions& options) {
+  options.names = ParseExportNames(value);
+  if (!options.names) return "--names needs plain or specified, not \"" + value + "\"";
+  return std::nullopt;
+}
+
 UsageError SetKeys(const std::string& value, TCliOptions& options) {
   options.keys = SplitList(value);
   return std::nullopt;
@@ -183,6 +189,7 @@ const std::vector<TCliOption>& CliOptions() {
       {"--no-borders", OptionValue::None, TakenBy::Listed, TurnOn<&O::noBorders>},
       {"--out", OptionValue::Required, TakenBy::Listed,
        [](const std::string& v, O& o) { return SetName(v, o.outDir, "--out needs a folder"); }},
+      {"--names", OptionValue::Required, TakenBy::Listed, SetNames},
       {"--scale", OptionValue::Required, TakenBy::Listed, SetScale},
       {"--layers", OptionValue::Required, TakenBy::Listed, SetLayers},
       {"--data", OptionValue::Required, TakenBy::Listed, SetData},

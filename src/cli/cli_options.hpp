@@ -27,6 +27,7 @@ struct TCliOptions {
   bool combined = false;
   bool noBorders = false;
   std::optional<std::string> outDir;
+  std::optional<ExportNames> names;     // the exports: how their files are named
   std::optional<int32_t> scale;         // export-level: every pixel enlarged so many times
   std::optional<TLevelLayers> layers;   // export-level --combined: the layers drawn
   std::optional<LevelDataFormat> data;  // export-level: the level's data instead of pictures

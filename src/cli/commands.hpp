@@ -38,7 +38,7 @@ int ExportPicsArchive(const TCliOptions& options);
 // The archive kind given with --kind, else the one the file's name starts with ("EGAHEAD.KDR",
 // "EGAPICS.DD2"); "" when neither tells.
 std::string ArchiveKind(const TCliOptions& options, const std::string& file);
-// Every export of the reader into folder, with a progress line on the terminal.
-TExportResult ExportEverything(TGraphicsReader& reader, const std::string& folder);
+// Every export of the reader into folder, named as names says, with a progress line on the terminal.
+TExportResult ExportEverything(TGraphicsReader& reader, const std::string& folder, ExportNames names);
 
 }  // namespace zentrova::cli

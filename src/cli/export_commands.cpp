@@ -41,6 +41,7 @@ int RunExportLevel(const TCliOptions& options) {
       .Combined = options.combined, .RemoveBorders = options.noBorders, .Scale = options.scale.value_or(1)};
   what.Layers = options.layers;
   what.Data = options.data;
+  what.Names = options.names.value_or(ExportNames::Specified);
   TProgressLine progress;
   TExportResult result =
       ExportLevels(run.State(), what, options.all, *folder, [&](int32_t done, int32_t total) {
@@ -57,9 +58,10 @@ int RunExportGraphics(const TCliOptions& options) {
   if (std::optional<int> status = run.StartWithoutView(options.positional[0])) return *status;
   if (!run.State().GameReader) return Fail(NO_GRAPHICS);
   TProgressLine progress;
-  TExportResult result = ExportGameGraphics(run.State(), *folder, [&](int32_t done, int32_t total) {
-    progress.Show(CountText(done, total, "file") + " written");
-  });
+  TExportResult result = ExportGameGraphics(
+      run.State(), *folder,
+      [&](int32_t done, int32_t total) { progress.Show(CountText(done, total, "file") + " written"); },
+      options.names.value_or(ExportNames::Specified));
   progress.End();
   return Report(result, *folder, NO_GRAPHICS);
 }

@@ -17,20 +17,23 @@ const std::vector<TSubcommand>& Subcommands() {
        .run = RunInfo},
       {.name = "export-level",
        .forms = {{"LEVEL"}},
-       .options = {"--all", "--combined", "--no-borders", "--out", "--scale", "--layers", "--data"},
+       .options = {"--all", "--combined", "--no-borders", "--out", "--scale", "--layers", "--data",
+                   "--names"},
        .usage =
            "  zentrova-cli export-level LEVEL [--all] [--combined] [--no-borders] [--out DIR] [--scale N]\n"
-           "                           [--layers LIST] [--data json|csv]\n"
+           "                           [--layers LIST] [--data json|csv] [--names plain|specified]\n"
            "      --scale: every pixel enlarged N x N (1 to 8); --layers (with --combined): the\n"
            "      picture as the view draws these layers, from tiles, sprites, numbers, edges,\n"
            "      behaviours, links, grid, highlight=N (a tile); --data: the level's data instead\n"
-           "      of pictures, LEVELnn.EXT.json or CSV tables of its header, planes, objects, links\n",
+           "      of pictures, LEVELnn.EXT.json or CSV tables of its header, planes, objects, links;\n"
+           "      --names plain (here and for the graphics exports): file names without blanks,\n"
+           "      numbers zero-padded to one width, lower-case extensions\n",
        .run = RunExportLevel},
       {.name = "export-graphics",
        .forms = {{"LEVEL"}},
-       .options = {"--out"},
+       .options = {"--out", "--names"},
        .needsOut = true,
-       .usage = "  zentrova-cli export-graphics LEVEL --out DIR\n",
+       .usage = "  zentrova-cli export-graphics LEVEL --out DIR [--names plain|specified]\n",
        .run = RunExportGraphics},
       {.name = "save-tileset",
        .forms = {{"LEVEL", "OUT.png"}},
@@ -46,11 +49,11 @@ const std::vector<TSubcommand>& Subcommands() {
       // A chunked archive's three files, or one PICS file.
       {.name = "export-archive",
        .forms = {{"HEAD", "DICT", "GRAPH"}, {"PICSFILE"}},
-       .options = {"--out", "--kind", "--gfxinfo", "--save-gfxinfo"},
+       .options = {"--out", "--kind", "--gfxinfo", "--save-gfxinfo", "--names"},
        .needsOut = true,
        .usage =
            "  zentrova-cli export-archive HEAD DICT GRAPH --out DIR [--kind ega|cga|vga] [--gfxinfo FILE]\n"
-           "                             [--save-gfxinfo FILE]\n"
+           "                             [--save-gfxinfo FILE] [--names plain|specified]\n"
            "      every graphic of a chunked archive (offset table, dictionary of 1020 or 1024\n"
            "      bytes, graphics file) and log.txt into DIR; the layout from --gfxinfo, else\n"
            "      detected; --kind defaults from the head file's name (EGAHEAD...);\n"

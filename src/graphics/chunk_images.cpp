@@ -273,36 +273,44 @@ int TEGAGraphReader::ExportAll(const std::string& dir) {
     if (!ok) LogLine("ERROR: Couldn't write " + path);
     if (OnFileExported) OnFileExported(path, ok);
   };
-  auto image = [&](const BitmapPtr& bitmap, const std::string& name, bool transparent) {
+  TExportNamer names(Names);
+  auto image = [&](const BitmapPtr& bitmap, const std::vector<TNamePart>& name, bool transparent) {
     if (!bitmap) return;
-    const std::string path = JoinPath(dir, name);
+    const std::string path = JoinPath(dir, names.Name(name));
     told(path, SavePNG(bitmap, path, transparent));
   };
-  auto raw = [&](const std::vector<uint8_t>& bytes, const std::string& name) {
-    const std::string path = JoinPath(dir, name);
+  auto raw = [&](const std::vector<uint8_t>& bytes, const std::vector<TNamePart>& name) {
+    const std::string path = JoinPath(dir, names.Name(name));
     told(path, WriteTarget(path, [&](TStream& out) {
            out.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
          }));
   };
-  auto n = [](int64_t value) { return std::to_string(value); };
+  // Chunk numbers reach the head's last entry; each kind counts its own from 0.
+  const int64_t lastChunk = head ? head->EntryCount - 1 : 0;
+  auto chunk = [lastChunk](int64_t value) { return TNameNumber{value, lastChunk}; };
+  auto index = [](int64_t value, int64_t count) { return TNameNumber{value, count - 1}; };
 
   for (int64_t i = 0; i < UnmaskCount; ++i) {
-    image(GetUnMaskedBitmap(i), "UNMASKED " + n(i) + " CHUNK " + n(UnmaskStart + i) + ".PNG", false);
+    image(GetUnMaskedBitmap(i),
+          {"UNMASKED ", index(i, UnmaskCount), " CHUNK ", chunk(UnmaskStart + i), ".PNG"}, false);
   }
   for (int64_t i = 0; i < MaskedCount; ++i) {
-    image(GetMaskedBitmap(i), "MASKED " + n(i) + " CHUNK " + n(MaskedStart + i) + ".PNG", true);
+    image(GetMaskedBitmap(i), {"MASKED ", index(i, MaskedCount), " CHUNK ", chunk(MaskedStart + i), ".PNG"},
+          true);
   }
   for (int64_t i = 0; i < SpriteCount; ++i) {
-    image(GetSpriteBitmap(i), "SPRITE " + n(i) + " CHUNK " + n(SpriteStart + i) + ".PNG", true);
+    image(GetSpriteBitmap(i), {"SPRITE ", index(i, SpriteCount), " CHUNK ", chunk(SpriteStart + i), ".PNG"},
+          true);
   }
   for (int64_t i = 0; i < FontCount; ++i) {
-    raw(ExpandNormalChunk(int64_t{FontStart} + i, INT64_MAX), "FONT " + n(i) + ".BIN");
+    raw(ExpandNormalChunk(int64_t{FontStart} + i, INT64_MAX), {"FONT ", index(i, FontCount), ".BIN"});
     PixmapPtr font = GetFont(i);
-    image(font ? PixmapToMaskedBitmap(font, *palette) : nullptr, "FONT " + n(i) + ".PNG", false);
+    image(font ? PixmapToMaskedBitmap(font, *palette) : nullptr, {"FONT ", index(i, FontCount), ".PNG"},
+          false);
   }
   if (info) {
-    if (info->Tile8Count != 0) image(GetTilesetBitmap(TILE8), "TILE8.PNG", false);
-    if (info->Tile8MCount != 0) image(GetTilesetBitmap(TILE8M), "TILE8M.PNG", true);
+    if (info->Tile8Count != 0) image(GetTilesetBitmap(TILE8), {"TILE8.PNG"}, false);
+    if (info->Tile8MCount != 0) image(GetTilesetBitmap(TILE8M), {"TILE8M.PNG"}, true);
     for (auto [kind, count, warning, name, transparent] :
          {std::tuple{TILE16, info->Tile16Count, "WARNING: Tile16 <> 0 (mod 18)", "TILE16.PNG", false},
           std::tuple{TILE16M, info->Tile16MCount, "WARNING: Tile16m <> 0 (mod 18)", "TILE16M.PNG", true}}) {
@@ -310,16 +318,16 @@ int TEGAGraphReader::ExportAll(const std::string& dir) {
       if (count % TILES_PER_ROW != 0) Channel().Message(warning, false);
       BitmapPtr tiles = GetTilesetBitmap(kind);
       if (tiles) tiles->RearrangeTiles(16, 16, TILES_PER_ROW);
-      image(tiles, name, transparent);
+      image(tiles, {name}, transparent);
     }
-    if (info->Tile32Count != 0) image(GetTilesetBitmap(TILE32), "TILE32.PNG", false);
-    if (info->Tile32MCount != 0) image(GetTilesetBitmap(TILE32M), "TILE32M.PNG", true);
+    if (info->Tile32Count != 0) image(GetTilesetBitmap(TILE32), {"TILE32.PNG"}, false);
+    if (info->Tile32MCount != 0) image(GetTilesetBitmap(TILE32M), {"TILE32M.PNG"}, true);
     for (int64_t x = info->ExternStart; head && x < head->EntryCount - 1; ++x) {
       // A chunk of no stored bytes (the head repeats an offset) is empty: there is nothing to write.
       if (head->Offset(x) == -1 || head->Size(x) <= 0) continue;
       std::vector<uint8_t> bytes = ExpandNormalChunk(x, INT64_MAX);
       if (bytes.empty()) continue;
-      raw(bytes, "CHUNK " + n(x) + (IsTextData(StreamOf(bytes)) ? ".TXT" : ".BIN"));
+      raw(bytes, {"CHUNK ", chunk(x), IsTextData(StreamOf(bytes)) ? ".TXT" : ".BIN"});
     }
   }
   return 0;

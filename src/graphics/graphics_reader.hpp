@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/export_names.hpp"
 #include "image/bitmap.hpp"
 #include "streams/stream.hpp"
 
@@ -35,6 +36,8 @@ class TGraphicsReader {
   virtual int ExportAll(const std::string& dir);
 
   ColorTable palette;
+  // How ExportAll names its files.
+  ExportNames Names = ExportNames::Specified;
   // Told about every file ExportAll writes, and whether it could be written.
   std::function<void(const std::string& path, bool written)> OnFileExported;
 

@@ -270,22 +270,24 @@ std::string TSlordaxGraphicsReader::StripInvalidCharacters(const std::string& te
 }
 
 void TSlordaxGraphicsReader::ForEachExport(const std::string& dir, const ExportSink& sink) {
+  TExportNamer names(Names);
   if (NumFont != 0 && LatchPlaneSize != 0) {
     BitmapPtr font = GetFontBM();
     font->RearrangeTiles(8, 8, 16);
-    sink(font, dir + "/FONT.PNG", false);
+    sink(font, dir + "/" + names.Name({"FONT.PNG"}), false);
   }
   if (NumTiles != 0) {
     BitmapPtr tiles = GetTileBM();
     tiles->RearrangeTiles(16, 16, 13);
-    sink(tiles, dir + "/TILES.PNG", false);
+    sink(tiles, dir + "/" + names.Name({"TILES.PNG"}), false);
   }
   if (LatchPlaneSize != 0) {
     for (uint16_t i = 0; i < NumPics; ++i) {
       if (BitmapPtr pic = GetPicBM(i)) {
         sink(pic,
-             dir + "/PIC" + FormatDecimal(i, 4, true) + "_" + StripInvalidCharacters(PicEntries[i].Name) +
-                 ".PNG",
+             dir + "/" +
+                 names.Name({"PIC", TNameNumber{i, NumPics - 1, 4},
+                             "_" + StripInvalidCharacters(PicEntries[i].Name), ".PNG"}),
              false);
       }
     }
@@ -293,8 +295,9 @@ void TSlordaxGraphicsReader::ForEachExport(const std::string& dir, const ExportS
   for (uint16_t i = 0; i < NumSprites; ++i) {
     if (BitmapPtr sprite = GetSpriteBM(i)) {
       sink(sprite,
-           dir + "/SPR" + FormatDecimal(i, 4, true) + "_" + StripInvalidCharacters(SpriteEntries[i].Name) +
-               ".PNG",
+           dir + "/" +
+               names.Name({"SPR", TNameNumber{i, NumSprites - 1, 4},
+                           "_" + StripInvalidCharacters(SpriteEntries[i].Name), ".PNG"}),
            true);
     }
   }

@@ -351,18 +351,20 @@ PixmapPtr TPics::GetTiles() {
 }
 
 int TPics::ExportAll(const std::string& dir) {
+  // The archive's own names made unique first; plain names may join two of them, and are unique again.
+  TExportNamer plain(Names);
   if (BitmapPtr font = GetFontBM()) {
     font->RearrangeTiles(GLYPH, GLYPH, CELLS_PER_ROW);
-    SaveExport(font, JoinPath(dir, "FONT.PNG"), false);
+    SaveExport(font, JoinPath(dir, plain.Name({"FONT.PNG"})), false);
   }
   if (BitmapPtr tiles = GetTileBM()) {
     tiles->RearrangeTiles(TILE, TILE, CELLS_PER_ROW);
-    SaveExport(tiles, JoinPath(dir, "TILES.PNG"), false);
+    SaveExport(tiles, JoinPath(dir, plain.Name({"TILES.PNG"})), false);
   }
   TExportNames names;
   for (const TImageEntry& image : Images) {
     if (BitmapPtr picture = PicToBitmap(image, ImageStart)) {
-      SaveExport(picture, JoinPath(dir, names.Take("PIC_", SafeNamePart(image.Name))), false);
+      SaveExport(picture, JoinPath(dir, plain.Name({names.Take("PIC_", SafeNamePart(image.Name))})), false);
     }
   }
   for (const TPicSpriteEntry& sprite : Sprites) {
@@ -375,7 +377,7 @@ int TPics::ExportAll(const std::string& dir) {
       both->fHeight *= 2;
       both->RearrangeTiles(mask->fWidth, mask->fHeight, 2);
     }
-    SaveExport(both, JoinPath(dir, names.Take("SPR_", SafeNamePart(sprite.Name))), false);
+    SaveExport(both, JoinPath(dir, plain.Name({names.Take("SPR_", SafeNamePart(sprite.Name))})), false);
   }
   return 0;
 }

@@ -196,7 +196,7 @@ int TRoverGraphicsReader::ReadSpriteData(const std::vector<StreamPtr>& streams,
 }
 
 void TRoverGraphicsReader::ForEachExport(const std::string& dir, const ExportSink& sink) {
-  if (NumTile32s != 0) sink(GetTile32BM(), dir + "/BIGTILES.PNG", false);
+  if (NumTile32s != 0) sink(GetTile32BM(), dir + "/" + TExportNamer(Names).Name({"BIGTILES.PNG"}), false);
   TVorticonGraphicsReader::ForEachExport(dir, sink);
 }
 
@@ -230,7 +230,7 @@ void TDave2GraphicsReader::ForEachExport(const std::string& dir, const ExportSin
   // an indexed PNG may use no index beyond its palette.
   BitmapPtr planes = CreateBitmap(8, SpritePlaneSize, GetMaskedPalette(*palette), 0);
   DecodePlanar(SpriteData, 0, SequentialPlanes(SpritePlaneSize, true), *planes);
-  sink(planes, dir + "/SPRITEDATA.PNG", true);
+  sink(planes, dir + "/" + TExportNamer(Names).Name({"SPRITEDATA.PNG"}), true);
 }
 
 }  // namespace zentrova

@@ -35,16 +35,16 @@ std::string PlaneTable(const TVorticonMap& map, int plane) {
 
 std::vector<TCsvTable> LevelCsvTables(const TLevelData& data) {
   const TVorticonMap& map = *data.Map;
-  std::vector<TCsvTable> tables{{" Header", HeaderTable(map)}};
+  std::vector<TCsvTable> tables{{" Header", std::nullopt, HeaderTable(map)}};
   for (size_t p = 0; p < map.Planes.size(); ++p)
-    tables.push_back({" Plane " + std::to_string(p), PlaneTable(map, static_cast<int>(p))});
+    tables.push_back({" Plane ", static_cast<int64_t>(p), PlaneTable(map, static_cast<int>(p))});
   std::string objects = "x,y,value,sprite,pixel_x,pixel_y,width,height\n";
   for (const TLevelObject& o : data.Objects)
     objects += Row({o.X, o.Y, o.Value, o.Sprite, o.PixelX, o.PixelY, o.Width, o.Height});
-  tables.push_back({" Objects", objects});
+  tables.push_back({" Objects", std::nullopt, objects});
   std::string links = "from_x,from_y,to_x,to_y\n";
   for (const TLinkEntry& link : data.Links) links += Row({link.x1, link.y1, link.x2, link.y2});
-  tables.push_back({" Links", links});
+  tables.push_back({" Links", std::nullopt, links});
   return tables;
 }
 

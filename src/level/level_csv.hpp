@@ -2,6 +2,7 @@
 // The words a plane holds beyond its cells and the stored form are only in the JSON document.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@
 namespace zentrova {
 
 struct TCsvTable {
-  std::string Name;  // what follows the file base: " Header", " Plane 0", " Objects", " Links"
+  std::string Name;              // what follows the file base: " Header", " Plane ", " Objects", " Links"
+  std::optional<int64_t> Plane;  // the number after " Plane "
   std::string Text;  // rows ending in line breaks, the first one naming the columns (not in planes)
 };
 

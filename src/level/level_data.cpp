@@ -26,12 +26,18 @@ void WriteText(TExportResult& result, const std::string& path, const std::string
 TExportResult ExportLevelData(const TLevelData& data, LevelDataFormat format, const std::string& folder) {
   TExportResult result;
   if (!data.Map) return result;
-  const std::string base = JoinPath(folder, data.FileBase);
+  TExportNamer names(data.Names);
+  auto path = [&](const std::vector<TNamePart>& name) { return JoinPath(folder, names.Name(name)); };
   if (format == LevelDataFormat::Json) {
-    WriteText(result, base + ".json", LevelJson(data));
+    WriteText(result, path({data.FileBase, ".json"}), LevelJson(data));
   } else {
-    for (const TCsvTable& table : LevelCsvTables(data))
-      WriteText(result, base + table.Name + ".csv", table.Text);
+    for (const TCsvTable& table : LevelCsvTables(data)) {
+      std::vector<TNamePart> name{data.FileBase, table.Name};
+      if (table.Plane)
+        name.push_back(TNameNumber{*table.Plane, static_cast<int64_t>(data.Map->Planes.size()) - 1});
+      name.push_back(".csv");
+      WriteText(result, path(name), table.Text);
+    }
   }
   return result;
 }

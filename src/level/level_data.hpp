@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/export_names.hpp"
 #include "base/export_result.hpp"
 #include "level/links.hpp"
 #include "level/vorticon_map.hpp"
@@ -30,8 +31,9 @@ struct TLevelData {
   int32_t TileSize = 16;
   std::string SpriteSection = {};
   int32_t LinkType = 0;
-  std::vector<TLevelObject> Objects = {};  // in row order
-  TLinkList Links = {};                    // in row order of their sources
+  std::vector<TLevelObject> Objects = {};      // in row order
+  TLinkList Links = {};                        // in row order of their sources
+  ExportNames Names = ExportNames::Specified;  // how the written files are named
 };
 
 enum class LevelDataFormat : uint8_t { Json, Csv };

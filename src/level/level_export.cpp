@@ -30,18 +30,22 @@ void DrawDigits(TBitmap& digits, const BitmapPtr& glyphs, uint16_t value, int32_
 
 }  // namespace
 
-std::string LevelPictureFile(const std::string& fileBase, LevelPicture picture) {
+std::string LevelPictureFile(const std::string& fileBase, LevelPicture picture, ExportNames names) {
+  constexpr int64_t LAST_PLANE = 2;
+  auto plane = [&](int64_t p) {
+    return TExportNamer(names).Name({fileBase, " Plane ", TNameNumber{p, LAST_PLANE}, ".png"});
+  };
   switch (picture) {
     case LevelPicture::Tiles:
-      return fileBase + " Plane 0.png";
+      return plane(0);
     case LevelPicture::Digits:
-      return fileBase + " Plane 1.png";
+      return plane(1);
     case LevelPicture::Sprites:
-      return fileBase + " Plane 2.png";
+      return plane(2);
     case LevelPicture::Combined:
       break;
   }
-  return fileBase + ".png";
+  return TExportNamer(names).Name({fileBase, ".png"});
 }
 
 TExportResult ExportLevelPictures(const TLevelPictureSources& level, const TLevelPictureOptions& options,
@@ -50,7 +54,7 @@ TExportResult ExportLevelPictures(const TLevelPictureSources& level, const TLeve
   const bool combined = options.Combined;
   if (!level.Map) return result;
   auto file = [&](LevelPicture picture) {
-    return JoinPath(folder, LevelPictureFile(level.FileBase, picture));
+    return JoinPath(folder, LevelPictureFile(level.FileBase, picture, level.Names));
   };
   const std::string tilesFile = file(combined ? LevelPicture::Combined : LevelPicture::Tiles);
   // Without tiles there is no level picture to make: say so instead of writing nothing silently.

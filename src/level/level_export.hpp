@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "base/export_names.hpp"
 #include "base/export_result.hpp"
 #include "image/bitmap.hpp"
 #include "level/vorticon_map.hpp"
@@ -22,6 +23,7 @@ struct TLevelPictureSources {
   std::span<const BitmapPtr> SpriteBitmaps;  // by info value; empty entries have no sprite
   std::span<const int32_t> SpriteXOffs;      // as long as SpriteBitmaps at least
   std::span<const int32_t> SpriteYOffs;
+  ExportNames Names = ExportNames::Specified;  // how the pictures' files are named
 };
 
 // Pictures are enlarged at most this many times: beyond it a level's picture grows past what a
@@ -38,7 +40,8 @@ struct TLevelPictureOptions {
 // The pictures of a level and their file names: FileBase followed by " Plane 0.png", " Plane 1.png",
 // " Plane 2.png" or, for the combined picture, ".png".
 enum class LevelPicture : uint8_t { Tiles, Digits, Sprites, Combined };
-std::string LevelPictureFile(const std::string& fileBase, LevelPicture picture);
+std::string LevelPictureFile(const std::string& fileBase, LevelPicture picture,
+                             ExportNames names = ExportNames::Specified);
 
 // Writes the pictures into folder ("" = the working directory). An enlarged picture is written row
 // by row from the level's own size, so it is never held whole.

@@ -342,6 +342,7 @@ TilesetPtr TEnhancedVorticonTilesetManager::GetTileSet(int32_t n) {
 
 int TEnhancedVorticonTilesetManager::ExportAll(const std::string& directory) {
   std::set<std::string> exported;  // exact names: entries differing in case are written separately
+  TExportNamer names(Names);
   for (size_t i = 0; i < TilesetFiles.size(); ++i) {
     const std::string& name = TilesetFiles[i];
     if (name.empty() || exported.count(name) != 0) continue;
@@ -350,8 +351,8 @@ int TEnhancedVorticonTilesetManager::ExportAll(const std::string& directory) {
     BitmapPtr picture = tileset->TileBitmap->Clone();
     picture->RearrangeTiles(TILE_EDGE, TILE_EDGE, 13);
     // The name comes from the list file: it must not choose a folder.
-    const std::string path =
-        JoinPath(directory, "TILES_" + TSlordaxGraphicsReader::StripInvalidCharacters(name) + ".PNG");
+    const std::string path = JoinPath(
+        directory, names.Name({"TILES_" + TSlordaxGraphicsReader::StripInvalidCharacters(name) + ".PNG"}));
     const bool written = SavePNG(picture, path, false);
     if (!written) LogLine("ERROR: Couldn't write " + path);
     if (OnFileExported) OnFileExported(path, written);

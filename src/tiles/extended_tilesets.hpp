@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/export_names.hpp"
 #include "image/bitmap.hpp"
 #include "streams/stream_open.hpp"
 #include "tiles/tile_attributes.hpp"
@@ -54,6 +55,8 @@ class TEnhancedVorticonTilesetManager {
   std::string GameDir;
   ColorTable Palette;  // 16 entries
 
+  // How ExportAll names its files.
+  ExportNames Names = ExportNames::Specified;
   // Told about every file ExportAll writes, and whether it could be written.
   std::function<void(const std::string& path, bool written)> OnFileExported;
 };

@@ -492,6 +492,24 @@ TEST_F(LevelExport, TheConfigurationScalesThePicturesAndChoosesTheLayersOfF3) {
   ASSERT_EQ(testing::ReadIndexedPng(out.File("LEVEL01.CK1 Plane 0.png"), plane), "") << "F2 draws no layers";
   EXPECT_EQ(plane.width, 192u);
 
+  // Plain names, and a value that names no style.
+  state.Config.SetString("VIEWER", "export_names", "plain");
+  view.dialogs.QueuePath(out.Path());
+  view.dialogs.QueueAnswer(Answer::No);
+  Keys({vk::F2});
+  EXPECT_TRUE(fs::exists(out.File("LEVEL01.CK1_Plane_0.png")));
+  EXPECT_TRUE(fs::exists(out.File("LEVEL01.CK1_Plane_1.png")));
+  state.Config.SetString("VIEWER", "export_names", "tidy");
+  fs::remove(out.File("LEVEL01.CK1 Plane 0.png"));
+  view.dialogs.QueuePath(out.Path());
+  view.dialogs.QueueAnswer(Answer::No);
+  Keys({vk::F2});
+  EXPECT_TRUE(fs::exists(out.File("LEVEL01.CK1 Plane 0.png")));
+  EXPECT_TRUE(
+      log.Contains("WARNING: export_names = tidy is neither specified nor plain; the files keep their names"))
+      << log.Text();
+  state.Config.SetString("VIEWER", "export_names", "specified");
+
   // Values that cannot be used are logged and the pictures made as without them.
   for (const auto& [scale, layers, warning] :
        {std::tuple{"9", "", "WARNING: export_scale = 9 is not a whole number from 1 to 8"},

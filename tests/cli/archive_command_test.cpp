@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
 
 #include "base/file_system.hpp"
 #include "support/image_fixtures.hpp"
@@ -70,6 +73,54 @@ TEST(ExportArchive, TheSharedArchiveIsDetectedAndTheSavedLayoutGivesTheSameFiles
        {"TILE16.PNG", "TILE16M.PNG", "FONT 0.PNG", "UNMASKED 0 CHUNK 4.PNG", "SPRITE 0 CHUNK 71.PNG"}) {
     EXPECT_EQ(testing::DecodePng(work.File(std::string("first/") + name)).size(), 3u) << name;
   }
+}
+
+// Plain names of the chunked archive: no blanks, lower-case extensions, and each kind's index and the
+// chunk number at one width all through the export (3016 chunks: four digits).
+TEST(ExportArchive, PlainNamesPadEveryNumberOfAKindToOneWidth) {
+  const std::string data = testing::ChunkedArchiveDir();
+  if (data.empty()) GTEST_SKIP() << "the shared chunked archive (kdreams) is not present";
+  testing::TempDir work;
+  std::vector<std::string> arguments{
+      "export-archive", data + "/EGAHEAD.KDR", data + "/EGADICT.KDR", data + "/KDREAMS.EGA", "--out",
+      "specified"};
+  ASSERT_EQ(Cli(arguments, work.Path()).status, 0);
+  arguments.back() = "plain";
+  arguments.insert(arguments.end(), {"--names", "plain"});
+  testing::ProgramResult result = Cli(arguments, work.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> specified = ListDirectory(work.File("specified")),
+                                 plain = ListDirectory(work.File("plain"));
+  ASSERT_EQ(plain.size(), specified.size());
+  // Each specified name's plain one: the same words and numbers, padded.
+  std::set<std::string> expected;
+  std::map<std::string, size_t> widths{{"UNMASKED", 1}, {"MASKED", 1}, {"SPRITE", 1}, {"FONT", 1}};
+  for (const std::string& name : specified) {
+    std::smatch match;
+    if (std::regex_match(name, match, std::regex("(UNMASKED|MASKED|SPRITE|FONT) (\\d+).*")))
+      widths[match[1]] = std::max(widths[match[1]], static_cast<size_t>(match[2].length()));
+  }
+  for (const std::string& name : specified) {
+    std::smatch match;
+    auto pad = [](const std::string& digits, size_t width) {
+      return std::string(width - digits.size(), '0') + digits;
+    };
+    if (std::regex_match(name, match, std::regex("(UNMASKED|MASKED|SPRITE) (\\d+) CHUNK (\\d+)\\.PNG"))) {
+      expected.insert(match[1].str() + "_" + pad(match[2], widths[match[1]]) + "_CHUNK_" + pad(match[3], 4) +
+                      ".png");
+    } else if (std::regex_match(name, match, std::regex("FONT (\\d+)\\.(PNG|BIN)"))) {
+      expected.insert("FONT_" + pad(match[1], widths["FONT"]) + "." + (match[2] == "PNG" ? "png" : "bin"));
+    } else if (std::regex_match(name, match, std::regex("CHUNK (\\d+)\\.(TXT|BIN)"))) {
+      expected.insert("CHUNK_" + pad(match[1], 4) + "." + (match[2] == "TXT" ? "txt" : "bin"));
+    } else if (std::regex_match(name, match, std::regex("(TILE\\w+)\\.PNG"))) {
+      expected.insert(match[1].str() + ".png");
+    } else {
+      EXPECT_EQ(name, "log.txt");
+      expected.insert(name);
+    }
+  }
+  EXPECT_EQ(std::set<std::string>(plain.begin(), plain.end()), expected);
+  EXPECT_GT(widths["SPRITE"], 1u);
 }
 
 TEST(ExportArchive, LinksPlantedUnderRawChunkAndLayoutNamesAreReplacedNotWrittenThrough) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "base/file_system.hpp"
@@ -291,6 +292,55 @@ TEST_F(ExportOnTheGame, EightTimesTheLargestLevelIsWrittenWithinBoundedMemory) {
   }
 }
 
+// The plain name of a specified one, as a script expects it: a blank is "_", the extension lower case.
+std::string Plain(std::string name) {
+  std::replace(name.begin(), name.end(), ' ', '_');
+  const size_t dot = name.rfind('.');
+  for (size_t i = dot; i < name.size(); ++i)
+    name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+  return name;
+}
+
+// Plain names are the specified ones with the blanks, numbers and extensions made regular; the
+// pictures are the same.
+TEST_F(ExportOnTheGame, PlainNamesForEveryExportOfTheGame) {
+  struct Case {
+    std::vector<std::string> arguments;
+    size_t files;
+  };
+  const Case cases[] = {
+      // 19 tiles pictures, 5 of values without sprites, 18 of sprites (level 81 has none).
+      {{"export-level", Level(1), "--all"}, 19 + 5 + 18},
+      {{"export-level", Level(1), "--all", "--combined"}, 19},
+      {{"export-level", Level(2), "--combined", "--layers", "tiles,grid"}, 1},
+      {{"export-level", Level(2), "--data", "csv"}, 5},
+      {{"export-graphics", Level(1)}, 139},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.arguments[0] + " " + c.arguments.back();
+    const std::string specified = work.File("specified " + std::to_string(&c - cases)),
+                      plain = work.File("plain " + std::to_string(&c - cases));
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--out", specified});
+    ASSERT_EQ(Cli(arguments, work.Path()).status, 0) << name;
+    arguments.back() = plain;
+    arguments.insert(arguments.end(), {"--names", "plain"});
+    testing::ProgramResult result = Cli(arguments, work.Path());
+    ASSERT_EQ(result.status, 0) << name << ": " << result.err;
+    std::vector<std::string> expected;
+    for (const std::string& file : Files(specified)) expected.push_back(Plain(file));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Files(plain), expected) << name;
+    EXPECT_EQ(Files(plain).size(), c.files) << name;
+    for (const std::string& file : Files(specified)) {
+      std::ifstream a(specified + "/" + file, std::ios::binary),
+          b(plain + "/" + Plain(file), std::ios::binary);
+      EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {}))
+          << file;
+    }
+  }
+}
+
 TEST_F(ExportOnTheGame, ExportGraphicsWritesFontTilesPicturesAndSprites) {
   std::string folder = work.File("graphics");
   testing::ProgramResult result = Cli({"export-graphics", "--out", folder, Level(1)}, work.Path());
@@ -389,6 +439,10 @@ TEST(ExportCommands, UsageErrorsEndWithStatusTwo) {
       {"export-level", level, "--combined", "--layers", "tiles,sprite"},
       {"export-level", level, "--combined", "--layers", ""},
       {"export-level", level, "--combined", "--layers", "highlight=x"},
+      {"export-level", level, "--names", "Plain"},
+      {"export-graphics", level, "--out", "x", "--names"},
+      {"save-tileset", level, "a.png", "--names", "plain"},  // a name of its own
+      {"info", level, "--names", "plain"},
   };
   for (const std::vector<std::string>& arguments : wrong) {
     testing::ProgramResult result = Cli(arguments, work.Path());
