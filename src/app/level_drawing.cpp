@@ -11,7 +11,7 @@ namespace zentrova {
 namespace {
 
 // Lines closer than this many window pixels would fill the cells instead of dividing them.
-constexpr double SMALLEST_GRID_CELL = 4;
+constexpr double SMALLEST_GRID_CELL = 8;
 constexpr int32_t GRID_COLOUR = 0x808080;
 
 int32_t Rgb(int32_t red, int32_t green, int32_t blue) {

@@ -28,4 +28,23 @@ std::string FoundCellLine(const TFoundCell& found) {
          std::to_string(found.Cell.Value);
 }
 
+std::optional<TFindQuery> ParseFindQuery(std::string_view text) {
+  auto trim = [](std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return t;
+  };
+  text = trim(text);
+  TFindQuery query;
+  if (!text.empty() &&
+      (text.front() == 't' || text.front() == 'T' || text.front() == 'v' || text.front() == 'V')) {
+    query.Plane = text.front() == 'v' || text.front() == 'V' ? INFO_PLANE : TILE_PLANE;
+    text = trim(text.substr(1));
+  }
+  std::optional<TValueRange> range = ParseValueRange(text);
+  if (!range) return std::nullopt;
+  query.Range = *range;
+  return query;
+}
+
 }  // namespace zentrova

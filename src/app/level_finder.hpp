@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/level_road.hpp"
@@ -26,5 +28,14 @@ std::vector<TFoundCell> FindInLevels(TViewerState& state, int plane, const TValu
 
 // "LEVEL01.CK1 12 5 0 0x008F 143": the level file, x, y, plane, the value in hexadecimal and decimal.
 std::string FoundCellLine(const TFoundCell& found);
+
+// What the view's find key asks for: "143" or "t 143" a tile, "v $2B" an info value, either with a
+// range ("t 600-610", "v 0x20-0x2F").
+struct TFindQuery {
+  int Plane = TILE_PLANE;
+  TValueRange Range;
+};
+// None for a text that is no such query.
+std::optional<TFindQuery> ParseFindQuery(std::string_view text);
 
 }  // namespace zentrova

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/commands.hpp"
+#include "app/find_screen.hpp"
 #include "app/key_list.hpp"
 #include "app/level_frame_cache.hpp"
 #include "app/level_links.hpp"
@@ -22,8 +23,10 @@ namespace zentrova {
 namespace {
 
 constexpr uint32_t IDLE_SLEEP = 16;
-constexpr double SMALLEST_ZOOM = 0.0625;
 constexpr int32_t WHEEL_ROWS = 3;
+// The frame around the cell the find key went to, in window pixels: at least so wide and so thick
+// whatever the zoom, so that the cell stands out when it is only a pixel or two.
+constexpr double FOUND_FRAME_SIDE = 12, FOUND_FRAME_THICKNESS = 2;
 
 }  // namespace
 
@@ -92,6 +95,7 @@ void TViewLoop::DrawFrame() {
   TLevelDrawing drawing(s, layers, ShownCells());
   auto drawLevel = [&drawing] { drawing.DrawLevel(); };
   if (!fLevelPicture.Draw(*s.Graphics, LevelPictureKey(layers), drawLevel)) drawLevel();
+  if (fFoundCell && fFoundCell->map == s.CurrentMap) DrawFoundCell();
   if (fOverlay && InsideMap(fMouseX, fMouseY)) DrawInformationLine();
   if (fLinkMode != 0 && map.PlaneCount > 1 && map.Planes.size() > 1 && !map.Planes[1].empty())
     drawing.DrawLinks(fMouseX, fMouseY, fPulseA, fPulseB);
@@ -205,6 +209,9 @@ void TViewLoop::HandleKeys() {
   }
   if (act(input.KeyHit(vk::F9))) fOverlay = !fOverlay;
   if (act(input.KeyHit(vk::F10))) ShowKeyList(s);
+  if (act(input.KeyHit('G'))) fLayers ^= layer::GRID;
+  if (act(input.KeyHit('Z'))) ZoomToFit();
+  if (act(input.KeyHit('F'))) FindCell();
   bool plus = keys.KeyHitRepeat(vk::ADD, KEY_REPEAT_DELAY);
   plus = keys.KeyHitRepeat(vk::OEM_PLUS, KEY_REPEAT_DELAY) || plus;
   if (act(plus)) ZoomIn();
@@ -268,6 +275,37 @@ void TViewLoop::SelectLevel() {
     SetZoom(s, s.ZoomFactor);
   }
   s.Keyboard->FlushAllKeys();
+}
+
+void TViewLoop::ZoomToFit() {
+  SetZoom(s, FittingZoom(s));
+  s.ScrollX = s.ScrollY = 0;
+}
+
+void TViewLoop::FindCell() {
+  std::optional<TFoundCell> found = RunFindScreen(s);
+  SetZoom(s, s.ZoomFactor);  // the screen drew at its own scale
+  if (!found) return;
+  if (found->LevelNumber != s.LevelNumber) {
+    s.LevelNumber = found->LevelNumber;
+    if (LoadLevel(s, "") != 0) return;
+  }
+  // The cell in the middle of the window, as far as the level reaches.
+  s.ScrollX = std::clamp(found->Cell.X - s.VisibleTilesX / 2, 0, s.MaxScrollX);
+  s.ScrollY = std::clamp(found->Cell.Y - s.VisibleTilesY / 2, 0, s.MaxScrollY);
+  fFoundCell = TFoundMark{s.CurrentMap, found->Cell.X, found->Cell.Y};
+}
+
+void TViewLoop::DrawFoundCell() {
+  const double scale = std::min(s.Screen->ScaleX(), s.Screen->ScaleY());
+  const double side = std::max<double>(s.TileSize, FOUND_FRAME_SIDE / scale);
+  const double margin = (side - s.TileSize) / 2;
+  s.Screen->SetColorRGB(colour::YELLOW);
+  s.Screen->VirtualDrawFrame(static_cast<float>((fFoundCell->x - s.ScrollX) * s.TileSize - margin),
+                             static_cast<float>((fFoundCell->y - s.ScrollY) * s.TileSize - margin),
+                             static_cast<float>(side), static_cast<float>(side),
+                             static_cast<float>(FOUND_FRAME_THICKNESS / scale));
+  s.Screen->SetColorRGB(colour::WHITE);
 }
 
 void TViewLoop::ZoomIn() {

@@ -44,6 +44,11 @@ class TViewLoop {
   void SelectLevel();
   void ZoomIn();
   void ZoomOut();
+  // The whole level in the window, at the largest zoom step that holds it.
+  void ZoomToFit();
+  // The find screen, then the level and the cell chosen there, framed until another level is shown.
+  void FindCell();
+  void DrawFoundCell();
   void ClampScroll();
   bool InsideMap(int32_t x, int32_t y) const;
   bool ControlHeld() const;
@@ -65,5 +70,10 @@ class TViewLoop {
     int32_t mouseX, mouseY, scrollX, scrollY;  // where the drag began
   };
   std::optional<TDrag> fDrag;
+  struct TFoundMark {
+    MapPtr map;  // the level it was found in: another level shows no frame
+    int32_t x, y;
+  };
+  std::optional<TFoundMark> fFoundCell;
 };
 }  // namespace zentrova

@@ -4,6 +4,23 @@
 
 namespace zentrova {
 
+double FittingZoom(const TViewerState& state) {
+  if (!state.CurrentMap || state.TileSize <= 0) return 1.0;
+  const double width = static_cast<double>(state.CurrentMap->Width) * state.TileSize;
+  const double height = static_cast<double>(state.CurrentMap->Height) * state.TileSize;
+  auto fits = [&](double zoom) {
+    return width * zoom <= state.ScreenWidth && height * zoom <= state.ScreenHeight;
+  };
+  if (fits(1.0)) {
+    double zoom = 1.0;
+    while (fits(zoom + 1)) ++zoom;
+    return zoom;
+  }
+  double zoom = 0.5;
+  while (zoom > SMALLEST_ZOOM && !fits(zoom)) zoom /= 2;
+  return zoom;
+}
+
 void SetZoom(TViewerState& state, double zoom) {
   state.ZoomFactor = zoom;
   if (state.Screen) {

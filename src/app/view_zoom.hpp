@@ -9,4 +9,10 @@ namespace zentrova {
 // itself is clamped by the view loop, not here.
 void SetZoom(TViewerState& state, double zoom);
 
+// The view's zoom steps run from 1/16 through the halvings up to 1, then 2, 3, 4, ... (the keys + and
+// - walk them).
+inline constexpr double SMALLEST_ZOOM = 0.0625;
+// The largest step at which all of CurrentMap fits the window, or SMALLEST_ZOOM when none does.
+double FittingZoom(const TViewerState& state);
+
 }  // namespace zentrova
