@@ -40,20 +40,32 @@ const uint8_t* TBitmapRows::SourceRow(int32_t partRow) const {
 }
 
 bool TBitmapRows::FillRow(int64_t y, std::span<uint8_t> row) {
-  std::fill(row.begin(), row.end(), 0);
-  const uint8_t* source = SourceRow(static_cast<int32_t>(y / fScale));
-  if (!source) return true;
+  // The rows of one source row are alike: it is enlarged once and then copied.
+  const int32_t partRow = static_cast<int32_t>(y / fScale);
+  if (partRow != fExpandedRow) {
+    Expand(partRow);
+    fExpandedRow = partRow;
+  }
+  std::copy(fExpanded.begin(), fExpanded.begin() + static_cast<std::ptrdiff_t>(row.size()), row.begin());
+  return true;
+}
+
+void TBitmapRows::Expand(int32_t partRow) {
+  fExpanded.assign(static_cast<size_t>(Width()), 0);
+  const uint8_t* source = SourceRow(partRow);
+  if (!source) return;
   // Only the columns inside the bitmap have pixels; the rest stays 0.
   const int64_t first = std::clamp<int64_t>(-int64_t{fX}, 0, fWidth);
   const int64_t last = std::clamp<int64_t>(int64_t{fBitmap.fWidth} - fX, first, fWidth);
+  uint8_t* out = fExpanded.data() + first * fScale;
   if (fScale == 1) {
-    std::copy(source + fX + first, source + fX + last, row.begin() + first);
-    return true;
+    std::copy(source + fX + first, source + fX + last, out);
+    return;
   }
   for (int64_t x = first; x < last; ++x) {
-    std::fill_n(row.begin() + x * fScale, fScale, source[fX + x]);
+    const uint8_t pixel = source[fX + x];
+    for (int32_t i = 0; i < fScale; ++i) *out++ = pixel;
   }
-  return true;
 }
 
 uint8_t TBitmapRows::HighestIndex() const {

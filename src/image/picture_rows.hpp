@@ -43,9 +43,13 @@ class TBitmapRows : public TPictureRows {
  private:
   // The part's source row, or null outside the bitmap.
   const uint8_t* SourceRow(int32_t partRow) const;
+  // Row partRow of the part, enlarged into fExpanded.
+  void Expand(int32_t partRow);
 
   const TBitmap& fBitmap;
   int32_t fX, fY, fWidth, fHeight, fScale;
+  std::vector<uint8_t> fExpanded;
+  int32_t fExpandedRow = -1;
 };
 
 // Rows of RGB triples made from ARGB words (alpha dropped), width words a row.
