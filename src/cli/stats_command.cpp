@@ -76,11 +76,20 @@ std::string StatsText(const TLevelStats& stats) {
   return text;
 }
 
+// A field as CSV readers take it: quoted, its quotes doubled, when it holds a comma, quote or line
+// break (a level opened by a name of the user's choosing may).
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
 std::string CsvRow(const char* kind, uint16_t value, const TValueUse& use) {
   std::string files;
   for (const TLevelName& level : use.Levels) files += (files.empty() ? "" : " ") + level.File;
   return std::string(kind) + "," + std::to_string(value) + ",0x" + FormatHex(value, 4) + "," +
-         std::to_string(use.Cells) + "," + std::to_string(use.Levels.size()) + "," + files + "\n";
+         std::to_string(use.Cells) + "," + std::to_string(use.Levels.size()) + "," + CsvField(files) + "\n";
 }
 
 // One row per value used and per tile of the game used nowhere (0 cells), tiles first.

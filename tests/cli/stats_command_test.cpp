@@ -142,6 +142,30 @@ TEST_F(StatsOnTheGame, TheTextNamesTheLevelsTheCountsAndTheTilesUsedNowhere) {
   EXPECT_NE(nowhere, lines.end()) << result.out.substr(result.out.size() - 300);
 }
 
+// A level opened by a name of its own is named by it, and a comma or quote in it stays one field.
+TEST_F(StatsOnTheGame, ANameWithACommaOrQuoteIsOneCsvField) {
+  testing::TempDir copy;
+  for (const auto& entry : fs::directory_iterator(game))
+    fs::copy_file(entry.path(), copy.File(entry.path().filename()));
+  fs::copy_file(game + "/LEVEL05.CK1", copy.File("my \"odd\", level.CK1"));
+  testing::ProgramResult result = Cli({"stats", copy.File("my \"odd\", level.CK1"), "--csv"}, work.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  const Rows expected = Expected({"LEVEL05.CK1"});
+  std::istringstream in(result.out);
+  std::string line;
+  std::getline(in, line);
+  size_t used = 0;
+  while (std::getline(in, line)) {
+    if (line.find(",0,0,") != std::string::npos) continue;  // used nowhere
+    const std::string field = ",1,\"my \"\"odd\"\", level.CK1\"";
+    EXPECT_EQ(line.substr(line.size() - std::min(line.size(), field.size())), field) << line;
+    ++used;
+  }
+  size_t counted = 0;
+  for (const auto& [key, row] : expected) counted += row.rfind("0,", 0) != 0;
+  EXPECT_EQ(used, counted);
+}
+
 TEST(StatsCommand, UsageErrorsEndWithStatusTwo) {
   testing::TempDir work;
   work.Write("LEVEL01.CK1", std::string("never read"));
