@@ -38,8 +38,10 @@ BENCHMARK(BM_LoadEveryLevel)->Unit(benchmark::kMillisecond);
 void BM_FindInEveryLevel(benchmark::State& state) {
   if (!HaveGame(state)) return;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(zentrova::FindInLevels(TheGame().State(), zentrova::TILE_PLANE,
-                                                    zentrova::TValueRange{143, 143}, true));
+    std::vector<zentrova::TFoundCell> found;
+    zentrova::FindInLevels(TheGame().State(), zentrova::TILE_PLANE, zentrova::TValueRange{143, 143}, true,
+                           [&](const zentrova::TFoundCell& cell) { found.push_back(cell); });
+    benchmark::DoNotOptimize(found);
   }
 }
 BENCHMARK(BM_FindInEveryLevel)->Unit(benchmark::kMillisecond);

@@ -14,6 +14,8 @@ namespace {
 constexpr uint32_t IDLE_SLEEP = 16;
 constexpr int32_t MARGIN = 8;
 constexpr int32_t SELECTED_COLOUR = 0xAAAAFF, HINT_COLOUR = 0xAAAAAA;
+// No one reads further down a list; every cell is still counted.
+constexpr size_t MAX_LISTED = 100000;
 constexpr const char* HINT =
     "A tile: 143 or t 600-610.  An info value: v 255 or v 0x20-0x2F.  Enter: search, then go to the cell.";
 
@@ -69,13 +71,18 @@ class TFindScreen {
       fSummary = "That is no tile or info value: " + std::string(HINT);
     } else {
       ShowNotice(s, "Searching the levels...", "");
-      fFound = FindInLevels(s, query->Plane, query->Range, s.LevelNumber != -1);
+      int64_t count = 0;
+      FindInLevels(s, query->Plane, query->Range, s.LevelNumber != -1, [&](const TFoundCell& cell) {
+        if (count++ < static_cast<int64_t>(MAX_LISTED)) fFound.push_back(cell);
+      });
       s.Graphics->SetState(fPlain);  // loading the levels set the view's zoom
       const std::string what = (query->Plane == TILE_PLANE ? "tile " : "info value ") +
                                RangeText(query->Range) + " (" + RangeText(query->Range, true) + ")";
-      fSummary = fFound.empty()
-                     ? "No cell uses " + what + "."
-                     : CountText(static_cast<int32_t>(fFound.size()), 0, "cell") + " use " + what + ":";
+      fSummary = count == 0 ? "No cell uses " + what + "."
+                            : std::to_string(count) + (count == 1 ? " cell uses " : " cells use ") + what +
+                                  (count > static_cast<int64_t>(MAX_LISTED)
+                                       ? "; the first " + std::to_string(MAX_LISTED) + " are listed:"
+                                       : ":");
     }
     fDirty = true;
   }

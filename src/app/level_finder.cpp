@@ -4,14 +4,18 @@
 
 namespace zentrova {
 
-std::vector<TFoundCell> FindInLevels(TViewerState& state, int plane, const TValueRange& range, bool allLevels,
-                                     const TProgress& progress) {
-  std::vector<TFoundCell> found;
+void FindInLevels(TViewerState& state, int plane, const TValueRange& range, bool allLevels,
+                  const std::function<void(const TFoundCell&)>& found, const TProgress& progress) {
   auto search = [&] {
     if (!state.CurrentMap) return;
-    const std::string name = CurrentLevelFileName(state);
-    for (const TCellMatch& cell : FindCells(*state.CurrentMap, plane, range))
-      found.push_back({state.LevelNumber, name, plane, cell});
+    TFoundCell cell{.LevelNumber = state.LevelNumber,
+                    .LevelFile = CurrentLevelFileName(state),
+                    .Plane = plane,
+                    .Cell = {}};
+    for (const TCellMatch& match : FindCells(*state.CurrentMap, plane, range)) {
+      cell.Cell = match;
+      found(cell);
+    }
   };
   if (allLevels) {
     ForEveryLevel(state, search, progress);
@@ -19,7 +23,6 @@ std::vector<TFoundCell> FindInLevels(TViewerState& state, int plane, const TValu
     search();
     if (progress) progress(1, 1);
   }
-  return found;
 }
 
 std::string FoundCellLine(const TFoundCell& found) {

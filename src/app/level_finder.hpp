@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,10 +22,11 @@ struct TFoundCell {
   TCellMatch Cell;
 };
 
-// In level order, each level's cells row by row. With allLevels the levels are loaded in turn and
-// the one shown before is loaded again afterwards; progress hears of every level tried.
-std::vector<TFoundCell> FindInLevels(TViewerState& state, int plane, const TValueRange& range, bool allLevels,
-                                     const TProgress& progress = nullptr);
+// Tells found of every cell, in level order and each level's row by row, as it is found: a search
+// of a hundred levels of every value holds none of them. With allLevels the levels are loaded in turn
+// and the one shown before is loaded again afterwards; progress hears of every level tried.
+void FindInLevels(TViewerState& state, int plane, const TValueRange& range, bool allLevels,
+                  const std::function<void(const TFoundCell&)>& found, const TProgress& progress = nullptr);
 
 // "LEVEL01.CK1 12 5 0 0x008F 143": the level file, x, y, plane, the value in hexadecimal and decimal.
 std::string FoundCellLine(const TFoundCell& found);

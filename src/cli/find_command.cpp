@@ -15,13 +15,18 @@ int RunFind(const TCliOptions& options) {
   const int plane = options.tile ? TILE_PLANE : INFO_PLANE;
   const TValueRange range = options.tile ? *options.tile : *options.value;
   TProgressLine progress;
-  std::vector<TFoundCell> found =
-      FindInLevels(run.State(), plane, range, options.all, [&](int32_t done, int32_t total) {
-        if (options.all) progress.Show(CountText(done, total, "level") + " searched");
+  int64_t found = 0;
+  FindInLevels(
+      run.State(), plane, range, options.all,
+      [&](const TFoundCell& cell) {
+        if (found++ == 0) progress.End();  // the lines start where the progress line was
+        std::cout << FoundCellLine(cell) << "\n";
+      },
+      [&](int32_t done, int32_t total) {
+        if (options.all && found == 0) progress.Show(CountText(done, total, "level") + " searched");
       });
   progress.End();
-  for (const TFoundCell& cell : found) std::cout << FoundCellLine(cell) << "\n";
-  if (!found.empty()) return EXIT_DONE;
+  if (found > 0) return EXIT_DONE;
   const std::string what = (plane == TILE_PLANE ? "Tile " : "Info value ") + RangeText(range, true) + " (" +
                            RangeText(range) + ")";
   return Fail(what + " is used nowhere in " +
