@@ -42,7 +42,7 @@ TExportResult ExportLevels(TViewerState& state, const TLevelExport& what, bool a
 
 // Every graphic of the game into folder.
 TExportResult ExportGameGraphics(TViewerState& state, const std::string& folder, const TProgress& progress,
-                                 ExportNames names = ExportNames::Specified);
+                                 ExportNames names = ExportNames::Classic);
 
 // The commands as the keys start them.
 void SaveTilesetCommand(TViewerState& state);

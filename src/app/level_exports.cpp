@@ -9,10 +9,10 @@
 namespace zentrova {
 
 ExportNames ConfiguredExportNames(TViewerState& state) {
-  const std::string text = state.Config.GetString("VIEWER", "export_names", "specified");
+  const std::string text = state.Config.GetString("VIEWER", "export_names", "classic");
   if (std::optional<ExportNames> names = ParseExportNames(text)) return *names;
-  LogLine("WARNING: export_names = " + text + " is neither specified nor plain; the files keep their names");
-  return ExportNames::Specified;
+  LogLine("WARNING: export_names = " + text + " is neither classic nor plain; the files keep their names");
+  return ExportNames::Classic;
 }
 
 TLevelExport ConfiguredLevelExport(TViewerState& state, bool combined, bool removeBorders) {

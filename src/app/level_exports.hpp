@@ -20,12 +20,12 @@ struct TLevelExport {
   std::optional<TLevelLayers> Layers = std::nullopt;
   // The level's data in this form instead of pictures.
   std::optional<LevelDataFormat> Data = std::nullopt;
-  ExportNames Names = ExportNames::Specified;  // how the files are named
+  ExportNames Names = ExportNames::Classic;  // how the files are named
 };
 
 // The export F2 (one picture per plane) or F3 (combined) makes: enlarged by the configuration's
 // [VIEWER] export_scale (1 to 8, default 1), combined with its export_layers (a layer list, default
-// none: the tiles with the sprites pasted over them), named as its export_names says (specified or
+// none: the tiles with the sprites pasted over them), named as its export_names says (classic or
 // plain). A value that cannot be used is logged as a warning and the default taken, so the keys ask
 // nothing more than the border question.
 TLevelExport ConfiguredLevelExport(TViewerState& state, bool combined, bool removeBorders);

@@ -16,6 +16,6 @@ namespace zentrova {
 // drawing state are given back afterwards, the window's picture is not.
 TExportResult ExportLevelLayers(TViewerState& state, const TLevelLayers& layers,
                                 const TLevelPictureOptions& options, const std::string& folder,
-                                ExportNames names = ExportNames::Specified);
+                                ExportNames names = ExportNames::Classic);
 
 }  // namespace zentrova

@@ -15,6 +15,6 @@ std::string LevelFileBase(const TViewerState& state);
 
 // Writes the pictures into folder ("" = the working directory).
 TExportResult ExportLevelImages(const TViewerState& state, const TLevelPictureOptions& options,
-                                const std::string& folder = "", ExportNames names = ExportNames::Specified);
+                                const std::string& folder = "", ExportNames names = ExportNames::Classic);
 
 }  // namespace zentrova

@@ -29,7 +29,7 @@ size_t ExtensionStart(const std::string& name) {
 }  // namespace
 
 std::optional<ExportNames> ParseExportNames(std::string_view text) {
-  if (text == "specified") return ExportNames::Specified;
+  if (text == "classic") return ExportNames::Classic;
   if (text == "plain") return ExportNames::Plain;
   return std::nullopt;
 }
@@ -43,7 +43,7 @@ std::string TNamePart::Text(ExportNames style) const {
 std::string TExportNamer::Name(const std::vector<TNamePart>& parts) {
   std::string name;
   for (const TNamePart& part : parts) name += part.Text(fStyle);
-  if (fStyle == ExportNames::Specified) return name;
+  if (fStyle == ExportNames::Classic) return name;
   std::replace_if(
       name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; }, '_');
   const size_t dot = ExtensionStart(name);

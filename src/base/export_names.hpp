@@ -15,12 +15,12 @@
 
 namespace zentrova {
 
-enum class ExportNames : uint8_t { Specified, Plain };
+enum class ExportNames : uint8_t { Classic, Plain };
 
-// "specified" or "plain"; none for anything else.
+// "classic" or "plain"; none for anything else.
 std::optional<ExportNames> ParseExportNames(std::string_view text);
 
-// A number in a name with the largest it takes in the export; Digits is the width the specified
+// A number in a name with the largest it takes in the export; Digits is the width the classic
 // names give it (PIC0007: 4).
 struct TNameNumber {
   int64_t Value = 0;
@@ -45,7 +45,7 @@ class TNamePart {
 // The names of one export, made from their parts.
 class TExportNamer {
  public:
-  explicit TExportNamer(ExportNames style = ExportNames::Specified) : fStyle(style) {}
+  explicit TExportNamer(ExportNames style = ExportNames::Classic) : fStyle(style) {}
 
   // The parts joined. A plain name that the namer gave before (in any case) gets "_2", "_3", ...
   // before its extension: blanks that became "_" could make two names one, and one file would then

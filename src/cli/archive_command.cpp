@@ -78,7 +78,7 @@ int ExportChunkedArchive(const TCliOptions& options) {
     if (!saved) return Fail("Couldn't write " + *options.saveGfxinfo);
   }
 
-  return Report(ExportEverything(*reader, folder, options.names.value_or(ExportNames::Specified)), folder,
+  return Report(ExportEverything(*reader, folder, options.names.value_or(ExportNames::Classic)), folder,
                 "The archive holds nothing to export.");
 }
 

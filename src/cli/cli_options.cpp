@@ -135,7 +135,7 @@ UsageError SetData(const std::string& value, TCliOptions& options) {
 
 UsageError SetNames(const std::string& value, TCliOptions& options) {
   options.names = ParseExportNames(value);
-  if (!options.names) return "--names needs plain or specified, not \"" + value + "\"";
+  if (!options.names) return "--names needs plain or classic, not \"" + value + "\"";
   return std::nullopt;
 }
 

@@ -41,7 +41,7 @@ int RunExportLevel(const TCliOptions& options) {
       .Combined = options.combined, .RemoveBorders = options.noBorders, .Scale = options.scale.value_or(1)};
   what.Layers = options.layers;
   what.Data = options.data;
-  what.Names = options.names.value_or(ExportNames::Specified);
+  what.Names = options.names.value_or(ExportNames::Classic);
   TProgressLine progress;
   TExportResult result =
       ExportLevels(run.State(), what, options.all, *folder, [&](int32_t done, int32_t total) {
@@ -61,7 +61,7 @@ int RunExportGraphics(const TCliOptions& options) {
   TExportResult result = ExportGameGraphics(
       run.State(), *folder,
       [&](int32_t done, int32_t total) { progress.Show(CountText(done, total, "file") + " written"); },
-      options.names.value_or(ExportNames::Specified));
+      options.names.value_or(ExportNames::Classic));
   progress.End();
   return Report(result, *folder, NO_GRAPHICS);
 }

@@ -49,7 +49,7 @@ int ExportPicsArchive(const TCliOptions& options) {
   LogLine("Found " + std::to_string(reader->FontCount) + " font glyphs, " +
           std::to_string(reader->TileCount) + " tiles, " + std::to_string(reader->ImageCount) +
           " pictures and " + std::to_string(reader->SpriteCount) + " sprites.");
-  TExportResult result = ExportEverything(*reader, folder, options.names.value_or(ExportNames::Specified));
+  TExportResult result = ExportEverything(*reader, folder, options.names.value_or(ExportNames::Classic));
   LogLine(ExportSummary(result.written.size(), folder));
   return Report(result, folder, "Nothing to write: " + given + " holds no pictures.");
 }

@@ -21,7 +21,7 @@ const std::vector<TSubcommand>& Subcommands() {
                    "--names"},
        .usage =
            "  zentrova-cli export-level LEVEL [--all] [--combined] [--no-borders] [--out DIR] [--scale N]\n"
-           "                           [--layers LIST] [--data json|csv] [--names plain|specified]\n"
+           "                           [--layers LIST] [--data json|csv] [--names plain|classic]\n"
            "      --scale: every pixel enlarged N x N (1 to 8); --layers (with --combined): the\n"
            "      picture as the view draws these layers, from tiles, sprites, numbers, edges,\n"
            "      behaviours, links, grid, highlight=N (a tile); --data: the level's data instead\n"
@@ -33,7 +33,7 @@ const std::vector<TSubcommand>& Subcommands() {
        .forms = {{"LEVEL"}},
        .options = {"--out", "--names"},
        .needsOut = true,
-       .usage = "  zentrova-cli export-graphics LEVEL --out DIR [--names plain|specified]\n",
+       .usage = "  zentrova-cli export-graphics LEVEL --out DIR [--names plain|classic]\n",
        .run = RunExportGraphics},
       {.name = "save-tileset",
        .forms = {{"LEVEL", "OUT.png"}},
@@ -53,7 +53,7 @@ const std::vector<TSubcommand>& Subcommands() {
        .needsOut = true,
        .usage =
            "  zentrova-cli export-archive HEAD DICT GRAPH --out DIR [--kind ega|cga|vga] [--gfxinfo FILE]\n"
-           "                             [--save-gfxinfo FILE] [--names plain|specified]\n"
+           "                             [--save-gfxinfo FILE] [--names plain|classic]\n"
            "      every graphic of a chunked archive (offset table, dictionary of 1020 or 1024\n"
            "      bytes, graphics file) and log.txt into DIR; the layout from --gfxinfo, else\n"
            "      detected; --kind defaults from the head file's name (EGAHEAD...);\n"

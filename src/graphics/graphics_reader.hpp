@@ -37,7 +37,7 @@ class TGraphicsReader {
 
   ColorTable palette;
   // How ExportAll names its files.
-  ExportNames Names = ExportNames::Specified;
+  ExportNames Names = ExportNames::Classic;
   // Told about every file ExportAll writes, and whether it could be written.
   std::function<void(const std::string& path, bool written)> OnFileExported;
 

@@ -31,9 +31,9 @@ struct TLevelData {
   int32_t TileSize = 16;
   std::string SpriteSection = {};
   int32_t LinkType = 0;
-  std::vector<TLevelObject> Objects = {};      // in row order
-  TLinkList Links = {};                        // in row order of their sources
-  ExportNames Names = ExportNames::Specified;  // how the written files are named
+  std::vector<TLevelObject> Objects = {};    // in row order
+  TLinkList Links = {};                      // in row order of their sources
+  ExportNames Names = ExportNames::Classic;  // how the written files are named
 };
 
 enum class LevelDataFormat : uint8_t { Json, Csv };

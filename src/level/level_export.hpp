@@ -23,7 +23,7 @@ struct TLevelPictureSources {
   std::span<const BitmapPtr> SpriteBitmaps;  // by info value; empty entries have no sprite
   std::span<const int32_t> SpriteXOffs;      // as long as SpriteBitmaps at least
   std::span<const int32_t> SpriteYOffs;
-  ExportNames Names = ExportNames::Specified;  // how the pictures' files are named
+  ExportNames Names = ExportNames::Classic;  // how the pictures' files are named
 };
 
 // Pictures are enlarged at most this many times: beyond it a level's picture grows past what a
@@ -41,7 +41,7 @@ struct TLevelPictureOptions {
 // " Plane 2.png" or, for the combined picture, ".png".
 enum class LevelPicture : uint8_t { Tiles, Digits, Sprites, Combined };
 std::string LevelPictureFile(const std::string& fileBase, LevelPicture picture,
-                             ExportNames names = ExportNames::Specified);
+                             ExportNames names = ExportNames::Classic);
 
 // Writes the pictures into folder ("" = the working directory). An enlarged picture is written row
 // by row from the level's own size, so it is never held whole.

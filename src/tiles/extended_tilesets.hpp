@@ -56,7 +56,7 @@ class TEnhancedVorticonTilesetManager {
   ColorTable Palette;  // 16 entries
 
   // How ExportAll names its files.
-  ExportNames Names = ExportNames::Specified;
+  ExportNames Names = ExportNames::Classic;
   // Told about every file ExportAll writes, and whether it could be written.
   std::function<void(const std::string& path, bool written)> OnFileExported;
 };

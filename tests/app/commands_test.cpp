@@ -506,9 +506,9 @@ TEST_F(LevelExport, TheConfigurationScalesThePicturesAndChoosesTheLayersOfF3) {
   Keys({vk::F2});
   EXPECT_TRUE(fs::exists(out.File("LEVEL01.CK1 Plane 0.png")));
   EXPECT_TRUE(
-      log.Contains("WARNING: export_names = tidy is neither specified nor plain; the files keep their names"))
+      log.Contains("WARNING: export_names = tidy is neither classic nor plain; the files keep their names"))
       << log.Text();
-  state.Config.SetString("VIEWER", "export_names", "specified");
+  state.Config.SetString("VIEWER", "export_names", "classic");
 
   // Values that cannot be used are logged and the pictures made as without them.
   for (const auto& [scale, layers, warning] :

@@ -5,10 +5,10 @@
 namespace zentrova {
 namespace {
 
-TEST(ExportNames, SpecifiedNamesStayAsTheyAreAndPlainOnesLoseBlanksAndPadNumbers) {
+TEST(ExportNames, ClassicNamesStayAsTheyAreAndPlainOnesLoseBlanksAndPadNumbers) {
   struct Case {
     std::vector<TNamePart> parts;
-    std::string specified, plain;
+    std::string classic, plain;
   };
   const Case cases[] = {
       {{"LEVEL01.CK1", " Plane ", TNameNumber{0, 2}, ".png"},
@@ -29,8 +29,8 @@ TEST(ExportNames, SpecifiedNamesStayAsTheyAreAndPlainOnesLoseBlanksAndPadNumbers
       {{"NOEXTENSION"}, "NOEXTENSION", "NOEXTENSION"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TExportNamer(ExportNames::Specified).Name(c.parts), c.specified) << c.specified;
-    EXPECT_EQ(TExportNamer(ExportNames::Plain).Name(c.parts), c.plain) << c.specified;
+    EXPECT_EQ(TExportNamer(ExportNames::Classic).Name(c.parts), c.classic) << c.classic;
+    EXPECT_EQ(TExportNamer(ExportNames::Plain).Name(c.parts), c.plain) << c.classic;
   }
 }
 
@@ -43,14 +43,14 @@ TEST(ExportNames, PlainNamesThatMeetAreMadeUnique) {
   EXPECT_EQ(plain.Name({"pic_a b.png"}), "pic_a_b_3.png");
   EXPECT_EQ(plain.Name({"PIC_A_B_2.PNG"}), "PIC_A_B_2_2.png");
   EXPECT_EQ(plain.Name({"OTHER.PNG"}), "OTHER.png");
-  TExportNamer specified(ExportNames::Specified);
-  EXPECT_EQ(specified.Name({"A.PNG"}), "A.PNG");
-  EXPECT_EQ(specified.Name({"A.PNG"}), "A.PNG") << "specified names are the exports' own";
+  TExportNamer classic(ExportNames::Classic);
+  EXPECT_EQ(classic.Name({"A.PNG"}), "A.PNG");
+  EXPECT_EQ(classic.Name({"A.PNG"}), "A.PNG") << "classic names are the exports' own";
 }
 
 TEST(ExportNames, TheStylesByName) {
   EXPECT_EQ(ParseExportNames("plain"), ExportNames::Plain);
-  EXPECT_EQ(ParseExportNames("specified"), ExportNames::Specified);
+  EXPECT_EQ(ParseExportNames("classic"), ExportNames::Classic);
   EXPECT_EQ(ParseExportNames("Plain"), std::nullopt);
   EXPECT_EQ(ParseExportNames(""), std::nullopt);
 }

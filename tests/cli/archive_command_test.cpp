@@ -83,24 +83,24 @@ TEST(ExportArchive, PlainNamesPadEveryNumberOfAKindToOneWidth) {
   testing::TempDir work;
   std::vector<std::string> arguments{
       "export-archive", data + "/EGAHEAD.KDR", data + "/EGADICT.KDR", data + "/KDREAMS.EGA", "--out",
-      "specified"};
+      "classic"};
   ASSERT_EQ(Cli(arguments, work.Path()).status, 0);
   arguments.back() = "plain";
   arguments.insert(arguments.end(), {"--names", "plain"});
   testing::ProgramResult result = Cli(arguments, work.Path());
   ASSERT_EQ(result.status, 0) << result.err;
-  const std::vector<std::string> specified = ListDirectory(work.File("specified")),
+  const std::vector<std::string> classic = ListDirectory(work.File("classic")),
                                  plain = ListDirectory(work.File("plain"));
-  ASSERT_EQ(plain.size(), specified.size());
-  // Each specified name's plain one: the same words and numbers, padded.
+  ASSERT_EQ(plain.size(), classic.size());
+  // Each classic name's plain one: the same words and numbers, padded.
   std::set<std::string> expected;
   std::map<std::string, size_t> widths{{"UNMASKED", 1}, {"MASKED", 1}, {"SPRITE", 1}, {"FONT", 1}};
-  for (const std::string& name : specified) {
+  for (const std::string& name : classic) {
     std::smatch match;
     if (std::regex_match(name, match, std::regex("(UNMASKED|MASKED|SPRITE|FONT) (\\d+).*")))
       widths[match[1]] = std::max(widths[match[1]], static_cast<size_t>(match[2].length()));
   }
-  for (const std::string& name : specified) {
+  for (const std::string& name : classic) {
     std::smatch match;
     auto pad = [](const std::string& digits, size_t width) {
       return std::string(width - digits.size(), '0') + digits;

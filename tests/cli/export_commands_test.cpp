@@ -292,7 +292,7 @@ TEST_F(ExportOnTheGame, EightTimesTheLargestLevelIsWrittenWithinBoundedMemory) {
   }
 }
 
-// The plain name of a specified one, as a script expects it: a blank is "_", the extension lower case.
+// The plain name of a classic one, as a script expects it: a blank is "_", the extension lower case.
 std::string Plain(std::string name) {
   std::replace(name.begin(), name.end(), ' ', '_');
   const size_t dot = name.rfind('.');
@@ -301,7 +301,7 @@ std::string Plain(std::string name) {
   return name;
 }
 
-// Plain names are the specified ones with the blanks, numbers and extensions made regular; the
+// Plain names are the classic ones with the blanks, numbers and extensions made regular; the
 // pictures are the same.
 TEST_F(ExportOnTheGame, PlainNamesForEveryExportOfTheGame) {
   struct Case {
@@ -318,23 +318,22 @@ TEST_F(ExportOnTheGame, PlainNamesForEveryExportOfTheGame) {
   };
   for (const Case& c : cases) {
     const std::string name = c.arguments[0] + " " + c.arguments.back();
-    const std::string specified = work.File("specified " + std::to_string(&c - cases)),
+    const std::string classic = work.File("classic " + std::to_string(&c - cases)),
                       plain = work.File("plain " + std::to_string(&c - cases));
     std::vector<std::string> arguments = c.arguments;
-    arguments.insert(arguments.end(), {"--out", specified});
+    arguments.insert(arguments.end(), {"--out", classic});
     ASSERT_EQ(Cli(arguments, work.Path()).status, 0) << name;
     arguments.back() = plain;
     arguments.insert(arguments.end(), {"--names", "plain"});
     testing::ProgramResult result = Cli(arguments, work.Path());
     ASSERT_EQ(result.status, 0) << name << ": " << result.err;
     std::vector<std::string> expected;
-    for (const std::string& file : Files(specified)) expected.push_back(Plain(file));
+    for (const std::string& file : Files(classic)) expected.push_back(Plain(file));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Files(plain), expected) << name;
     EXPECT_EQ(Files(plain).size(), c.files) << name;
-    for (const std::string& file : Files(specified)) {
-      std::ifstream a(specified + "/" + file, std::ios::binary),
-          b(plain + "/" + Plain(file), std::ios::binary);
+    for (const std::string& file : Files(classic)) {
+      std::ifstream a(classic + "/" + file, std::ios::binary), b(plain + "/" + Plain(file), std::ios::binary);
       EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {}))
           << file;
     }

@@ -58,13 +58,13 @@ TEST(PicsCommand, PlainNamesHaveNoBlanksAndLowerCaseExtensions) {
   const testing::TPicsArchive archive = testing::Dave2Archive();
   testing::TempDir work;
   work.Write("EGAPICS.DD2", archive.Build());
-  ASSERT_EQ(Cli({"export-archive", "EGAPICS.DD2", "--out", "specified"}, work.Path()).status, 0);
+  ASSERT_EQ(Cli({"export-archive", "EGAPICS.DD2", "--out", "classic"}, work.Path()).status, 0);
   testing::ProgramResult result =
       Cli({"export-archive", "EGAPICS.DD2", "--out", "plain", "--names", "plain"}, work.Path());
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "6 files written to plain\n");
   std::vector<std::string> expected;
-  for (std::string name : ListDirectory(work.File("specified"))) {
+  for (std::string name : ListDirectory(work.File("classic"))) {
     std::replace(name.begin(), name.end(), ' ', '_');
     if (name.size() > 4 && name.substr(name.size() - 4) == ".PNG") name.replace(name.size() - 4, 4, ".png");
     expected.push_back(name);
