@@ -147,6 +147,37 @@ quit_viewer
   EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
 }
 
+// F and a query typed as a person types it (the F itself goes into no query), Enter searches every
+// level, Down and Enter go to the second cell found: level 2's start.
+TEST(RealWindow, TheFindKeySearchesTheLevelsAndGoesToTheCellChosen) {
+  std::string game = testing::GameDataDir();
+  if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
+  for (const char* tool : {"xvfb-run", "xdotool"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  testing::TempDir work;
+  work.Write("drive.sh", VIEWER_STARTS + std::string(R"sh(
+loads() { grep -c "compression type of \"$1\"" log.txt 2>/dev/null; }
+wait_until_loaded() { for i in $(seq 300); do [ "$(loads "$1")" -ge "$2" ] && return 0; sleep 0.1; done; return 1; }
+wait_for 'Sprite graphics loading done'
+xdotool windowfocus "$window" 2>/dev/null
+xdotool keydown f; sleep 0.15; xdotool keyup f; sleep 0.3
+xdotool type --delay 120 'v 255'; sleep 0.3
+xdotool key Return
+# The search loads every level and then level 1 again.
+wait_until_loaded LEVEL01.CK1 3 && echo searched > find.txt
+sleep 0.3
+xdotool key Down; sleep 0.3; xdotool key Return
+wait_until_loaded LEVEL02.CK1 2 && echo "went to level 2" >> find.txt
+sleep 0.3
+quit_viewer
+)sh"));
+  testing::ProgramResult result = RunUnderXvfb(work, game + "/LEVEL01.CK1");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(work.File("find.txt")), "searched\nwent to level 2\n") << ReadText(work.File("log.txt"));
+  EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
+}
+
 #endif
 
 }  // namespace
