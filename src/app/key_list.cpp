@@ -59,11 +59,13 @@ std::string KeyListText() {
 }
 
 std::string ViewerUsageText() {
-  return "Usage: zentrova [LEVELFILE]\n"
+  return "Usage: zentrova [--config FILE] [LEVELFILE]\n"
          "Shows a level of a Commander Keen 1-3 game (.CK1 .CK2 .CK3) or of a game that shares their\n"
          "level format (.SLO .NIN .DD2 .ROV .HOV). Without LEVELFILE a requester asks for one.\n"
-         "  --help      this text\n"
-         "  --version   the version\n"
+         "  --config FILE   the configuration file (default: Zentrova.ini in the working folder,\n"
+         "                  else in $XDG_CONFIG_HOME/zentrova, else the one installed)\n"
+         "  --help          this text\n"
+         "  --version       the version\n"
          "\nIn the view:\n" +
          KeyListText();
 }

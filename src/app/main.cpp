@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "app/key_list.hpp"
+#include "app/viewer_arguments.hpp"
 #include "app/viewer_main.hpp"
+#include "base/file_system.hpp"
 #include "base/log.hpp"
 #include "platform/sdl/native_dialogs.hpp"
 #include "platform/sdl/sdl_clock.hpp"
@@ -13,14 +15,22 @@
 
 int main(int argc, char** argv) {
   using namespace zentrova;
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+  TViewerArguments arguments;
+  if (std::optional<std::string> wrong = ParseViewerArguments({argv + 1, argv + argc}, arguments)) {
+    std::cerr << "zentrova: " << *wrong << "\n" << ViewerUsageText();
+    return 2;
+  }
+  if (arguments.help) {
     std::cout << ViewerUsageText();
     return 0;
   }
-  if (arguments.size() == 1 && arguments[0] == "--version") {
+  if (arguments.version) {
     std::cout << "zentrova " << ZENTROVA_VERSION << "\n";
     return 0;
+  }
+  if (arguments.configFile && GetFileKind(*arguments.configFile) != FileKind::File) {
+    std::cerr << "zentrova: Couldn't read the configuration file " << *arguments.configFile << "\n";
+    return 1;
   }
   if (std::string reason = MissingDisplayReason(); !reason.empty()) {
     std::cerr << "zentrova: " << reason << ".\nzentrova-cli does the same work without a window.\n";

@@ -15,11 +15,6 @@
 
 namespace zentrova {
 
-std::string LevelFileFromArguments(const std::vector<std::string>& arguments) {
-  if (arguments.size() == 1 && GetFileKind(arguments[0]) == FileKind::File) return arguments[0];
-  return std::string();
-}
-
 std::string LevelNotLoadedText(const std::string& levelFile) {
   std::string reason;
   switch (GetFileKind(levelFile)) {

@@ -2,16 +2,12 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "app/viewer_state.hpp"
 
 namespace zentrova {
 
 inline constexpr const char* LEVEL_NOT_LOADED = "Couldn't load that level!";
-
-// The level file named on the command line when it is exactly one existing file, else "".
-std::string LevelFileFromArguments(const std::vector<std::string>& arguments);
 
 // "Couldn't load that level!" and, on the next line, why: the level file is missing, a folder, too
 // short to be a level, unreadable, or not a level file.

@@ -45,6 +45,8 @@ class IGraphics {
   // paces Present to that many frames per second (a timer in a window, the vertical blank in full
   // screen). False when no mode could be set; Width then reports 0.
   virtual bool OpenWindow(int32_t width, int32_t height, int32_t depth, int32_t rate) = 0;
+  // Width reports 0 afterwards; images made for the window stop drawing.
+  virtual void CloseWindow() = 0;
   virtual int32_t Width() const = 0;
   virtual int32_t Height() const = 0;
   virtual void Present() = 0;

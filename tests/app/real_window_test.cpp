@@ -21,16 +21,52 @@ std::string ReadText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The start and end of every script: the viewer on the level "$2", its window found; Escape ends it
-// (or, when it did not end on Escape, a menu or requester still open, the script does, so that the
-// test cannot hang) and its exit status is written to status.txt.
-const std::string VIEWER_STARTS = R"(
-viewer="$1"; level="$2"
-"$viewer" "$level" & pid=$!
+// What every script has: the viewer "$1" and the game folder "$2", ways to wait for the log and for
+// windows, and keys held as long as a person holds them. Waits are long (a loaded machine starts the
+// viewer slowly) and end as soon as the thing is there.
+const std::string SCRIPT_TOOLS = R"(
+viewer="$1"; game="$2"
 logged() { grep -q "$1" log.txt 2>/dev/null; }
-# Waits are long (a loaded machine starts the viewer slowly) and end as soon as the thing is there.
 wait_for() { for i in $(seq 300); do logged "$1" && return 0; sleep 0.1; done; return 1; }
 window_named() { xdotool search --name "$1" 2>/dev/null | head -n 1; }
+# The topmost viewable window whose name matches; with a second argument only one of that type
+# (DIALOG: a message box, question or requester, which may share the viewer window's name).
+top_window() {
+  for w in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
+    xwininfo -id "$w" 2>/dev/null | grep -q IsViewable || continue
+    xdotool getwindowname "$w" 2>/dev/null | grep -q -- "$1" || continue
+    [ -z "$2" ] || xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "_NET_WM_WINDOW_TYPE_$2" || continue
+    printf '%d\n' "$w"; return 0
+  done
+  return 1
+}
+# A person looks at a window that came up before typing into it.
+wait_top() {
+  for i in $(seq 300); do top_window "$1" "$2" && { sleep 0.5; return 0; }; sleep 0.1; done; return 1
+}
+wait_dialog() { wait_top "$1" DIALOG; }
+press() { xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"; }
+# Presses a key in the window.
+press_in() { xdotool windowfocus --sync "$1" 2>/dev/null; press "$2"; }
+# Types a path into the file requester and opens it.
+choose() {
+  press_in "$1" ctrl+l; sleep 0.3
+  xdotool type --delay 20 "$2"; sleep 0.3; press Return
+}
+# The viewer's exit status into status.txt once it ended; one that does not end within 10 s is killed
+# (status.txt then says so), so that no script can hang.
+finish() {
+  for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  kill -0 $pid 2>/dev/null && { kill -9 $pid; echo "still running" > status.txt; return; }
+  wait $pid; echo $? > status.txt
+}
+)";
+
+// The start and end of the scripts on a level: the viewer on "$game/LEVEL01.CK1", its window found;
+// Escape ends it (or, when it did not end on Escape, a menu or requester still open, the script does,
+// so that the test cannot hang) and its exit status is written to status.txt.
+const std::string VIEWER_STARTS = SCRIPT_TOOLS + R"(
+"$viewer" "$game/LEVEL01.CK1" & pid=$!
 for i in $(seq 300); do
   window=$(window_named '^ZENTROVA Level Viewer v1.6 - .CK1$')
   [ -n "$window" ] && break
@@ -46,19 +82,26 @@ quit_viewer() {
 }
 )";
 
-testing::ProgramResult RunUnderXvfb(const testing::TempDir& work, const std::string& level) {
+// Runs drive.sh of the work folder, in that folder, with the viewer and the game folder.
+testing::ProgramResult RunUnderXvfb(const testing::TempDir& work, const std::string& game) {
   return testing::RunProgram(
       "/usr/bin/env",
-      {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "bash", "drive.sh", ZENTROVA_VIEWER_PATH, level},
+      {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "bash", "drive.sh", ZENTROVA_VIEWER_PATH, game},
       work.Path());
 }
 
-TEST(RealWindow, KeysDriveTheViewerAndEscapeEndsIt) {
-  std::string game = testing::GameDataDir();
-  if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
-  for (const char* tool : {"xvfb-run", "xdotool", "xwd", "python3"}) {
-    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+// The shareware game and the tools the scripts use, or why the test cannot run.
+std::string MissingForRealWindow() {
+  if (testing::GameDataDir().empty()) return "the shareware game files are not present";
+  for (const char* tool : {"xvfb-run", "xdotool", "xwininfo", "xwd", "python3"}) {
+    if (!OnPath(tool)) return std::string(tool) + " is not installed";
   }
+  return "";
+}
+
+TEST(RealWindow, KeysDriveTheViewerAndEscapeEndsIt) {
+  if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
+  std::string game = testing::GameDataDir();
   testing::TempDir work;
   // Page Down steps to level 2; Enter, held as long as a person holds it, opens the menu; Down and
   // Enter pick level 3. The menu is seen on the screen (its selection colour) before Down is typed,
@@ -100,7 +143,7 @@ xdotool key Down; sleep 0.3; xdotool key Return
 wait_for 'LEVEL03.CK1'
 quit_viewer
 )"));
-  testing::ProgramResult result = RunUnderXvfb(work, game + "/LEVEL01.CK1");
+  testing::ProgramResult result = RunUnderXvfb(work, game);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadText(work.File("title.txt")), "ZENTROVA Level Viewer v1.6 - .CK1\n");
   EXPECT_NE(ReadText(work.File("geometry.txt")).find("Geometry: 640x480"), std::string::npos);
@@ -120,11 +163,8 @@ quit_viewer
 // the viewer's window and waits in its queue. None of it may act once the requester is closed (a
 // "t" there opened the next requester).
 TEST(RealWindow, KeysTypedWhileARequesterIsOpenDoNotActAfterIt) {
+  if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
   std::string game = testing::GameDataDir();
-  if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
-  for (const char* tool : {"xvfb-run", "xdotool"}) {
-    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-  }
   testing::TempDir work;
   work.Write("drive.sh", VIEWER_STARTS + std::string(R"sh(
 wait_for 'Sprite graphics loading done'
@@ -141,9 +181,51 @@ sleep 1
 again=$(window_named '^Open Tileset File'); [ -n "$again" ] && { xdotool windowfocus "$again"; xdotool key Escape; sleep 0.5; }
 quit_viewer
 )sh"));
-  testing::ProgramResult result = RunUnderXvfb(work, game + "/LEVEL01.CK1");
+  testing::ProgramResult result = RunUnderXvfb(work, game);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadText(work.File("requester.txt")), "opened\n") << "the requester, and only once";
+  EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
+}
+
+// A level named on the command line that is not there is said so in a box; the requester opens after
+// it, and cancelling that ends the program.
+TEST(RealWindow, AMissingLevelIsSaidSoBeforeTheRequester) {
+  if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
+  testing::TempDir work;
+  work.Write("drive.sh", SCRIPT_TOOLS + std::string(R"sh(
+"$viewer" "$game/NOPE.CK1" & pid=$!
+box=$(wait_dialog '^ZENTROVA Level Viewer') && echo box > seen.txt
+press_in "$box" Return
+requester=$(wait_dialog '^Open Level File') && echo requester >> seen.txt
+press_in "$requester" Escape
+finish
+)sh"));
+  testing::ProgramResult result = RunUnderXvfb(work, testing::GameDataDir());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(work.File("seen.txt")), "box\nrequester\n") << "the box first, then the requester";
+  EXPECT_EQ(ReadText(work.File("status.txt")), "1\n") << "the requester was cancelled";
+}
+
+// A file chosen in the requester that is no level: the box says so, and the requester asks again
+// instead of the program ending; the level chosen then is shown.
+TEST(RealWindow, AWrongFileChosenInTheRequesterGoesBackToTheRequester) {
+  if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
+  testing::TempDir work;
+  work.Write("drive.sh", SCRIPT_TOOLS + std::string(R"sh(
+"$viewer" & pid=$!
+requester=$(wait_dialog '^Open Level File') || { kill $pid; exit 3; }
+choose "$requester" "$game/EGAHEAD.CK1"
+box=$(wait_dialog '^ZENTROVA Level Viewer') && echo box > seen.txt
+press_in "$box" Return
+requester=$(wait_dialog '^Open Level File') && echo "asked again" >> seen.txt
+[ -n "$requester" ] && choose "$requester" "$game/LEVEL01.CK1"
+wait_for 'Sprite graphics loading done' && echo shown >> seen.txt
+press_in "$(top_window '^ZENTROVA Level Viewer')" Escape
+finish
+)sh"));
+  testing::ProgramResult result = RunUnderXvfb(work, testing::GameDataDir());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(work.File("seen.txt")), "box\nasked again\nshown\n");
   EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
 }
 

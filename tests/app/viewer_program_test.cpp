@@ -35,12 +35,32 @@ TEST(ViewerProgram, HelpAndVersionArePrintedNotOpenedAsLevels) {
   testing::TempDir work;
   testing::ProgramResult help = Viewer({"--help"}, work);
   EXPECT_EQ(help.status, 0) << help.err;
-  EXPECT_EQ(help.out.rfind("Usage: zentrova [LEVELFILE]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: zentrova [--config FILE] [LEVELFILE]\n", 0), 0u) << help.out;
   EXPECT_NE(help.out.find(KeyListText()), std::string::npos) << "the keys of the view";
   testing::ProgramResult version = Viewer({"--version"}, work);
   EXPECT_EQ(version.status, 0) << version.err;
   EXPECT_EQ(version.out, std::string("zentrova ") + ZENTROVA_VERSION + "\n");
   EXPECT_FALSE(std::filesystem::exists(work.File("log.txt"))) << "no level was opened";
+}
+
+// Before any window or requester: the usage on standard error, nothing else done.
+TEST(ViewerProgram, WrongUsagePrintsTheUsageAndEndsWithStatusTwo) {
+  testing::TempDir work;
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--bogus"}, "zentrova: unknown option --bogus\n"},
+      {{"a.ck1", "b.ck1"}, "zentrova: one level file at a time (a.ck1, b.ck1)\n"},
+      {{"--config"}, "zentrova: --config needs a file\n"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    testing::ProgramResult result = Viewer(arguments, work);
+    EXPECT_EQ(result.status, 2) << message;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, message + ViewerUsageText());
+  }
+  testing::ProgramResult missing = Viewer({"--config", work.File("none.ini")}, work);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "zentrova: Couldn't read the configuration file " + work.File("none.ini") + "\n");
+  EXPECT_FALSE(std::filesystem::exists(work.File("log.txt")));
 }
 
 TEST(ViewerProgram, WithoutADisplayItSaysSoAndEnds) {

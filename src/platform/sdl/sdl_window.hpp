@@ -15,7 +15,7 @@ class TSdlWindowGraphics : public TSdlRenderer2D {
 
   // The caption is the application title at the moment of opening.
   bool OpenWindow(int32_t width, int32_t height, int32_t depth, int32_t rate) override;
-  void CloseWindow();
+  void CloseWindow() override;
   SDL_Window* Window() const { return fWindow; }
 
  private:
