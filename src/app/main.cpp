@@ -8,6 +8,7 @@
 #include "app/viewer_main.hpp"
 #include "base/file_system.hpp"
 #include "base/log.hpp"
+#include "base/termination.hpp"
 #include "platform/sdl/native_dialogs.hpp"
 #include "platform/sdl/sdl_clock.hpp"
 #include "platform/sdl/sdl_input.hpp"
@@ -15,6 +16,8 @@
 
 int main(int argc, char** argv) {
   using namespace zentrova;
+  // First: every thread started later (SDL's, the toolkit's) inherits the blocked signals.
+  TTerminationWatch termination(CloseLog);
   TViewerArguments arguments;
   if (std::optional<std::string> wrong = ParseViewerArguments({argv + 1, argv + argc}, arguments)) {
     std::cerr << "zentrova: " << *wrong << "\n" << ViewerUsageText();
@@ -45,5 +48,5 @@ int main(int argc, char** argv) {
   TViewerPlatform platform{graphics, input, dialogs, clock};
   int status = ViewerMain(arguments, platform);
   CloseLog();
-  return status;
+  return TerminationSignal() != 0 ? 128 + TerminationSignal() : status;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace zentrova {
@@ -17,6 +18,7 @@ class TLogFile {
   TLogFile(const TLogFile&) = delete;
   TLogFile& operator=(const TLogFile&) = delete;
 
+  // Safe to call from any thread: a program that is made to end closes its log from another one.
   void LogLine(const std::string& text);
   void LogText(const std::string& text);
   void LogParagraph();
@@ -37,6 +39,7 @@ class TLogFile {
   void TellProblem(const std::string& text);
   void Write(const std::string& text);
 
+  std::recursive_mutex fLock;
   std::string fPath;
   std::FILE* fFile = nullptr;
   bool fClosed = false;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "support/run_program.hpp"
@@ -82,12 +83,15 @@ quit_viewer() {
 }
 )";
 
-// Runs drive.sh of the work folder, in that folder, with the viewer and the game folder.
-testing::ProgramResult RunUnderXvfb(const testing::TempDir& work, const std::string& game) {
-  return testing::RunProgram(
-      "/usr/bin/env",
-      {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "bash", "drive.sh", ZENTROVA_VIEWER_PATH, game},
-      work.Path());
+// Runs drive.sh of the work folder, in that folder, with the viewer, the game folder and the further
+// arguments ("$3" ...).
+testing::ProgramResult RunUnderXvfb(const testing::TempDir& work, const std::string& game,
+                                    const std::vector<std::string>& more = {},
+                                    const testing::Environment& environment = {}) {
+  std::vector<std::string> arguments{
+      "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "bash", "drive.sh", ZENTROVA_VIEWER_PATH, game};
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return testing::RunProgram("/usr/bin/env", arguments, work.Path(), environment);
 }
 
 // The shareware game and the tools the scripts use, or why the test cannot run.
@@ -227,6 +231,75 @@ finish
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadText(work.File("seen.txt")), "box\nasked again\nshown\n");
   EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
+}
+
+// SIGTERM and SIGINT end the viewer in every state, also while a dialog waits for the user: the
+// requesters (the desktop's and, where the toolkit has no display, the one drawn in the window) and
+// a message box. The log gets its closing line, and no window of the viewer's is left.
+TEST(RealWindow, TerminationSignalsEndTheViewerInEveryState) {
+  if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
+  struct Case {
+    const char* state;
+    const char* key;     // what opens the state; "" for the view itself
+    const char* opened;  // the dialog's window; "drawn" for the requester drawn in the viewer's
+    const char* signal;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"the view", "", "", "TERM", "143\n"},
+      {"the view", "", "", "INT", "130\n"},
+      {"a requester", "t", "^Open Tileset File", "TERM", "143\n"},
+      {"a requester drawn in the window", "t", "drawn", "TERM", "143\n"},
+      {"a message box", "F1", "^ZENTROVA Level Viewer", "TERM", "143\n"},
+      {"a message box", "F1", "^ZENTROVA Level Viewer", "INT", "130\n"},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir work;
+    // The drawn requester covers the window with black.
+    work.Write("drawn.py", std::string(R"(
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+f = struct.unpack(">25I", data[:100])
+header, width, height, bpp, line, ncolours = f[0], f[4], f[5], f[11], f[12], f[19]
+pixels = data[header + 12 * ncolours:]
+step = bpp // 8
+black = sum(1 for y in range(0, height, 4) for x in range(0, width, 4)
+            if not any(pixels[y * line + x * step:y * line + x * step + 3]))
+sys.exit(0 if black * 16 > 0.8 * width * height else 1)
+)"));
+    work.Write("drive.sh", VIEWER_STARTS + std::string(R"sh(
+key="$3"; opened="$4"; signal="$5"
+wait_for 'Sprite graphics loading done'
+if [ -n "$key" ]; then
+  press_in "$window" "$key"
+  if [ "$opened" = drawn ]; then
+    for i in $(seq 50); do xwd -id "$window" -silent > screen.xwd && python3 drawn.py screen.xwd && break; sleep 0.1; done
+    python3 drawn.py screen.xwd || echo "not opened" > state.txt
+  else
+    wait_dialog "$opened" > /dev/null || echo "not opened" > state.txt
+  fi
+fi
+kill -s "$signal" $pid
+finish
+for i in $(seq 50); do [ -z "$(top_window .)" ] && break; sleep 0.1; done
+left=$(top_window .)
+if [ -n "$left" ]; then echo "a window is left: $(xdotool getwindowname "$left")" > left.txt; fi
+)sh"));
+    testing::Environment environment;
+    // GTK then finds no display and the requester is drawn in the viewer's window.
+    if (std::string(c.opened) == "drawn") environment.push_back({"GDK_BACKEND", "wayland"});
+    std::string what = std::string(c.state) + " and SIG" + c.signal;
+    testing::ProgramResult result =
+        RunUnderXvfb(work, testing::GameDataDir(), {c.key, c.opened, c.signal}, environment);
+    ASSERT_EQ(result.status, 0) << what << result.err;
+    EXPECT_FALSE(std::filesystem::exists(work.File("state.txt"))) << what << ": not opened";
+    EXPECT_EQ(ReadText(work.File("status.txt")), c.status) << what;
+    std::string log = ReadText(work.File("log.txt"));
+    size_t closed = log.rfind("\r\n\r\nClosed: ");
+    EXPECT_TRUE(closed != std::string::npos && log.find("\r\n", closed + 4) == log.size() - 2)
+        << what << ": the log ends with its closing line";
+    EXPECT_EQ(ReadText(work.File("left.txt")), "") << what;
+  }
 }
 
 #endif

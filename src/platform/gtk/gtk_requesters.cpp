@@ -30,8 +30,21 @@ void SetInitialPath(GtkFileChooser* chooser, const std::string& path, bool save)
   }
 }
 
+constexpr guint CANCEL_CHECK_MS = 100;
+
+struct TCancelCheck {
+  GtkDialog* dialog;
+  bool (*cancelled)();
+};
+
+gboolean CloseWhenCancelled(gpointer data) {
+  auto* check = static_cast<TCancelCheck*>(data);
+  if (check->cancelled()) gtk_dialog_response(check->dialog, GTK_RESPONSE_CANCEL);
+  return G_SOURCE_CONTINUE;
+}
+
 std::string RunChooser(GtkFileChooserAction action, const std::string& title, const std::string& filter,
-                       const std::string& initialPath) {
+                       const std::string& initialPath, bool (*cancelled)()) {
   bool save = action == GTK_FILE_CHOOSER_ACTION_SAVE;
   const char* accept = save ? "_Save" : action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER ? "_Select" : "_Open";
   GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), nullptr, action, "_Cancel",
@@ -50,6 +63,8 @@ std::string RunChooser(GtkFileChooserAction action, const std::string& title, co
   }
   SetInitialPath(chooser, initialPath, save);
 
+  TCancelCheck check{GTK_DIALOG(dialog), cancelled};
+  guint checking = cancelled ? g_timeout_add(CANCEL_CHECK_MS, CloseWhenCancelled, &check) : 0;
   std::string result;
   if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
     if (char* name = gtk_file_chooser_get_filename(chooser)) {
@@ -57,6 +72,7 @@ std::string RunChooser(GtkFileChooserAction action, const std::string& title, co
       g_free(name);
     }
   }
+  if (checking) g_source_remove(checking);
   gtk_widget_destroy(dialog);
   FinishEvents();  // lets the dialog actually disappear before the program goes on
   return result;
@@ -87,13 +103,14 @@ bool GtkAvailable() {
 }
 
 std::string GtkFileRequester(const std::string& title, const std::string& filter, bool save,
-                             const std::string& initialPath) {
+                             const std::string& initialPath, bool (*cancelled)()) {
   return RunChooser(save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, title, filter,
-                    initialPath);
+                    initialPath, cancelled);
 }
 
-std::string GtkFolderRequester(const std::string& title, const std::string& initialPath) {
-  return RunChooser(GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, title, "", initialPath);
+std::string GtkFolderRequester(const std::string& title, const std::string& initialPath,
+                               bool (*cancelled)()) {
+  return RunChooser(GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, title, "", initialPath, cancelled);
 }
 
 }  // namespace zentrova
