@@ -58,8 +58,11 @@ class TViewerSession {
 // command line was not a file and the requester was cancelled, or it could not be loaded).
 inline constexpr int EXIT_NOT_STARTED = 1;
 
-// What the open-level requester offers: the level files of every game of the family, or any file.
-inline constexpr const char* LEVEL_FILE_FILTER = "Level files:ck1,ck2,ck3,slo,nin,dd2,rov,hov;All files:*";
+// What the open-level requester offers: the level files of every game of the family (named as the
+// games name them), or any file.
+inline constexpr const char* LEVEL_FILE_FILTER =
+    "Level files:level*.ck1,level*.ck2,level*.ck3,level*.slo,level*.nin,level*.dd2,level*.rov,level*.hov;"
+    "All files:*";
 
 // The viewer on the parsed command line (help and version are the program's). A level named there
 // that is no file is said so before the requester asks for one; a file chosen in the requester that

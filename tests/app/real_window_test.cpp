@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
@@ -83,15 +84,21 @@ quit_viewer() {
 }
 )";
 
-// Runs drive.sh of the work folder, in that folder, with the viewer, the game folder and the further
-// arguments ("$3" ...).
+// How drive.sh is run beyond the viewer and the game folder.
+struct TXvfbRun {
+  std::vector<std::string> arguments{};  // "$3" ...
+  testing::Environment environment{};
+  std::string screen = "1024x768";
+};
+
+// Runs drive.sh of the work folder, in that folder, with the viewer and the game folder.
 testing::ProgramResult RunUnderXvfb(const testing::TempDir& work, const std::string& game,
-                                    const std::vector<std::string>& more = {},
-                                    const testing::Environment& environment = {}) {
+                                    const TXvfbRun& run = {}) {
   std::vector<std::string> arguments{
-      "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "bash", "drive.sh", ZENTROVA_VIEWER_PATH, game};
-  arguments.insert(arguments.end(), more.begin(), more.end());
-  return testing::RunProgram("/usr/bin/env", arguments, work.Path(), environment);
+      "xvfb-run",           "-a", "-s", "-screen 0 " + run.screen + "x24", "bash", "drive.sh",
+      ZENTROVA_VIEWER_PATH, game};
+  arguments.insert(arguments.end(), run.arguments.begin(), run.arguments.end());
+  return testing::RunProgram("/usr/bin/env", arguments, work.Path(), run.environment);
 }
 
 // The shareware game and the tools the scripts use, or why the test cannot run.
@@ -289,8 +296,8 @@ if [ -n "$left" ]; then echo "a window is left: $(xdotool getwindowname "$left")
     // GTK then finds no display and the requester is drawn in the viewer's window.
     if (std::string(c.opened) == "drawn") environment.push_back({"GDK_BACKEND", "wayland"});
     std::string what = std::string(c.state) + " and SIG" + c.signal;
-    testing::ProgramResult result =
-        RunUnderXvfb(work, testing::GameDataDir(), {c.key, c.opened, c.signal}, environment);
+    testing::ProgramResult result = RunUnderXvfb(
+        work, testing::GameDataDir(), {.arguments = {c.key, c.opened, c.signal}, .environment = environment});
     ASSERT_EQ(result.status, 0) << what << result.err;
     EXPECT_FALSE(std::filesystem::exists(work.File("state.txt"))) << what << ": not opened";
     EXPECT_EQ(ReadText(work.File("status.txt")), c.status) << what;
@@ -300,6 +307,31 @@ if [ -n "$left" ]; then echo "a window is left: $(xdotool getwindowname "$left")
         << what << ": the log ends with its closing line";
     EXPECT_EQ(ReadText(work.File("left.txt")), "") << what;
   }
+}
+
+// The open-level requester on a small screen lies inside it, buttons and all (it remembered, or chose,
+// a size larger than the screen).
+TEST(RealWindow, TheRequesterFitsTheScreen) {
+  if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
+  testing::TempDir work;
+  work.Write("drive.sh", SCRIPT_TOOLS + std::string(R"sh(
+"$viewer" & pid=$!
+requester=$(wait_dialog '^Open Level File') || { kill $pid; exit 3; }
+xwininfo -id "$requester" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+  /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, x + w, y + h}' > placed.txt
+press_in "$requester" Escape
+finish
+)sh"));
+  testing::ProgramResult result = RunUnderXvfb(work, testing::GameDataDir(), {.screen = "800x600"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::istringstream placed(ReadText(work.File("placed.txt")));
+  int left = -1, top = -1, right = 0, bottom = 0;
+  ASSERT_TRUE(placed >> left >> top >> right >> bottom) << placed.str();
+  EXPECT_GE(left, 0);
+  EXPECT_GE(top, 0);
+  EXPECT_LE(right, 800);
+  EXPECT_LE(bottom, 600);
+  EXPECT_EQ(ReadText(work.File("status.txt")), "0\n") << "cancelled without a level named";
 }
 
 #endif

@@ -31,6 +31,24 @@ void SetInitialPath(GtkFileChooser* chooser, const std::string& path, bool save)
 }
 
 constexpr guint CANCEL_CHECK_MS = 100;
+// Of the screen's work area, so that its buttons never lie beyond its edges.
+constexpr int LARGEST_SHARE_PERCENT = 90;
+
+// The chooser comes up in the size it remembers (or one of its own), which may be a larger
+// screen's: it is kept inside the work area of the screen it opens on, in the middle of it.
+void FitToScreen(GtkWindow* window) {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+  if (!monitor && display) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return;
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  GdkGeometry limits{};
+  limits.max_width = area.width * LARGEST_SHARE_PERCENT / 100;
+  limits.max_height = area.height * LARGEST_SHARE_PERCENT / 100;
+  gtk_window_set_geometry_hints(window, nullptr, &limits, GDK_HINT_MAX_SIZE);
+  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+}
 
 struct TCancelCheck {
   GtkDialog* dialog;
@@ -53,11 +71,12 @@ std::string RunChooser(GtkFileChooserAction action, const std::string& title, co
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, save);
   // The chooser has no parent among GTK windows; keep it from opening behind the SDL window.
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+  FitToScreen(GTK_WINDOW(dialog));
   for (const TFileFilter& group : ParseFileFilter(filter)) {
     GtkFileFilter* gtkFilter = gtk_file_filter_new();
     gtk_file_filter_set_name(gtkFilter, group.description.c_str());
-    for (const std::string& extension : group.extensions) {
-      gtk_file_filter_add_pattern(gtkFilter, CaseInsensitivePattern(extension).c_str());
+    for (const std::string& pattern : group.patterns) {
+      gtk_file_filter_add_pattern(gtkFilter, CaseInsensitivePattern(pattern).c_str());
     }
     gtk_file_chooser_add_filter(chooser, gtkFilter);
   }
@@ -80,20 +99,19 @@ std::string RunChooser(GtkFileChooserAction action, const std::string& title, co
 
 }  // namespace
 
-std::string CaseInsensitivePattern(const std::string& extension) {
-  if (extension == "*") return "*";
-  std::string pattern = "*.";
-  for (char c : extension) {
+std::string CaseInsensitivePattern(const std::string& pattern) {
+  std::string gtkPattern;
+  for (char c : pattern) {
     char lower = LowerCase(std::string(1, c))[0], upper = UpperCase(std::string(1, c))[0];
     if (lower != upper) {
-      pattern += std::string("[") + lower + upper + "]";
-    } else if (c == '[' || c == ']' || c == '*' || c == '?') {
-      pattern += std::string("[") + c + "]";
+      gtkPattern += std::string("[") + lower + upper + "]";
+    } else if (c == '[' || c == ']' || c == '?') {
+      gtkPattern += std::string("[") + c + "]";
     } else {
-      pattern += c;
+      gtkPattern += c;
     }
   }
-  return pattern;
+  return gtkPattern;
 }
 
 bool GtkAvailable() {

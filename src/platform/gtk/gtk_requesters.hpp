@@ -14,7 +14,8 @@ std::string GtkFileRequester(const std::string& title, const std::string& filter
                              const std::string& initialPath, bool (*cancelled)());
 std::string GtkFolderRequester(const std::string& title, const std::string& initialPath, bool (*cancelled)());
 
-// "png" becomes the GTK pattern "*.[pP][nN][gG]", since GTK 3 patterns are case-sensitive.
-std::string CaseInsensitivePattern(const std::string& extension);
+// "*.png" becomes the GTK pattern "*.[pP][nN][gG]", since GTK 3 patterns are case-sensitive; only
+// "*" stays a wildcard.
+std::string CaseInsensitivePattern(const std::string& pattern);
 
 }  // namespace zentrova
