@@ -9,6 +9,7 @@
 #include "app/level_road.hpp"
 #include "app/view_zoom.hpp"
 #include "base/file_system.hpp"
+#include "base/log.hpp"
 #include "image/png.hpp"
 #include "level/level_export.hpp"
 #include "level/level_loading.hpp"
@@ -240,7 +241,10 @@ void LoadTileAttributesCommand(TViewerState& state) {
 
 void ShowLevelInformation(TViewerState& state) {
   if (!state.CurrentMap) return;
-  state.Dialogs->MessageBox(LevelInformationText(state), false);
+  // Where the game and the log are: a viewer started from the desktop's menu logs out of sight.
+  state.Dialogs->MessageBox(LevelInformationText(state) + "\n\nGame dir:\t" + AbsolutePath(state.GameDir) +
+                                "\nLog file:\t" + AbsolutePath(ProcessLog().Path()),
+                            false);
   FlushAllKeys(state);
 }
 

@@ -1,6 +1,5 @@
 #include "app/config_file.hpp"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "base/file_system.hpp"
@@ -11,18 +10,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-// Relative values are to be ignored, as the XDG base directory rules say.
 std::string UserConfigHome() {
-  std::string xdg = Environment("XDG_CONFIG_HOME");
-  if (!xdg.empty() && xdg[0] == '/') return xdg;
-  std::string home = Environment("HOME");
-  if (!home.empty() && home[0] == '/') return JoinPath(home, ".config");
-  return std::string();
+  return XdgBaseFolder("XDG_CONFIG_HOME", ".config");
 }
 
 std::string RunningExecutable() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/key_list.hpp"
+#include "app/log_location.hpp"
 #include "app/viewer_arguments.hpp"
 #include "app/viewer_main.hpp"
 #include "base/file_system.hpp"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     std::cerr << "zentrova: " << reason << ".\nzentrova-cli does the same work without a window.\n";
     return 1;
   }
+  ProcessLog().SetPath(ViewerLogFile());
   TLogFile::SetProblemHandler(
       [](const std::string& problem) { std::cerr << "zentrova: " << problem << "\n"; });
   TSdlClock clock;

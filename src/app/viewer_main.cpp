@@ -65,7 +65,8 @@ int ViewerMain(const TViewerArguments& arguments, TViewerPlatform& platform) {
     }
     TViewerSession session(platform);
     if (arguments.configFile) session.State().ConfigFile = *arguments.configFile;
-    if (session.Start(levelFile)) {
+    // From the root: the log names the game's folder, and it may not lie in the working directory.
+    if (session.Start(AbsolutePath(levelFile))) {
       TViewLoop(session.State()).Run();
       return 0;
     }

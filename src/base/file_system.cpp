@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -146,6 +147,21 @@ std::string NearestExistingFolder(const std::string& path) {
 std::string CurrentDirectory() {
   std::error_code ec;
   return fs::current_path(ec).string();
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  std::string text = fs::absolute(fs::path(path.empty() ? "." : path), ec).lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+std::string XdgBaseFolder(const char* variable, const char* homeDefault) {
+  const char* value = std::getenv(variable);
+  if (value && value[0] == '/') return value;
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return JoinPath(home, homeDefault);
+  return std::string();
 }
 
 }  // namespace zentrova

@@ -26,6 +26,12 @@ bool CreateFolder(const std::string& folder);
 // start from the working directory); always an absolute path.
 std::string NearestExistingFolder(const std::string& path);
 std::string CurrentDirectory();
+// The path from the root, "." and ".." steps resolved as written (links are not followed), without a
+// trailing separator; relative paths start from the working directory.
+std::string AbsolutePath(const std::string& path);
+// A folder of the XDG base directory rules: the variable when it holds an absolute path (relative
+// values are ignored), else $HOME/homeDefault; "" without a usable HOME.
+std::string XdgBaseFolder(const char* variable, const char* homeDefault);
 
 // Path splitting on "/" (and "\" as written by DOS tools). DirectoryPart has no trailing separator
 // ("" for a bare name); ExtensionPart is the text after the last "." of the file part ("" without).

@@ -97,6 +97,11 @@ void TLogFile::TellProblem(const std::string& text) {
   if (ProblemHandler()) ProblemHandler()(text);
 }
 
+void TLogFile::SetPath(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> hold(fLock);
+  if (!fFile && !fClosed) fPath = path;
+}
+
 bool TLogFile::Create() {
   const std::string wanted = fPath;
   for (int number = 1; number <= MAX_LOG_NUMBER; ++number) {

@@ -27,6 +27,8 @@ class TLogFile {
   bool IsOpen() const { return fFile != nullptr; }
   // Where the lines go: the path given, or the numbered name taken when another run holds it.
   const std::string& Path() const { return fPath; }
+  // Another place for a log not yet opened (the programs choose it before the first line).
+  void SetPath(const std::string& path);
 
   // Told once when the log cannot be written where it should (a FIFO, device or folder under its
   // name, a folder that cannot be written) or goes to another name; the programs say it on standard
@@ -48,8 +50,8 @@ class TLogFile {
   bool fLastLineBlank = false;
 };
 
-// The process's log in the working directory; its closing line is written by CloseLog, which the
-// programs run on every way out.
+// The process's log, log.txt in the working directory unless the program sets another path; its
+// closing line is written by CloseLog, which the programs run on every way out.
 TLogFile& ProcessLog();
 void LogLine(const std::string& text);
 void LogText(const std::string& text);

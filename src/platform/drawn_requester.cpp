@@ -24,14 +24,6 @@ struct TEntry {
   std::string label;
 };
 
-std::string Normalise(const std::string& path) {
-  std::error_code ec;
-  fs::path absolute = fs::absolute(path.empty() ? fs::path(".") : fs::path(path), ec);
-  std::string text = absolute.lexically_normal().string();
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return text;
-}
-
 class TDrawnRequester {
  public:
   TDrawnRequester(IGraphics& graphics, IInput& input, IClock& clock, const TRequesterQuery& query)
@@ -97,7 +89,7 @@ void TDrawnRequester::Start() {
 }
 
 void TDrawnRequester::EnterFolder(const std::string& folder) {
-  fFolder = Normalise(folder);
+  fFolder = AbsolutePath(folder);
   fEntries.clear();
   if (fQuery.kind == RequesterKind::Folder) fEntries.push_back({".", true, "[ choose this folder ]"});
   if (fFolder != "/") fEntries.push_back({"..", true, "../"});

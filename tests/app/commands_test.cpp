@@ -12,6 +12,7 @@
 #include "app/game_graphics.hpp"
 #include "app/level_road.hpp"
 #include "base/file_system.hpp"
+#include "base/log.hpp"
 #include "graphics/latch_archive.hpp"
 #include "image/png.hpp"
 #include "level/level_loading.hpp"
@@ -376,7 +377,9 @@ TEST_F(Commands, LevelInformationDescribesTheLevelOnDisplay) {
   ASSERT_EQ(Messages(), 1u);
   EXPECT_EQ(LastRecord().text,
             "Level -1:\tMYLEVEL.CK1\n\nMap Size:\t4 x 3\nPlane Size:\t24 x 2\n\n--- TED variables ---\n"
-            "View Origin:\t3, 4\nViewport Size:\t40 x 25 (320 x 200 pixels)");
+            "View Origin:\t3, 4\nViewport Size:\t40 x 25 (320 x 200 pixels)\n\nGame dir:\t" +
+                game.Path() + "\nLog file:\t" + AbsolutePath(ProcessLog().Path()));
+  EXPECT_EQ(AbsolutePath(ProcessLog().Path())[0], '/') << "where the log is, from the root";
   EXPECT_FALSE(LastRecord().error);
   EXPECT_FALSE(view.loop->Overlay()) << "the keys of its pass are discarded";
 

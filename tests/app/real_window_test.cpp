@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/file_system.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 
@@ -31,6 +32,7 @@ viewer="$1"; game="$2"
 logged() { grep -q "$1" log.txt 2>/dev/null; }
 wait_for() { for i in $(seq 300); do logged "$1" && return 0; sleep 0.1; done; return 1; }
 window_named() { xdotool search --name "$1" 2>/dev/null | head -n 1; }
+viewer_window() { xdotool search --onlyvisible --pid $pid 2>/dev/null | head -n 1; }
 # The topmost viewable window whose name matches; with a second argument only one of that type
 # (DIALOG: a message box, question or requester, which may share the viewer window's name).
 top_window() {
@@ -332,6 +334,30 @@ finish
   EXPECT_LE(right, 800);
   EXPECT_LE(bottom, 600);
   EXPECT_EQ(ReadText(work.File("status.txt")), "0\n") << "cancelled without a level named";
+}
+
+// Started as the desktop's menu starts it, in the home folder: the log goes to the user's state
+// folder, not into the home folder, and names the game's folder from the root even when the level
+// was named relative to the working directory.
+TEST(RealWindow, StartedInTheHomeFolderTheLogGoesToTheStateFolder) {
+  if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
+  testing::TempDir home;
+  home.Write("drive.sh", SCRIPT_TOOLS + std::string(R"sh(
+log=.local/state/zentrova/log.txt
+"$viewer" "$(realpath --relative-to=. "$game")/LEVEL01.CK1" & pid=$!
+for i in $(seq 300); do grep -q 'Sprite graphics loading done' $log 2>/dev/null && break; sleep 0.1; done
+press_in "$(viewer_window)" Escape
+finish
+)sh"));
+  testing::ProgramResult result = RunUnderXvfb(
+      home, testing::GameDataDir(), {.environment = {{"HOME", home.Path()}, {"XDG_STATE_HOME", ""}}});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(home.File("status.txt")), "0\n");
+  EXPECT_FALSE(std::filesystem::exists(home.File("log.txt"))) << "nothing in the home folder";
+  std::string log = ReadText(home.File(".local/state/zentrova/log.txt"));
+  EXPECT_NE(log.find("\r\nGame dir = " + AbsolutePath(testing::GameDataDir()) + "/\r\n"), std::string::npos)
+      << log.substr(0, 300);
+  EXPECT_NE(log.find("\r\n\r\nClosed: "), std::string::npos);
 }
 
 #endif
