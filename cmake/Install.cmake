@@ -3,6 +3,10 @@
 include(GNUInstallDirs)
 
 set(ZENTROVA_APP_ID org.zentrova.Zentrova)
+if(TARGET zentrova)
+  # The window's class, which the desktop entry names, so that the desktop shows the window as this program.
+  target_compile_definitions(zentrova PRIVATE ZENTROVA_APP_ID="${ZENTROVA_APP_ID}")
+endif()
 set(ZENTROVA_DIST ${CMAKE_SOURCE_DIR}/dist)
 
 foreach(program zentrova zentrova-cli)

@@ -8,6 +8,7 @@
 #include "app/level_png_export.hpp"
 #include "app/level_road.hpp"
 #include "app/view_zoom.hpp"
+#include "app/viewer_window.hpp"
 #include "base/file_system.hpp"
 #include "base/log.hpp"
 #include "image/png.hpp"
@@ -102,10 +103,8 @@ void ShowNotice(TViewerState& state, const std::string& text, const std::string&
 std::string LevelInformationText(TViewerState& state) {
   const TVorticonMap& map = *state.CurrentMap;
   auto n = [](int64_t value) { return std::to_string(value); };
-  std::string name = state.LevelNumber == -1 ? FilePart(state.LevelFile)
-                                             : LevelFileName(state.Config, state.GameExt, state.LevelNumber);
-  return "Level " + n(state.LevelNumber) + ":\t" + name + "\n\nMap Size:\t" + n(map.Width) + " x " +
-         n(map.Height) + "\nPlane Size:\t" + n(map.PlaneSize) + " x " + n(map.PlaneCount) +
+  return "Level " + n(state.LevelNumber) + ":\t" + ShownLevelName(state) + "\n\nMap Size:\t" + n(map.Width) +
+         " x " + n(map.Height) + "\nPlane Size:\t" + n(map.PlaneSize) + " x " + n(map.PlaneCount) +
          "\n\n--- TED variables ---\nView Origin:\t" + n(map.PortX) + ", " + n(map.PortY) +
          "\nViewport Size:\t" + n(map.PortW) + " x " + n(map.PortH) + " (" + n(8 * map.PortW) + " x " +
          n(8 * map.PortH) + " pixels)";

@@ -41,6 +41,7 @@ const std::vector<TKeyHelp>& ViewKeys() {
       {"+ / -", "zoom in / out"},
       {"F9", "describe the cell under the mouse"},
       {"F10", "this list"},
+      {"F11", "full screen on and off"},
       {"T", "load a tileset picture"},
       {"Control+T", "save the tileset as a picture"},
       {"I", "load a tile attribute file"},

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     std::cerr << "zentrova: Couldn't read the configuration file " << *arguments.configFile << "\n";
     return 1;
   }
+  PrepareDesktopWindows(ZENTROVA_APP_ID);
   if (std::string reason = MissingDisplayReason(); !reason.empty()) {
     std::cerr << "zentrova: " << reason << ".\nzentrova-cli does the same work without a window.\n";
     return 1;

@@ -6,6 +6,7 @@
 #include "app/embedded_files.hpp"
 #include "app/game_files.hpp"
 #include "app/level_road.hpp"
+#include "app/viewer_window.hpp"
 #include "base/application.hpp"
 #include "base/file_system.hpp"
 #include "base/log.hpp"
@@ -66,7 +67,7 @@ void StartGameLog(TViewerState& state) {
 }
 
 bool OpenViewerWindow(TViewerState& state) {
-  SetApplicationTitle(ApplicationTitle() + " - " + state.GameExt);
+  SetApplicationTitle(LevelCaption(FilePart(state.LevelFile)));
   LogParagraph();
   LogText("Starting graphics mode ... ");
   int32_t rate = state.Config.GetInt("VIEWER", "hz", 60);
@@ -81,6 +82,7 @@ bool OpenViewerWindow(TViewerState& state) {
     return false;
   }
   LogLine("OK");
+  if (PixmapPtr icon = ProgramIcon()) state.Graphics->SetIcon(*icon);
   state.Graphics->SetFilteredImages(false);
   return true;
 }

@@ -21,9 +21,9 @@ void PrepareViewerState(TViewerState& state, const std::string& levelFile);
 // Opens the log with its first line and extracts the files embedded in the game's executables.
 void StartGameLog(TViewerState& state);
 
-// Steps 10-16 of start-up: the caption gets the game extension, the window opens with the configured
-// size, depth and rate, and images are made unfiltered. False (after the error box) when no mode
-// could be set.
+// Steps 10-16 of start-up: the caption names the level file, the window opens with the configured
+// size, depth and rate and gets the program's icon, and images are made unfiltered. False (after the error
+// box) when no mode could be set.
 bool OpenViewerWindow(TViewerState& state);
 
 // Loads the level of LevelFile as level n when its name is one of the game's numbered level files,

@@ -13,6 +13,7 @@
 #include "app/level_road.hpp"
 #include "app/level_sprite_images.hpp"
 #include "app/view_zoom.hpp"
+#include "app/viewer_window.hpp"
 #include "level/level_loading.hpp"
 #include "level/level_names.hpp"
 #include "level/level_sprites.hpp"
@@ -50,6 +51,7 @@ bool TViewLoop::ControlHeld() const {
 
 bool TViewLoop::Pass() {
   s.Input->Poll();
+  FollowWindowSize();
   UpdateMouseCell();
   if (!s.RedrawNeeded) {
     // One poll per pass: a scripted pass is one poll. Suspended() watches the window by itself.
@@ -65,7 +67,17 @@ bool TViewLoop::Pass() {
   HandleKeys();
   HandleMouse();
   ClampScroll();
+  CaptionTheShownLevel(s);
   return !(fQuit || s.Input->CloseRequested());
+}
+
+void TViewLoop::FollowWindowSize() {
+  if (!s.Graphics->FollowWindowSize()) return;
+  // The view is the window: the configured size was only where it started.
+  s.ScreenWidth = s.Graphics->Width();
+  s.ScreenHeight = s.Graphics->Height();
+  SetZoom(s, s.ZoomFactor);
+  s.RedrawNeeded = true;
 }
 
 void TViewLoop::UpdateMouseCell() {
@@ -336,6 +348,7 @@ void TViewLoop::HandleKeys() {
   }
   if (act(input.KeyHit(vk::F9))) fOverlay = !fOverlay;
   if (act(input.KeyHit(vk::F10))) ShowKeyList(s);
+  if (act(input.KeyHit(vk::F11))) s.Graphics->ToggleFullScreen();
   bool plus = keys.KeyHitRepeat(vk::ADD, KEY_REPEAT_DELAY);
   plus = keys.KeyHitRepeat(vk::OEM_PLUS, KEY_REPEAT_DELAY) || plus;
   if (act(plus)) ZoomIn();

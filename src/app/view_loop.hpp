@@ -34,6 +34,8 @@ class TViewLoop {
   int LinkMode() const { return fLinkMode; }
 
  private:
+  // Window size changes (resizing, maximising, full screen) resize the view.
+  void FollowWindowSize();
   void UpdateMouseCell();
   void DrawFrame();
   // The cells and the sprites, on a cleared window.

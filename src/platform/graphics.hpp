@@ -50,6 +50,15 @@ class IGraphics {
   virtual int32_t Width() const = 0;
   virtual int32_t Height() const = 0;
   virtual void Present() = 0;
+  // Takes in the size the window has now, after the user resized, maximised or restored it or it
+  // went to the whole screen; true when it changed (Width and Height then report it).
+  virtual bool FollowWindowSize() = 0;
+
+  // The window as the desktop shows it; nothing where there is no desktop window.
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual void SetIcon(const TPixmap& icon) = 0;
+  // Between a window and the whole screen.
+  virtual void ToggleFullScreen() = 0;
 
   virtual void SetClearColor(uint8_t red, uint8_t green, uint8_t blue) = 0;
   // Fills the whole window with the clear colour, whatever the viewport.

@@ -32,7 +32,14 @@ viewer="$1"; game="$2"
 logged() { grep -q "$1" log.txt 2>/dev/null; }
 wait_for() { for i in $(seq 300); do logged "$1" && return 0; sleep 0.1; done; return 1; }
 window_named() { xdotool search --name "$1" 2>/dev/null | head -n 1; }
-viewer_window() { xdotool search --onlyvisible --pid $pid 2>/dev/null | head -n 1; }
+# The viewer's own window: one of its process named by the program (xdotool cannot search UTF-8
+# names, so they are compared here).
+viewer_window() {
+  for w in $(xdotool search --pid $pid 2>/dev/null); do
+    xdotool getwindowname "$w" 2>/dev/null | grep -q -- 'ZENTROVA Level Viewer v1.6$' && { echo "$w"; return 0; }
+  done
+  return 1
+}
 # The topmost viewable window whose name matches; with a second argument only one of that type
 # (DIALOG: a message box, question or requester, which may share the viewer window's name).
 top_window() {
@@ -72,7 +79,7 @@ finish() {
 const std::string VIEWER_STARTS = SCRIPT_TOOLS + R"(
 "$viewer" "$game/LEVEL01.CK1" & pid=$!
 for i in $(seq 300); do
-  window=$(window_named '^ZENTROVA Level Viewer v1.6 - .CK1$')
+  window=$(viewer_window)
   [ -n "$window" ] && break
   sleep 0.1
 done
@@ -85,6 +92,37 @@ quit_viewer() {
   echo $? > status.txt
 }
 )";
+
+// Reads window pictures that xwd wrote:
+//   xwd.py colour FILE RRGGBB   exit 0 when some pixel has the colour
+//   xwd.py pixel FILE X Y       prints the colour of a pixel as RRGGBB
+//   xwd.py black FILE           exit 0 when most of the picture is black (the drawn requester)
+const std::string XWD_TOOL = R"(
+import struct, sys
+data = open(sys.argv[2], "rb").read()
+f = struct.unpack(">25I", data[:100])
+header, width, height, order, bpp, line, ncolours = f[0], f[4], f[5], f[7], f[11], f[12], f[19]
+masks, step = f[14:17], bpp // 8
+pixels = data[header + 12 * ncolours:]
+shift = lambda m: (m & -m).bit_length() - 1
+def colour(x, y):
+    v = int.from_bytes(pixels[y * line + x * step:(y * line) + (x + 1) * step], "little" if order == 0 else "big")
+    return "%02X%02X%02X" % tuple((v & m) >> shift(m) for m in masks)
+every = lambda gap: (colour(x, y) for y in range(0, height, gap) for x in range(0, width, gap))
+if sys.argv[1] == "colour":
+    sys.exit(0 if sys.argv[3].upper() in every(1) else 1)
+if sys.argv[1] == "pixel":
+    print(colour(int(sys.argv[3]), int(sys.argv[4])))
+if sys.argv[1] == "black":
+    seen = list(every(4))
+    sys.exit(0 if seen.count("000000") > 0.8 * len(seen) else 1)
+)";
+
+// The script the test runs, with the picture reader beside it.
+void WriteScript(const testing::TempDir& work, const std::string& script) {
+  work.Write("drive.sh", script);
+  work.Write("xwd.py", XWD_TOOL);
+}
 
 // How drive.sh is run beyond the viewer and the game folder.
 struct TXvfbRun {
@@ -119,23 +157,7 @@ TEST(RealWindow, KeysDriveTheViewerAndEscapeEndsIt) {
   // Page Down steps to level 2; Enter, held as long as a person holds it, opens the menu; Down and
   // Enter pick level 3. The menu is seen on the screen (its selection colour) before Down is typed,
   // and nothing is pressed twice.
-  work.Write("shows_menu.py", std::string(R"(
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-f = struct.unpack(">25I", data[:100])
-header, width, height, order, bpp, line, ncolours = f[0], f[4], f[5], f[7], f[11], f[12], f[19]
-masks = f[14:17]
-pixels = data[header + 12 * ncolours:]
-shift = lambda m: (m & -m).bit_length() - 1
-wanted, step = (0xAA, 0xAA, 0xFF), bpp // 8
-for y in range(height):
-    for x in range(width):
-        v = int.from_bytes(pixels[y * line + x * step:y * line + (x + 1) * step], "little" if order == 0 else "big")
-        if tuple((v & m) >> shift(m) for m in masks) == wanted:
-            sys.exit(0)
-sys.exit(1)
-)"));
-  work.Write("drive.sh", VIEWER_STARTS + std::string(R"(
+  WriteScript(work, VIEWER_STARTS + std::string(R"(
 xdotool getwindowname "$window" > title.txt
 xdotool getwindowgeometry "$window" > geometry.txt
 wait_for 'Sprite graphics loading done'
@@ -148,7 +170,7 @@ sleep 0.3
 xdotool keydown Return; sleep 0.15; xdotool keyup Return
 menu=no
 for i in $(seq 50); do
-  xwd -id "$window" -silent > screen.xwd 2>/dev/null && python3 shows_menu.py screen.xwd && { menu=yes; break; }
+  xwd -id "$window" -silent > screen.xwd 2>/dev/null && python3 xwd.py colour screen.xwd AAAAFF && { menu=yes; break; }
   sleep 0.1
 done
 echo $menu > menu.txt
@@ -158,7 +180,7 @@ quit_viewer
 )"));
   testing::ProgramResult result = RunUnderXvfb(work, game);
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(ReadText(work.File("title.txt")), "ZENTROVA Level Viewer v1.6 - .CK1\n");
+  EXPECT_EQ(ReadText(work.File("title.txt")), "LEVEL01.CK1 \u2013 ZENTROVA Level Viewer v1.6\n");
   EXPECT_NE(ReadText(work.File("geometry.txt")).find("Geometry: 640x480"), std::string::npos);
   EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
   EXPECT_EQ(ReadText(work.File("menu.txt")), "yes\n") << "one press of Enter shows the level list";
@@ -179,7 +201,7 @@ TEST(RealWindow, KeysTypedWhileARequesterIsOpenDoNotActAfterIt) {
   if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
   std::string game = testing::GameDataDir();
   testing::TempDir work;
-  work.Write("drive.sh", VIEWER_STARTS + std::string(R"sh(
+  WriteScript(work, VIEWER_STARTS + std::string(R"sh(
 wait_for 'Sprite graphics loading done'
 xdotool windowfocus "$window" 2>/dev/null
 xdotool key t
@@ -205,9 +227,9 @@ quit_viewer
 TEST(RealWindow, AMissingLevelIsSaidSoBeforeTheRequester) {
   if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
   testing::TempDir work;
-  work.Write("drive.sh", SCRIPT_TOOLS + std::string(R"sh(
+  WriteScript(work, SCRIPT_TOOLS + std::string(R"sh(
 "$viewer" "$game/NOPE.CK1" & pid=$!
-box=$(wait_dialog '^ZENTROVA Level Viewer') && echo box > seen.txt
+box=$(wait_dialog 'ZENTROVA Level Viewer') && echo box > seen.txt
 press_in "$box" Return
 requester=$(wait_dialog '^Open Level File') && echo requester >> seen.txt
 press_in "$requester" Escape
@@ -224,16 +246,16 @@ finish
 TEST(RealWindow, AWrongFileChosenInTheRequesterGoesBackToTheRequester) {
   if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
   testing::TempDir work;
-  work.Write("drive.sh", SCRIPT_TOOLS + std::string(R"sh(
+  WriteScript(work, SCRIPT_TOOLS + std::string(R"sh(
 "$viewer" & pid=$!
 requester=$(wait_dialog '^Open Level File') || { kill $pid; exit 3; }
 choose "$requester" "$game/EGAHEAD.CK1"
-box=$(wait_dialog '^ZENTROVA Level Viewer') && echo box > seen.txt
+box=$(wait_dialog 'ZENTROVA Level Viewer') && echo box > seen.txt
 press_in "$box" Return
 requester=$(wait_dialog '^Open Level File') && echo "asked again" >> seen.txt
 [ -n "$requester" ] && choose "$requester" "$game/LEVEL01.CK1"
 wait_for 'Sprite graphics loading done' && echo shown >> seen.txt
-press_in "$(top_window '^ZENTROVA Level Viewer')" Escape
+press_in "$(viewer_window)" Escape
 finish
 )sh"));
   testing::ProgramResult result = RunUnderXvfb(work, testing::GameDataDir());
@@ -259,31 +281,19 @@ TEST(RealWindow, TerminationSignalsEndTheViewerInEveryState) {
       {"the view", "", "", "INT", "130\n"},
       {"a requester", "t", "^Open Tileset File", "TERM", "143\n"},
       {"a requester drawn in the window", "t", "drawn", "TERM", "143\n"},
-      {"a message box", "F1", "^ZENTROVA Level Viewer", "TERM", "143\n"},
-      {"a message box", "F1", "^ZENTROVA Level Viewer", "INT", "130\n"},
+      {"a message box", "F1", "ZENTROVA Level Viewer", "TERM", "143\n"},
+      {"a message box", "F1", "ZENTROVA Level Viewer", "INT", "130\n"},
   };
   for (const Case& c : cases) {
     testing::TempDir work;
-    // The drawn requester covers the window with black.
-    work.Write("drawn.py", std::string(R"(
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-f = struct.unpack(">25I", data[:100])
-header, width, height, bpp, line, ncolours = f[0], f[4], f[5], f[11], f[12], f[19]
-pixels = data[header + 12 * ncolours:]
-step = bpp // 8
-black = sum(1 for y in range(0, height, 4) for x in range(0, width, 4)
-            if not any(pixels[y * line + x * step:y * line + x * step + 3]))
-sys.exit(0 if black * 16 > 0.8 * width * height else 1)
-)"));
-    work.Write("drive.sh", VIEWER_STARTS + std::string(R"sh(
+    WriteScript(work, VIEWER_STARTS + std::string(R"sh(
 key="$3"; opened="$4"; signal="$5"
 wait_for 'Sprite graphics loading done'
 if [ -n "$key" ]; then
   press_in "$window" "$key"
   if [ "$opened" = drawn ]; then
-    for i in $(seq 50); do xwd -id "$window" -silent > screen.xwd && python3 drawn.py screen.xwd && break; sleep 0.1; done
-    python3 drawn.py screen.xwd || echo "not opened" > state.txt
+    for i in $(seq 50); do xwd -id "$window" -silent > screen.xwd && python3 xwd.py black screen.xwd && break; sleep 0.1; done
+    python3 xwd.py black screen.xwd || echo "not opened" > state.txt
   else
     wait_dialog "$opened" > /dev/null || echo "not opened" > state.txt
   fi
@@ -316,7 +326,7 @@ if [ -n "$left" ]; then echo "a window is left: $(xdotool getwindowname "$left")
 TEST(RealWindow, TheRequesterFitsTheScreen) {
   if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
   testing::TempDir work;
-  work.Write("drive.sh", SCRIPT_TOOLS + std::string(R"sh(
+  WriteScript(work, SCRIPT_TOOLS + std::string(R"sh(
 "$viewer" & pid=$!
 requester=$(wait_dialog '^Open Level File') || { kill $pid; exit 3; }
 xwininfo -id "$requester" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
@@ -342,7 +352,7 @@ finish
 TEST(RealWindow, StartedInTheHomeFolderTheLogGoesToTheStateFolder) {
   if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
   testing::TempDir home;
-  home.Write("drive.sh", SCRIPT_TOOLS + std::string(R"sh(
+  WriteScript(home, SCRIPT_TOOLS + std::string(R"sh(
 log=.local/state/zentrova/log.txt
 "$viewer" "$(realpath --relative-to=. "$game")/LEVEL01.CK1" & pid=$!
 for i in $(seq 300); do grep -q 'Sprite graphics loading done' $log 2>/dev/null && break; sleep 0.1; done
@@ -358,6 +368,112 @@ finish
   EXPECT_NE(log.find("\r\nGame dir = " + AbsolutePath(testing::GameDataDir()) + "/\r\n"), std::string::npos)
       << log.substr(0, 300);
   EXPECT_NE(log.find("\r\n\r\nClosed: "), std::string::npos);
+}
+
+// The caption names the level on display, the icon is the program's, and the window's class is the
+// one the desktop entry names, so that the desktop shows the window as this program.
+TEST(RealWindow, TheWindowNamesTheLevelAndBelongsToTheDesktopEntry) {
+  if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
+  if (!OnPath("xprop")) GTEST_SKIP() << "xprop is not installed";
+  testing::TempDir work;
+  WriteScript(work, VIEWER_STARTS + std::string(R"sh(
+wait_for 'Sprite graphics loading done'
+xdotool getwindowname "$window" > titles.txt
+press_in "$window" Next
+wait_for 'LEVEL02.CK1'; sleep 0.5
+xdotool getwindowname "$window" >> titles.txt
+xprop -id "$window" WM_CLASS > class.txt
+xprop -id "$window" _NET_WM_ICON | head -n 1 > icon.txt
+quit_viewer
+)sh"));
+  testing::ProgramResult result = RunUnderXvfb(work, testing::GameDataDir());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(work.File("titles.txt")),
+            "LEVEL01.CK1 \u2013 ZENTROVA Level Viewer v1.6\nLEVEL02.CK1 \u2013 ZENTROVA Level Viewer v1.6\n");
+  EXPECT_NE(ReadText(work.File("icon.txt")).find("Icon (48 x 48)"), std::string::npos)
+      << ReadText(work.File("icon.txt"));
+  std::string entry = ReadText(std::string(ZENTROVA_SOURCE_DIR) + "/dist/org.zentrova.Zentrova.desktop");
+  size_t key = entry.find("\nStartupWMClass=");
+  ASSERT_NE(key, std::string::npos) << "the desktop entry names the window's class";
+  std::string wmClass = entry.substr(key + 16, entry.find('\n', key + 1) - key - 16);
+  EXPECT_EQ(ReadText(work.File("class.txt")),
+            "WM_CLASS(STRING) = \"" + wmClass + "\", \"" + wmClass + "\"\n");
+  EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
+}
+
+// The window is resized by the user: the view fills it (cells right of the start size, the clear
+// colour below the level), and the size in Zentrova.ini was only the start.
+TEST(RealWindow, TheViewFollowsTheWindowsSize) {
+  if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
+  testing::TempDir work;
+  // Level 1 is 120 x 21 cells: 336 pixel rows of cells over the whole width, the clear colour below.
+  WriteScript(work, VIEWER_STARTS + std::string(R"sh(
+wait_for 'Sprite graphics loading done'
+# Still inside the screen where the window stands, so that xwd sees all of it.
+xdotool windowsize "$window" 800 560
+for i in $(seq 50); do
+  xwd -id "$window" -silent > screen.xwd
+  [ "$(python3 xwd.py pixel screen.xwd 760 500)" = 800080 ] && [ "$(python3 xwd.py pixel screen.xwd 760 100)" != 800080 ] && break
+  sleep 0.1
+done
+echo "$(python3 xwd.py pixel screen.xwd 760 100) $(python3 xwd.py pixel screen.xwd 760 500)" > pixels.txt
+quit_viewer
+)sh"));
+  testing::ProgramResult result = RunUnderXvfb(work, testing::GameDataDir());
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::istringstream pixels(ReadText(work.File("pixels.txt")));
+  std::string cells, below;
+  pixels >> cells >> below;
+  EXPECT_NE(cells, "800080") << "cells are drawn where the window grew";
+  EXPECT_NE(cells, "000000");
+  EXPECT_EQ(below, "800080") << "the clear colour below the level";
+  EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
+}
+
+// Under a window manager, as on a desktop: maximised, the view fills the screen's work area; F11
+// shows it on the whole screen and brings the window back.
+TEST(RealWindow, MaximisedAndFullScreenTheViewFillsTheScreen) {
+  if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
+  for (const char* tool : {"openbox", "wmctrl"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  testing::TempDir work;
+  WriteScript(work, SCRIPT_TOOLS + R"sh(
+openbox > /dev/null 2>&1 & manager=$!
+for i in $(seq 100); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.1; done
+)sh" + VIEWER_STARTS.substr(SCRIPT_TOOLS.size()) +
+                        R"sh(
+wait_for 'Sprite graphics loading done'
+size() { xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+# Waits for the window to take a size other than the one it has; prints the new one.
+resized() { before=$(size); for i in $(seq 50); do [ "$(size)" != "$before" ] && break; sleep 0.1; done; sleep 0.5; size; }
+view_fills() { xwd -id "$window" -silent > screen.xwd; python3 xwd.py pixel screen.xwd $(( $1 - 20 )) 100; }
+wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+echo "maximised $(resized) $(view_fills 1024)" > sizes.txt
+wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
+echo "restored $(resized)" >> sizes.txt
+press_in "$window" F11
+echo "full screen $(resized) $(view_fills 1024)" >> sizes.txt
+press_in "$window" F11
+echo "window $(resized)" >> sizes.txt
+quit_viewer
+kill $manager
+)sh");
+  testing::ProgramResult result = RunUnderXvfb(work, testing::GameDataDir());
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::istringstream sizes(ReadText(work.File("sizes.txt")));
+  std::string line;
+  std::vector<std::string> lines;
+  while (std::getline(sizes, line)) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 4u) << sizes.str();
+  EXPECT_EQ(lines[0].rfind("maximised 1024x", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1], "restored 640x480");
+  EXPECT_EQ(lines[2].rfind("full screen 1024x768 ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3], "window 640x480");
+  for (size_t i : {0u, 2u}) {
+    EXPECT_NE(lines[i].substr(lines[i].size() - 6), "800080") << lines[i] << ": cells at the right edge";
+  }
+  EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
 }
 
 #endif

@@ -38,14 +38,14 @@ class ViewerStart : public ::testing::Test {
   TViewerPlatform platform{graphics, input, dialogs, clock};
 };
 
-TEST_F(ViewerStart, WindowSizeFromTheConfigurationAndTheTitleWithTheExtension) {
+TEST_F(ViewerStart, WindowSizeFromTheConfigurationAndTheTitleNamingTheLevel) {
   work.Write("Zentrova.ini", std::string("[viewer]\nWidth = 800\n"));
   TViewerSession session(platform);
   ASSERT_TRUE(session.Start(game.File("LEVEL03.CK1")));
   EXPECT_EQ(graphics.Width(), 800);
   EXPECT_EQ(graphics.Height(), 480);
   EXPECT_EQ(session.State().LevelNumber, 3);
-  EXPECT_EQ(ApplicationTitle(), std::string(VIEWER_TITLE) + " - .CK1");
+  EXPECT_EQ(ApplicationTitle(), "LEVEL03.CK1 \u2013 ZENTROVA Level Viewer v1.6");
 }
 
 TEST_F(ViewerStart, AModeThatCannotBeSetShowsTheErrorBoxAndEnds) {

@@ -143,6 +143,23 @@ void TSdlRenderer2D::Present() {
   SDL_RenderPresent(fRenderer);
 }
 
+bool TSdlRenderer2D::FollowWindowSize() {
+  int width = 0, height = 0;
+  if (!fRenderer || SDL_GetRendererOutputSize(fRenderer, &width, &height) != 0) return false;
+  if ((width == fWidth && height == fHeight) || !ValidWindowSize(width, height)) return false;
+  // A viewport over the whole window stays over the whole window.
+  bool whole = fState.viewportX == 0 && fState.viewportY == 0 && fState.viewportWidth == fWidth &&
+               fState.viewportHeight == fHeight;
+  fWidth = width;
+  fHeight = height;
+  if (whole) {
+    fState.viewportWidth = width;
+    fState.viewportHeight = height;
+  }
+  SetViewport(fState.viewportX, fState.viewportY, fState.viewportWidth, fState.viewportHeight);
+  return true;
+}
+
 void TSdlRenderer2D::SetClearColor(uint8_t red, uint8_t green, uint8_t blue) {
   fState.clearRed = red;
   fState.clearGreen = green;

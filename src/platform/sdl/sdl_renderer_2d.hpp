@@ -64,6 +64,7 @@ class TSdlRenderer2D : public IGraphics {
   int32_t Width() const override { return fWidth; }
   int32_t Height() const override { return fHeight; }
   void Present() override;
+  bool FollowWindowSize() override;
 
   void SetClearColor(uint8_t red, uint8_t green, uint8_t blue) override;
   void Clear() override;
