@@ -25,7 +25,7 @@ const std::vector<TKeyHelp>& ViewKeys() {
   static const std::vector<TKeyHelp> keys = {
       {"Arrows", "scroll (held: again and again)"},
       {"Left drag", "scroll with the mouse"},
-      {"Wheel", "scroll up and down; with Control: zoom in and out"},
+      {"Wheel", "scroll up and down; with Control: zoom in and out at the mouse"},
       {"Page Up/Down", "previous / next level"},
       {"Enter", "choose a level from a list"},
       {"1 2 3 4", "show or hide tiles, info values, tile edges, behaviours"},

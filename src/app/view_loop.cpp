@@ -344,17 +344,17 @@ void TViewLoop::HandleKeys() {
   if (act(input.KeyHit(vk::F4))) ExportGraphicsCommand(s);
   const int zoomKeys[] = {vk::F5, vk::F6, vk::F7, vk::F8};
   for (int i = 0; i < 4; ++i) {
-    if (act(input.KeyHit(zoomKeys[i]))) SetZoom(s, 1.0 + i);
+    if (act(input.KeyHit(zoomKeys[i]))) ZoomKeepingTheMiddle(1.0 + i);
   }
   if (act(input.KeyHit(vk::F9))) fOverlay = !fOverlay;
   if (act(input.KeyHit(vk::F10))) ShowKeyList(s);
   if (act(input.KeyHit(vk::F11))) s.Graphics->ToggleFullScreen();
   bool plus = keys.KeyHitRepeat(vk::ADD, KEY_REPEAT_DELAY);
   plus = keys.KeyHitRepeat(vk::OEM_PLUS, KEY_REPEAT_DELAY) || plus;
-  if (act(plus)) ZoomIn();
+  if (act(plus)) ZoomKeepingTheMiddle(ZoomedIn());
   bool minus = keys.KeyHitRepeat(vk::SUBTRACT, KEY_REPEAT_DELAY);
   minus = keys.KeyHitRepeat(vk::OEM_MINUS, KEY_REPEAT_DELAY) || minus;
-  if (act(minus)) ZoomOut();
+  if (act(minus)) ZoomKeepingTheMiddle(ZoomedOut());
   if (input.KeyHit(vk::ESCAPE)) fQuit = true;
 }
 
@@ -382,11 +382,7 @@ void TViewLoop::HandleMouse() {
   s.RedrawNeeded = true;
   if (ControlHeld()) {
     for (int32_t step = 0; step < std::abs(wheel); ++step) {
-      if (wheel > 0) {
-        ZoomIn();
-      } else {
-        ZoomOut();
-      }
+      ZoomAround(s, wheel > 0 ? ZoomedIn() : ZoomedOut(), input.MouseX(), input.MouseY());
     }
   } else {
     s.ScrollY -= WHEEL_ROWS * wheel;  // away from the user shows what lies above
@@ -414,16 +410,17 @@ void TViewLoop::SelectLevel() {
   s.Keyboard->FlushAllKeys();
 }
 
-void TViewLoop::ZoomIn() {
-  SetZoom(s, s.ZoomFactor > 1 ? s.ZoomFactor + 1 : s.ZoomFactor * 2);
+double TViewLoop::ZoomedIn() const {
+  return s.ZoomFactor > 1 ? s.ZoomFactor + 1 : s.ZoomFactor * 2;
 }
 
-void TViewLoop::ZoomOut() {
-  if (s.ZoomFactor > 1) {
-    SetZoom(s, s.ZoomFactor - 1);
-  } else if (s.ZoomFactor > SMALLEST_ZOOM) {
-    SetZoom(s, s.ZoomFactor / 2);
-  }
+double TViewLoop::ZoomedOut() const {
+  if (s.ZoomFactor > 1) return s.ZoomFactor - 1;
+  return s.ZoomFactor > SMALLEST_ZOOM ? s.ZoomFactor / 2 : s.ZoomFactor;
+}
+
+void TViewLoop::ZoomKeepingTheMiddle(double zoom) {
+  ZoomAround(s, zoom, s.ScreenWidth / 2, s.ScreenHeight / 2);
 }
 
 void TViewLoop::ClampScroll() {

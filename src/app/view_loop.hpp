@@ -53,8 +53,11 @@ class TViewLoop {
   void HandleMouse();
   void StepLevel(int32_t step);
   void SelectLevel();
-  void ZoomIn();
-  void ZoomOut();
+  // The zoom one step in or out: 1/16 ... 1/2, 1, 2, 3 and so on.
+  double ZoomedIn() const;
+  double ZoomedOut() const;
+  // Zoom keys keep the cell in the middle of the window in place (the wheel the one under the mouse).
+  void ZoomKeepingTheMiddle(double zoom);
   void ClampScroll();
   bool InsideMap(int32_t x, int32_t y) const;
   bool ControlHeld() const;

@@ -9,4 +9,8 @@ namespace zentrova {
 // itself is clamped by the view loop, not here.
 void SetZoom(TViewerState& state, double zoom);
 
+// SetZoom, and the scroll position moved so that the cell under window pixel (x, y) stays there
+// (as far as the level's edges allow, once the view loop clamps the scroll).
+void ZoomAround(TViewerState& state, double zoom, int32_t x, int32_t y);
+
 }  // namespace zentrova
