@@ -97,6 +97,7 @@ quit_viewer() {
 //   xwd.py colour FILE RRGGBB   exit 0 when some pixel has the colour
 //   xwd.py pixel FILE X Y       prints the colour of a pixel as RRGGBB
 //   xwd.py black FILE           exit 0 when most of the picture is black (the drawn requester)
+//   xwd.py menu FILE            the rows of the level list (0 the first) in the selection's colour
 const std::string XWD_TOOL = R"(
 import struct, sys
 data = open(sys.argv[2], "rb").read()
@@ -113,6 +114,9 @@ if sys.argv[1] == "colour":
     sys.exit(0 if sys.argv[3].upper() in every(1) else 1)
 if sys.argv[1] == "pixel":
     print(colour(int(sys.argv[3]), int(sys.argv[4])))
+if sys.argv[1] == "menu":
+    print(" ".join(str(row) for row in range(height // 16 - 1)
+                   if any(colour(x, 16 + 16 * row + y) == "AAAAFF" for y in range(16) for x in range(16, 176))))
 if sys.argv[1] == "black":
     seen = list(every(4))
     sys.exit(0 if seen.count("000000") > 0.8 * len(seen) else 1)
@@ -473,6 +477,38 @@ kill $manager
   for (size_t i : {0u, 2u}) {
     EXPECT_NE(lines[i].substr(lines[i].size() - 6), "800080") << lines[i] << ": cells at the right edge";
   }
+  EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
+}
+
+// In the level list the mouse moves the one highlight, and the keys go on from where it left it.
+TEST(RealWindow, TheLevelListHasOneHighlightThatTheMouseMovesAndTheKeysContinueFrom) {
+  if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
+  testing::TempDir work;
+  WriteScript(work, VIEWER_STARTS + std::string(R"sh(
+wait_for 'Sprite graphics loading done'
+xdotool mousemove --window "$window" 400 300
+press_in "$window" Return
+for i in $(seq 50); do
+  xwd -id "$window" -silent > screen.xwd && [ -n "$(python3 xwd.py menu screen.xwd)" ] && break; sleep 0.1
+done
+echo "opened: $(python3 xwd.py menu screen.xwd)" > rows.txt
+# Over the fourth row, LEVEL04.CK1, as a person moves the mouse there.
+for y in 200 150 100 77; do xdotool mousemove --window "$window" 60 $y; sleep 0.05; done
+sleep 0.5
+xwd -id "$window" -silent > screen.xwd
+echo "mouse: $(python3 xwd.py menu screen.xwd)" >> rows.txt
+press Down; sleep 0.5
+xwd -id "$window" -silent > screen.xwd
+echo "Down: $(python3 xwd.py menu screen.xwd)" >> rows.txt
+press Return
+wait_for 'LEVEL05.CK1'
+quit_viewer
+)sh"));
+  testing::ProgramResult result = RunUnderXvfb(work, testing::GameDataDir());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(work.File("rows.txt")), "opened: 0\nmouse: 3\nDown: 4\n");
+  EXPECT_NE(ReadText(work.File("log.txt")).find("compression type of \"LEVEL05.CK1\""), std::string::npos)
+      << "Enter opened the item below the one the mouse chose";
   EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
 }
 
