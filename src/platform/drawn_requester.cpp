@@ -233,7 +233,8 @@ std::string TDrawnRequester::Run() {
 
 }  // namespace
 
-TPlainDrawing::TPlainDrawing(IGraphics& graphics) : fGraphics(graphics), fSaved(graphics.State()) {
+TPlainDrawing::TPlainDrawing(IGraphics& graphics)
+    : fGraphics(graphics), fSaved(graphics.State()), fBehind(graphics.KeptFrame()) {
   TDrawState plain = fSaved;
   plain.clearRed = plain.clearGreen = plain.clearBlue = 0;
   plain.originX = plain.originY = 0;
@@ -242,6 +243,13 @@ TPlainDrawing::TPlainDrawing(IGraphics& graphics) : fGraphics(graphics), fSaved(
   plain.viewportWidth = fGraphics.Width();
   plain.viewportHeight = fGraphics.Height();
   fGraphics.SetState(plain);
+}
+
+TPlainDrawing::~TPlainDrawing() {
+  fGraphics.SetState(fSaved);
+  if (!fBehind) return;
+  fGraphics.DrawCanvas(*fBehind);
+  fGraphics.Present();
 }
 
 std::string RunDrawnRequester(IGraphics& graphics, IInput& input, IClock& clock,

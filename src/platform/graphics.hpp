@@ -106,9 +106,12 @@ class IGraphics {
   // colour and viewport.
   virtual void DrawCanvas(const IImage& canvas) = 0;
 
-  // The frame drawn since the last Clear, as opaque RGB (call before Present on a real window;
-  // offscreen frames stay readable afterwards). Null without a window.
+  // The frame drawn since the last Clear, as opaque RGB (it stays readable after Present). Null
+  // without a window.
   virtual PixmapPtr ReadFrame() = 0;
+  // A canvas holding the frame presented last (unless drawing has gone on since), to be drawn again
+  // where a dialog covered it; null where the window keeps no frame.
+  virtual ImagePtr KeptFrame() = 0;
 };
 
 }  // namespace zentrova

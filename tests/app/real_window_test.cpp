@@ -512,6 +512,35 @@ quit_viewer
   EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
 }
 
+// A question asked right after the desktop's requester closed has the view behind it, not what the
+// requester left on the window.
+TEST(RealWindow, TheViewStaysDrawnBehindAQuestion) {
+  if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
+  testing::TempDir work;
+  std::filesystem::create_directory(work.File("pictures"));
+  WriteScript(work, VIEWER_STARTS + std::string(R"sh(
+wait_for 'Sprite graphics loading done'; sleep 0.5
+xwd -id "$window" -silent > before.xwd
+press_in "$window" F2
+requester=$(wait_dialog '^Where do you want to save') || { echo "no requester" > seen.txt; quit_viewer; exit 0; }
+choose "$requester" "$PWD/pictures/"
+question=$(wait_dialog 'ZENTROVA Level Viewer') || { echo "no question" > seen.txt; quit_viewer; exit 0; }
+xwd -id "$window" -silent > during.xwd
+# Points of the window that the question, placed at the lower right, leaves free.
+for point in "20 20" "600 20" "20 400" "200 250"; do
+  [ "$(python3 xwd.py pixel before.xwd $point)" = "$(python3 xwd.py pixel during.xwd $point)" ] && echo same >> seen.txt || echo "changed at $point" >> seen.txt
+done
+press_in "$question" Escape
+# The export's summary, where it ran, is closed too.
+summary=$(wait_top 'ZENTROVA Level Viewer' DIALOG) && press_in "$summary" Return
+quit_viewer
+)sh"));
+  testing::ProgramResult result = RunUnderXvfb(work, testing::GameDataDir());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(work.File("seen.txt")), "same\nsame\nsame\nsame\n");
+  EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
+}
+
 #endif
 
 }  // namespace

@@ -417,12 +417,14 @@ TEST(ViewLoop, F10ShowsTheKeyListUntilAnyKey) {
   view.Pass();
   view.input.Tap(vk::F10);
   view.input.EndPass();
-  view.input.EndPass();  // the list waits
-  view.input.Tap('Q');   // a key the view does not use closes it
+  PixmapPtr list;
+  view.input.Call([&] { list = view.Frame(); });  // the list shown, before the key that closes it
+  view.input.EndPass();                           // the list waits
+  view.input.Tap('Q');                            // a key the view does not use closes it
   view.input.EndPass();
   view.Pass();
   EXPECT_TRUE(view.input.Finished()) << "the list read every pass of the script";
-  PixmapPtr list = view.Frame();
+  ASSERT_NE(list, nullptr);
   EXPECT_EQ(testing::Rgb(list, 5, 5), 0x000000u) << "the list on black, not the level";
   bool keyColour = false;
   for (int32_t y = 0; y < 480 && !keyColour; ++y) {

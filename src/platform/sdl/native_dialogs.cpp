@@ -61,6 +61,7 @@ std::string TNativeDialogs::FolderRequester(const std::string& title, const std:
   std::string chosen =
       TakeChosenPath(native->FolderRequester(title.c_str(), initialPath.c_str(), TerminationRequested));
   ForgetInputGivenToTheDialog();
+  ShowTheWindowAgain();
   return chosen;
 }
 

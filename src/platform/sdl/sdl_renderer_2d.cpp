@@ -100,11 +100,25 @@ bool TSdlRenderer2D::AttachRenderer(SDL_Renderer* renderer, int32_t width, int32
   fState.viewportY = 0;
   fState.viewportWidth = width;
   fState.viewportHeight = height;
+  MakeFrame();
   SetState(fState);
   return true;
 }
 
+void TSdlRenderer2D::MakeFrame() {
+  if (fFrame) SDL_DestroyTexture(fFrame);
+  fFrame = SDL_RenderTargetSupported(fRenderer) ? SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_ARGB8888,
+                                                                    SDL_TEXTUREACCESS_TARGET, fWidth, fHeight)
+                                                : nullptr;
+  if (fFrame) SDL_SetTextureBlendMode(fFrame, SDL_BLENDMODE_NONE);
+  fTarget = fFrame;
+  SDL_SetRenderTarget(fRenderer, fTarget);
+}
+
 void TSdlRenderer2D::DetachRenderer() {
+  if (fFrame) SDL_DestroyTexture(fFrame);
+  fFrame = nullptr;
+  fTarget = nullptr;
   if (fContext) fContext->renderer = nullptr;
   fContext.reset();
   if (fRenderer) SDL_DestroyRenderer(fRenderer);
@@ -140,12 +154,40 @@ void TSdlRenderer2D::WaitForFrame() {
 void TSdlRenderer2D::Present() {
   if (!fRenderer) return;
   WaitForFrame();
+  if (fFrame) {
+    SDL_SetRenderTarget(fRenderer, nullptr);
+    SDL_RenderSetClipRect(fRenderer, nullptr);
+    SDL_RenderCopy(fRenderer, fFrame, nullptr, nullptr);
+  }
   SDL_RenderPresent(fRenderer);
+  if (fFrame) SwitchTarget(fTarget);
+}
+
+void TSdlRenderer2D::SwitchTarget(SDL_Texture* target) {
+  fTarget = target;
+  SDL_SetRenderTarget(fRenderer, target);
+  // Each target has a clip rectangle of its own: the viewport applies to all alike.
+  SetViewport(fState.viewportX, fState.viewportY, fState.viewportWidth, fState.viewportHeight);
+}
+
+ImagePtr TSdlRenderer2D::KeptFrame() {
+  if (!fFrame) return nullptr;
+  ImagePtr copy = CreateCanvas();
+  if (!copy) return nullptr;
+  SDL_SetRenderTarget(fRenderer, static_cast<const TSdlImage&>(*copy).fPages[0]);
+  SDL_RenderSetClipRect(fRenderer, nullptr);
+  SDL_RenderCopy(fRenderer, fFrame, nullptr, nullptr);
+  SwitchTarget(fTarget);
+  return copy;
 }
 
 bool TSdlRenderer2D::FollowWindowSize() {
+  // The window's own size: the renderer reports its target's, the frame's. A renderer without a
+  // window (a memory surface) keeps its size.
+  SDL_Window* window = fRenderer ? SDL_RenderGetWindow(fRenderer) : nullptr;
+  if (!window) return false;
   int width = 0, height = 0;
-  if (!fRenderer || SDL_GetRendererOutputSize(fRenderer, &width, &height) != 0) return false;
+  SDL_GetWindowSize(window, &width, &height);
   if ((width == fWidth && height == fHeight) || !ValidWindowSize(width, height)) return false;
   // A viewport over the whole window stays over the whole window.
   bool whole = fState.viewportX == 0 && fState.viewportY == 0 && fState.viewportWidth == fWidth &&
@@ -156,6 +198,7 @@ bool TSdlRenderer2D::FollowWindowSize() {
     fState.viewportWidth = width;
     fState.viewportHeight = height;
   }
+  if (fFrame) MakeFrame();  // the next frame is drawn whole anyway
   SetViewport(fState.viewportX, fState.viewportY, fState.viewportWidth, fState.viewportHeight);
   return true;
 }
@@ -503,9 +546,7 @@ bool TSdlRenderer2D::DrawTo(const IImage* canvas) {
   if (!fRenderer) return false;
   const TSdlImage* own = canvas ? OwnImage(*canvas) : nullptr;
   bool drawn = own && own->FrameWidth() == fWidth && own->FrameHeight() == fHeight;
-  SDL_SetRenderTarget(fRenderer, drawn ? own->fPages[0] : nullptr);
-  // Each target has a clip rectangle of its own: the viewport applies to both alike.
-  SetViewport(fState.viewportX, fState.viewportY, fState.viewportWidth, fState.viewportHeight);
+  SwitchTarget(drawn ? own->fPages[0] : fFrame);
   return drawn || !canvas;
 }
 

@@ -92,6 +92,7 @@ class TSdlRenderer2D : public IGraphics {
   bool DrawTo(const IImage* canvas) override;
   void DrawCanvas(const IImage& canvas) override;
   PixmapPtr ReadFrame() override;
+  ImagePtr KeptFrame() override;
 
   static bool ValidWindowSize(int32_t width, int32_t height);
   // The renderer driver in use ("opengl", "software"), "" without a window.
@@ -120,6 +121,11 @@ class TSdlRenderer2D : public IGraphics {
   static constexpr int32_t UPLOAD_BAND_PIXELS = 16384;
 
   TPixelRect ScaledRect(float x, float y, float width, float height) const;
+  // The frame is drawn into a picture of the window's size, which Present copies onto the window and
+  // which stays for KeptFrame; where the renderer has no pictures, straight onto the window.
+  void MakeFrame();
+  // Drawing goes to target (a canvas, the frame, or with null the window itself).
+  void SwitchTarget(SDL_Texture* target);
   bool CanDraw() const { return fRenderer != nullptr && !fViewportEmpty; }
   void ApplyDrawColor();
   void WaitForFrame();
@@ -139,6 +145,8 @@ class TSdlRenderer2D : public IGraphics {
   IClock& fClock;
   std::shared_ptr<TSdlRenderContext> fContext;
   SDL_Renderer* fRenderer = nullptr;
+  SDL_Texture* fFrame = nullptr;
+  SDL_Texture* fTarget = nullptr;  // where drawing goes now
   int32_t fWidth = 0;
   int32_t fHeight = 0;
   TDrawState fState;
