@@ -36,7 +36,7 @@ window_named() { xdotool search --name "$1" 2>/dev/null | head -n 1; }
 # names, so they are compared here).
 viewer_window() {
   for w in $(xdotool search --pid $pid 2>/dev/null); do
-    xdotool getwindowname "$w" 2>/dev/null | grep -q -- 'ZENTROVA Level Viewer v1.6$' && { echo "$w"; return 0; }
+    xdotool getwindowname "$w" 2>/dev/null | grep -q -- 'ZENTROVA Level Viewer v1.6' && { echo "$w"; return 0; }
   done
   return 1
 }
@@ -492,8 +492,8 @@ for i in $(seq 50); do
   xwd -id "$window" -silent > screen.xwd && [ -n "$(python3 xwd.py menu screen.xwd)" ] && break; sleep 0.1
 done
 echo "opened: $(python3 xwd.py menu screen.xwd)" > rows.txt
-# Over the fourth row, LEVEL04.CK1, as a person moves the mouse there.
-for y in 200 150 100 77; do xdotool mousemove --window "$window" 60 $y; sleep 0.05; done
+# Into the fourth row, LEVEL04.CK1, from the left: the last move is the first one over it.
+for x in 5 60; do xdotool mousemove --window "$window" $x 77; sleep 0.05; done
 sleep 0.5
 xwd -id "$window" -silent > screen.xwd
 echo "mouse: $(python3 xwd.py menu screen.xwd)" >> rows.txt
