@@ -449,17 +449,16 @@ for i in $(seq 100); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.1; done
                         R"sh(
 wait_for 'Sprite graphics loading done'
 size() { xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
-# Waits for the window to take a size other than the one it has; prints the new one.
-resized() { before=$(size); for i in $(seq 50); do [ "$(size)" != "$before" ] && break; sleep 0.1; done; sleep 0.5; size; }
+# Runs the command, waits for the window to take another size, and prints the size it took.
+resized_by() {
+  before=$(size); "$@" > /dev/null
+  for i in $(seq 50); do [ "$(size)" != "$before" ] && break; sleep 0.1; done; sleep 0.5; size
+}
 view_fills() { xwd -id "$window" -silent > screen.xwd; python3 xwd.py pixel screen.xwd $(( $1 - 20 )) 100; }
-wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
-echo "maximised $(resized) $(view_fills 1024)" > sizes.txt
-wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
-echo "restored $(resized)" >> sizes.txt
-press_in "$window" F11
-echo "full screen $(resized) $(view_fills 1024)" >> sizes.txt
-press_in "$window" F11
-echo "window $(resized)" >> sizes.txt
+echo "maximised $(resized_by wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz) $(view_fills 1024)" > sizes.txt
+echo "restored $(resized_by wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz)" >> sizes.txt
+echo "full screen $(resized_by press_in "$window" F11) $(view_fills 1024)" >> sizes.txt
+echo "window $(resized_by press_in "$window" F11)" >> sizes.txt
 quit_viewer
 kill $manager
 )sh");
