@@ -116,7 +116,13 @@ TEST(GameGraphics, LogsEveryStepInOrder) {
   setup.game.Write("TILEINFO.CK1", TileInfo(3));
   testing::LogCapture log;
   LoadGameGraphics(state);
-  EXPECT_EQ(log.Lines(), LoadingLines(3, {"ERROR: cannot load sprite for info value 1 (sprite number: 0)"}));
+  std::vector<std::string> expected =
+      LoadingLines(3, {"ERROR: cannot load sprite for info value 1 (sprite number: 0)"});
+  // The folder holds the head alone: the two data files are said to be missing where they are read.
+  expected.insert(expected.begin() + 3,
+                  {"ERROR: EGALATCH.CK1 is missing or cannot be read: its images stay blank.",
+                   "ERROR: EGASPRIT.CK1 is missing or cannot be read: its images stay blank."});
+  EXPECT_EQ(log.Lines(), expected);
   ASSERT_NE(dynamic_cast<TVorticonGraphicsReader*>(state.GameReader.get()), nullptr);
   ASSERT_NE(state.TileImage, nullptr);
   EXPECT_EQ(state.TileImage->FrameCount(), 3);

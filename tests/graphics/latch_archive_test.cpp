@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/file_system.hpp"
 #include "graphics/palettes.hpp"
 #include "graphics/plane_archive.hpp"
@@ -486,6 +488,20 @@ TEST(LatchArchive, SharewareGame) {
   EXPECT_EQ(row(keen, 2), "GGGG06eeee20GGGG");
   EXPECT_EQ(row(keen, 5), "GG0e28e28f9f0GGG");
   EXPECT_EQ(row(keen, 23), "GGGGG0f77777780G");
+}
+
+TEST(LatchArchive, MissingFilesOfTheGameAreLogged) {
+  std::string game = testing::GameDataDir();
+  if (game.empty()) GTEST_SKIP() << "shareware game data not found";
+  testing::TempDir dir;
+  std::filesystem::copy_file(game + "/EGAHEAD.CK1", dir.File("EGAHEAD.CK1"));
+  testing::LogCapture log;
+  TVorticonGraphicsReader reader;
+  reader.ReadAll(dir.Path() + "/", ".CK1");
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                             "ERROR: EGALATCH.CK1 is missing or cannot be read: its images stay blank.",
+                             "ERROR: EGASPRIT.CK1 is missing or cannot be read: its images stay blank."}));
+  EXPECT_EQ(reader.NumTiles, 611) << "the head is read all the same";
 }
 
 TEST(LatchArchive, ExportAllWritesThePNGFiles) {
