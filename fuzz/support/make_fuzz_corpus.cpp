@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -14,6 +15,7 @@
 
 #include "codecs/rle_stream.hpp"
 #include "streams/memory_stream.hpp"
+#include "support/byte_fixtures.hpp"
 #include "support/chunk_archive_builder.hpp"
 #include "support/huffman_encoder.hpp"
 #include "support/image_fixtures.hpp"
@@ -229,6 +231,10 @@ Seeds PicsSeeds() {
     archive.sprites = {{"DAVE", pattern(8, 4, 4), pattern(8, 4, 5)}};
     seeds[names[kind]] = Concat({{kind}, archive.Build()});
   }
+  // Thousands of pictures of one name: their export names once cost a try per earlier twin.
+  TPicsArchive twins;
+  twins.pictures.assign(3000, {"TWIN", pattern(8, 1, 6)});
+  seeds["thousands_of_twins"] = Concat({{0}, twins.Build()});
   return seeds;
 }
 
@@ -260,6 +266,21 @@ Seeds ChunkedSeeds(Seeds& hov, Seeds& head, Seeds& font) {
   Bytes record(46, 0);
   for (size_t i = 0; i < 12; ++i) record[2 * i] = uint8_t(i + 9);
   seeds["small_game_with_record"] = Concat({{4}, Sized(a.head), record, a.dict, a.graph});
+  // Heads that once cost work far beyond the file: chunks that each reach to the end of the graphics
+  // file (every one walked it), and one offset repeated (every entry exported the same chunk).
+  auto table = [](size_t entries, const std::function<uint32_t(size_t)>& offset) {
+    Bytes head;
+    for (size_t i = 0; i < entries; ++i) Put32(head, head.size(), offset(i));
+    return head;
+  };
+  const auto end = static_cast<uint32_t>(a.graph.size());
+  seeds["overlapping_chunks"] =
+      Concat({{0},
+              Sized(table(4000, [&](size_t i) { return i % 2 ? end - 8 : uint32_t(7 * (i / 2)) % end; })),
+              a.dict,
+              a.graph});
+  seeds["repeated_offsets"] =
+      Concat({{0}, Sized(table(4000, [&](size_t i) { return i + 1 < 4000 ? 0u : end; })), a.dict, a.graph});
   hov["small_game"] = Concat({Sized(HovContainer(a)), a.graph});
   head["small_game"] = Concat({{0x10, 0x20, 0, 0}, a.head});
   head["three_byte_entries"] =
