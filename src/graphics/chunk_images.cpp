@@ -314,9 +314,17 @@ int TEGAGraphReader::ExportAll(const std::string& dir) {
     }
     if (info->Tile32Count != 0) image(GetTilesetBitmap(TILE32), "TILE32.PNG", false);
     if (info->Tile32MCount != 0) image(GetTilesetBitmap(TILE32M), "TILE32M.PNG", true);
+    // The other chunks of a sound archive lie side by side: stored bytes beyond the file's size
+    // mean its head points many chunks at the same bytes, each of which would be expanded again.
+    int64_t stored = 0;
     for (int64_t x = info->ExternStart; head && x < head->EntryCount - 1; ++x) {
       // A chunk of no stored bytes (the head repeats an offset) is empty: there is nothing to write.
       if (head->Offset(x) == -1 || head->Size(x) <= 0) continue;
+      stored += head->Size(x);
+      if (stored > GraphicsSize()) {
+        LogLine("WARNING: Chunks " + n(x) + " and on overlap the chunks before them; they are left out.");
+        break;
+      }
       std::vector<uint8_t> bytes = ExpandNormalChunk(x, INT64_MAX);
       if (bytes.empty()) continue;
       raw(bytes, "CHUNK " + n(x) + (IsTextData(StreamOf(bytes)) ? ".TXT" : ".BIN"));

@@ -124,6 +124,16 @@ TEST_F(ChunkImages, ChunksWithoutStoredBytesWriteNothing) {
   EXPECT_TRUE(std::filesystem::exists(out.File("CHUNK 48.TXT"))) << "the chunk that holds the bytes";
 }
 
+TEST_F(ChunkImages, ChunksOverlappingTheOnesBeforeThemAreLeftOut) {
+  // A chunk claiming the whole file again: with thousands of such entries each would be expanded anew.
+  reader->head->Sizes[48] = static_cast<int32_t>(reader->GraphicsSize());
+  testing::TempDir out;
+  reader->ExportAll(out.Path());
+  EXPECT_TRUE(std::filesystem::exists(out.File("CHUNK 47.TXT")));
+  EXPECT_FALSE(std::filesystem::exists(out.File("CHUNK 48.BIN")));
+  EXPECT_TRUE(log.Contains("WARNING: Chunks 48 and on overlap the chunks before them; they are left out."));
+}
+
 TEST_F(ChunkImages, Sixteen16TilesetsNotInRowsOf18StayOneColumnAfterAWarning) {
   for (auto [count, size] : {std::pair{36, std::pair<int64_t, int64_t>{288, 32}},
                              std::pair{38, std::pair<int64_t, int64_t>{16, 608}}}) {
