@@ -5,8 +5,6 @@
 #include <chrono>
 #include <iostream>
 
-#include "base/file_system.hpp"
-
 namespace zentrova::cli {
 
 void TConsoleDialogs::MessageBox(const std::string& text, bool error) {
@@ -49,14 +47,24 @@ void TConsoleDialogs::Progress(const std::string& text) {
   if (now - *fStarted >= std::chrono::milliseconds(500)) fProgress.Show(text);
 }
 
-// The subcommands name every file on their command line, so no file is ever chosen here.
-std::string TConsoleDialogs::FileRequester(const std::string&, const std::string&, bool, const std::string&) {
-  return std::string();
+// The subcommands name every file and folder on their command line, so a requester is met only by
+// a key of render's, which has nobody to answer it: the run ends there, as if the window were closed,
+// and writes nothing the requester would have chosen a place for.
+std::string TConsoleDialogs::FileRequester(const std::string& title, const std::string&, bool,
+                                           const std::string&) {
+  return EndAtRequester(title);
 }
 
-// An export that render's keys start writes where export-level writes without --out.
-std::string TConsoleDialogs::FolderRequester(const std::string&, const std::string&) {
-  return CurrentDirectory();
+std::string TConsoleDialogs::FolderRequester(const std::string& title, const std::string&) {
+  return EndAtRequester(title);
+}
+
+std::string TConsoleDialogs::EndAtRequester(const std::string& title) {
+  fProgress.End();
+  std::cerr << "The requester \"" << title << "\" has nobody to answer it here; the run ends as if the "
+            << "window were closed.\n";
+  fRequesterMet = true;
+  return std::string();
 }
 
 }  // namespace zentrova::cli
