@@ -14,9 +14,15 @@ void TConsoleDialogs::MessageBox(const std::string& text, bool error) {
 
 Answer TConsoleDialogs::Ask(const std::string& text, bool allowCancel) {
   if (fAnswer) return (!allowCancel && *fAnswer == Answer::Cancel) ? Answer::No : *fAnswer;
-  if (!isatty(STDIN_FILENO)) return allowCancel ? Answer::Cancel : Answer::No;
   fProgress.End();
   std::cerr << text << "\n";
+  if (!isatty(STDIN_FILENO)) {
+    // Said before the outcome, which would otherwise read as the person's choice or the file's fault.
+    std::cerr << "Declined (" << (allowCancel ? "cancel" : "no")
+              << "): standard input is not a terminal, so nobody can answer here. Give --answer yes (or no"
+              << (allowCancel ? ", cancel" : "") << ") to answer it.\n";
+    return allowCancel ? Answer::Cancel : Answer::No;
+  }
   for (;;) {
     std::cerr << (allowCancel ? "[y]es, [n]o or [c]ancel? " : "[y]es or [n]o? ") << std::flush;
     std::string line;
