@@ -14,8 +14,9 @@ namespace {
 constexpr std::string_view COMMON_USAGE =
     "common options:\n"
     "  --answer yes|no|cancel   answers every question asked while loading\n"
-    "  --config FILE            the configuration file (default: Zentrova.ini in the working folder,\n"
-    "                           else in $XDG_CONFIG_HOME/zentrova, else the one installed)\n"
+    "  --config FILE            the configuration file, read alone (default: the Zentrova.ini installed,\n"
+    "                           then in $XDG_CONFIG_HOME/zentrova, then in the working folder, each\n"
+    "                           laid over the ones before it)\n"
     "  --help, --version        (after a subcommand: its usage alone)\n";
 
 std::optional<Answer> ParseAnswer(const std::string& text) {
