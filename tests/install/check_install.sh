@@ -80,13 +80,32 @@ grep -qx "Icon=$id" "$desktop" || fail "the desktop entry names another icon"
 appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" 2>&1 ||
   fail "appstreamcli validate: $(cat "$work/appstream.log")"
 
-# MIME package: compiled as the system does it, every level extension globbed in any case.
+# MIME package: compiled as the system does it, the level files of every game claimed in any case, and
+# none of the other files that share their extension.
 mkdir -p "$work/mime/packages"
 cp "$root/share/mime/packages/zentrova.xml" "$work/mime/packages/"
 update-mime-database "$work/mime" 2>"$work/mime.log" || fail "update-mime-database: $(cat "$work/mime.log")"
-for ext in ck1 ck2 ck3 slo nin dd2 rov hov; do
-  grep -q "^[0-9]*:application/x-zentrova-level:\*\.$ext\$" "$work/mime/globs2" ||
-    fail "*.$ext is not a case-insensitive glob of application/x-zentrova-level"
+level_type() {
+  # The type the compiled globs (weight:type:glob[:flags], case-insensitive unless flagged cs) give a name.
+  local name=$1 weight type glob flags
+  while IFS=: read -r weight type glob flags; do
+    [[ $weight == \#* || $flags == *cs* ]] && continue
+    shopt -s nocasematch
+    # shellcheck disable=SC2053 # the glob is a pattern
+    if [[ $name == $glob ]]; then
+      shopt -u nocasematch
+      echo "$type"
+      return
+    fi
+    shopt -u nocasematch
+  done <"$work/mime/globs2"
+}
+for name in LEVEL01.CK1 level02.ck2 Level16.Ck3 LEVEL80.CK1 LEVEL01.SLO level01.nin LEVEL01.DD2 LEVEL01.ROV \
+  LEVEL01.HOV; do
+  [ "$(level_type "$name")" = application/x-zentrova-level ] || fail "$name is not claimed as a level"
+done
+for name in EGAHEAD.CK1 egalatch.ck1 SOUNDS.CK1 EGAPICS.DD2 EGAHEAD.HOV TILEINFO.CK3; do
+  [ -z "$(level_type "$name")" ] || fail "$name is claimed as a level"
 done
 
 # Manual pages: groff finds nothing to warn about, and every subcommand and option of the CLI's
