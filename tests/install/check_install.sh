@@ -129,7 +129,8 @@ for key in F1 F2 F3 F4 F5 F9 Tab Enter Escape 'Page Up' Control+T; do
   grep -q -- "$key" "$work/zentrova.txt" || fail "the manual page of zentrova lacks the key $key"
 done
 
-# Completion: subcommands, an option's values, and level files in any case.
+# Completion: subcommands, an option's values, and level files whatever the case of the name and of
+# what was typed.
 mkdir -p "$work/levels"
 touch "$work/levels/LEVEL01.CK1" "$work/levels/level02.ck2" "$work/levels/notes.txt"
 completed=$(cd "$work/levels" && bash -c '
@@ -140,9 +141,11 @@ completed=$(cd "$work/levels" && bash -c '
   }
   complete_line zentrova-cli export-
   complete_line zentrova-cli info LEVEL01.CK1 --answer ""
-  complete_line zentrova-cli info ""' _ "$completion" 2>&1 | sort)
-expected_completion=$(printf '%s\n' "LEVEL01.CK1 level02.ck2" "export-archive export-graphics export-level" \
-  "cancel no yes" | sort)
+  complete_line zentrova-cli info ""
+  complete_line zentrova-cli info lev
+  complete_line zentrova-cli render LEVEL' _ "$completion" 2>&1 | sort)
+expected_completion=$(printf '%s\n' "LEVEL01.CK1 level02.ck2" "LEVEL01.CK1 level02.ck2" "LEVEL01.CK1 level02.ck2" \
+  "export-archive export-graphics export-level" "cancel no yes" | sort)
 [ "$completed" = "$expected_completion" ] || fail "bash completion gave: $completed"
 
 # The installed program, run from a folder without a configuration, reads the installed copy.
