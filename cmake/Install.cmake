@@ -15,7 +15,27 @@ if(TARGET zentrova-gtk-requesters)
 endif()
 # The programs find this copy relative to their own folder, so the two destinations go together.
 install(FILES ${CMAKE_SOURCE_DIR}/Zentrova.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/zentrova)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The user's part of the README, and the licences in the form Debian keeps them (the programs carry
+# the DejaVu font, which has a licence of its own).
+set(user_readme ${CMAKE_BINARY_DIR}/doc/README.md)
+add_custom_command(OUTPUT ${user_readme}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/README.md -DOUTPUT=${user_readme}
+          -P ${CMAKE_SOURCE_DIR}/cmake/UserReadme.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/cmake/UserReadme.cmake
+  COMMENT "Generating the installed README")
+add_custom_target(zentrova_readme ALL DEPENDS ${user_readme})
+install(FILES ${user_readme} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence)
+string(FIND "${licence}" "Permission is hereby granted" permission)
+string(SUBSTRING "${licence}" ${permission} -1 licence)
+string(STRIP "${licence}" licence)
+# A paragraph of a copyright file: every line indented by one blank, an empty line as " .".
+string(REPLACE "\n" "\n " ZENTROVA_LICENSE_PARAGRAPHS " ${licence}")
+string(REPLACE "\n \n" "\n .\n" ZENTROVA_LICENSE_PARAGRAPHS "${ZENTROVA_LICENSE_PARAGRAPHS}")
+configure_file(${ZENTROVA_DIST}/copyright.in ${CMAKE_BINARY_DIR}/doc/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 install(FILES ${ZENTROVA_DIST}/${ZENTROVA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${ZENTROVA_DIST}/${ZENTROVA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

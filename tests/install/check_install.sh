@@ -38,6 +38,7 @@ expected=(
   share/man/man1/zentrova-cli.1.gz
   share/bash-completion/completions/zentrova-cli
   share/doc/zentrova/README.md
+  share/doc/zentrova/copyright
 )
 (cd "$work/root" && find . -type f | sed 's|^\./usr/||' | sort) >"$work/tree"
 printf '%s\n' "${expected[@]}" | sort >"$work/expected"
@@ -46,6 +47,26 @@ for program in zentrova zentrova-cli; do
   [ -x "$root/bin/$program" ] || fail "bin/$program is not executable"
 done
 cmp -s "$source/Zentrova.ini" "$root/share/zentrova/Zentrova.ini" || fail "the installed Zentrova.ini is not the repository's"
+
+# The README a user gets: the user's part, nothing about building and testing from the repository.
+readme=$root/share/doc/zentrova/README.md
+for text in '## zentrova-cli' '### [ALIAS]' '## In the viewer' '## Licence'; do
+  grep -qF -- "$text" "$readme" || fail "the installed README lacks $text"
+done
+for text in './run' './test' '<!--' '## Layout' '## Performance'; do
+  ! grep -qF -- "$text" "$readme" || fail "the installed README holds $text"
+done
+
+# The licence: MIT in the metainfo, and a copyright file whose Expat text is the repository's LICENSE.
+grep -q '<project_license>MIT</project_license>' "$root/share/metainfo/$id.metainfo.xml" ||
+  fail "the metainfo names no MIT project licence"
+copyright=$root/share/doc/zentrova/copyright
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
+  fail "the copyright file is not in the machine-readable format"
+expat=$(tac "$copyright" | sed '/^License: Expat$/q' | tac | tail -n +2 | sed 's/^ //; s/^\.$//')  # the last paragraph
+mit=$(sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE")
+[ -n "$mit" ] && [ "$expat" = "$mit" ] || fail "the copyright file's Expat text is not LICENSE's"
+grep -q '^License: bitstream-vera$' "$copyright" || fail "the copyright file lacks the licence of the built-in font"
 
 # Icons: PNG files of the size their folder names.
 for size in 48 256; do
