@@ -80,6 +80,21 @@ endforeach()
 add_custom_target(zentrova_manuals ALL DEPENDS ${pages})
 install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# Everything the install lays out and nothing else (no tests, benchmarks or tools): built by
+# `cmake --build BUILD --target zentrova_installed`, and by cpack before it installs, in parallel and
+# with a line of progress. cpack itself would build every target first, one job at a time.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+add_custom_target(zentrova_installed)
+foreach(target zentrova zentrova-cli zentrova-gtk-requesters zentrova_readme zentrova_icons zentrova_manuals)
+  if(TARGET ${target})
+    add_dependencies(zentrova_installed ${target})
+  endif()
+endforeach()
+cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+set(ZENTROVA_PACKAGE_JOBS ${cores} CACHE STRING "Parallel jobs of the build that cpack runs")
+configure_file(${CMAKE_SOURCE_DIR}/cmake/PackageBuild.cmake.in ${CMAKE_BINARY_DIR}/PackageBuild.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/PackageBuild.cmake)
+
 # The Debian package; the library dependencies come from the binaries themselves, but for SDL_ttf.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zentrova)

@@ -189,8 +189,21 @@ else
   echo "SKIP: the installed zentrova-cli on the shareware game: $game not found"
 fi
 
-# The Debian package lists the same files.
+# The Debian package: cpack builds what it packs, in parallel and with a line of progress, and nothing
+# else. An icon taken from the build is made again; a benchmark taken from it stays away.
+icon=$build/icons/48/$id.png
+bench=$(find "$build" -maxdepth 1 -name '*_bench' -type f | head -1)
+[ -f "$icon" ] && rm "$icon"
+[ -n "$bench" ] && mv "$bench" "$work/bench"
 (cd "$build" && cpack -G DEB -B "$work/deb") >"$work/cpack.log" 2>&1 || fail "cpack -G DEB: $(tail -20 "$work/cpack.log")"
+if [ -n "$bench" ]; then
+  [ ! -e "$bench" ] || fail "cpack built $(basename "$bench"), which the package does not hold"
+  mv -f "$work/bench" "$bench"
+fi
+[ -f "$icon" ] || fail "cpack did not build the icon the package holds"
+grep -qx 'Building what the package holds: done' "$work/cpack.log" || fail "cpack showed no progress: $(cat "$work/cpack.log")"
+grep -q -- '--parallel' "$build/PackageBuild.cmake" || fail "cpack's build does not run in parallel"
+# The package lists the same files as the tree.
 deb=$(ls "$work"/deb/*.deb 2>/dev/null | head -1)
 if [ -n "$deb" ]; then
   dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/||' | sort >"$work/deb-tree"
