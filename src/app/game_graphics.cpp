@@ -199,7 +199,7 @@ void LoadGameGraphics(TViewerState& state) {
     state.Dialogs->MessageBox(
         "Unsupported game extension: \"" + state.GameExt +
             "\"\n\nIf you are trying to view modded levels for a\nsupported game, please add an "
-            "ALIAS for it.\n\nSee readme.txt for details.",
+            "ALIAS for it.\n\nSee [ALIAS] in README.md or man zentrova for details.",
         true);
   }
   if (state.TileImage) {

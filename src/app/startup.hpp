@@ -18,11 +18,12 @@ std::string LevelFileFromArguments(const std::vector<std::string>& arguments);
 std::string LevelNotLoadedText(const std::string& levelFile);
 
 // Fresh state for a level file: title, GameDir, GameExt, the configuration from ConfigFile (else
-// from the first place that has one), the window size keys, the file redirection hook, and notices
-// shown through the dialogs.
+// from every place that has one, laid over each other), the window size keys, the file redirection
+// hook, and notices shown through the dialogs.
 void PrepareViewerState(TViewerState& state, const std::string& levelFile);
 
-// Opens the log with its first line and extracts the files embedded in the game's executables.
+// Opens the log with its first line and the configuration files read, and extracts the files
+// embedded in the game's executables.
 void StartGameLog(TViewerState& state);
 
 // Steps 10-16 of start-up: the caption gets the game extension, the window opens with the configured

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "cli/key_names.hpp"
 #include "cli/subcommands.hpp"
 
 namespace zentrova::cli {
@@ -13,11 +14,10 @@ namespace {
 constexpr std::string_view COMMON_USAGE =
     "common options:\n"
     "  --answer yes|no|cancel   answers every question asked while loading\n"
-    "  --config FILE            the configuration file (default: Zentrova.ini in the working folder,\n"
-    "                           else in $XDG_CONFIG_HOME/zentrova, else the one installed)\n"
-    "  --help, --version\n"
-    "Keys for --keys: letters and digits, Tab, Enter, Escape, Left, Right, Up, Down, PageUp, PageDown,\n"
-    "F1-F12, Plus, Minus; Ctrl+KEY holds Control while KEY is pressed.\n";
+    "  --config FILE            the configuration file, read alone (default: the Zentrova.ini installed,\n"
+    "                           then in $XDG_CONFIG_HOME/zentrova, then in the working folder, each\n"
+    "                           laid over the ones before it)\n"
+    "  --help, --version        (after a subcommand: its usage alone)\n";
 
 std::optional<Answer> ParseAnswer(const std::string& text) {
   if (text == "yes") return Answer::Yes;
@@ -173,7 +173,14 @@ const TCliOption* FindCliOption(std::string_view name) {
 std::string UsageText() {
   std::string text = "Usage:\n";
   for (const TSubcommand& command : Subcommands()) text += command.usage;
-  return text += COMMON_USAGE;
+  return text + KeyNamesUsage() + std::string(COMMON_USAGE);
+}
+
+std::string UsageText(const TSubcommand& command) {
+  const bool takesKeys =
+      std::find(command.options.begin(), command.options.end(), "--keys") != command.options.end();
+  return "Usage:\n" + std::string(command.usage) + (takesKeys ? KeyNamesUsage() : "") +
+         std::string(COMMON_USAGE);
 }
 
 UsageError ParseCommandLine(int argc, char** argv, TCliOptions& options) {

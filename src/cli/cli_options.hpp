@@ -60,7 +60,11 @@ const TCliOption* FindCliOption(std::string_view name);
 // Fills options from argv; on wrong usage returns the message to show (exit status 2).
 UsageError ParseCommandLine(int argc, char** argv, TCliOptions& options);
 
-// Every subcommand's usage, then the common options.
+struct TSubcommand;
+
+// Every subcommand's usage, then the key names of --keys and the common options.
 std::string UsageText();
+// One subcommand's usage, with the key names when it takes --keys, and the common options.
+std::string UsageText(const TSubcommand& command);
 
 }  // namespace zentrova::cli

@@ -42,7 +42,10 @@ const std::vector<TSubcommand>& Subcommands() {
            "      every graphic of a chunked archive (offset table, dictionary of 1020 or 1024\n"
            "      bytes, graphics file) and log.txt into DIR; the layout from --gfxinfo, else\n"
            "      detected; --kind defaults from the head file's name (EGAHEAD...);\n"
-           "      --save-gfxinfo writes the layout used, for the next run\n",
+           "      --save-gfxinfo writes the layout used, for the next run\n"
+           "  zentrova-cli export-archive PICSFILE --out DIR [--kind ega|cga|vga]\n"
+           "      every picture of a PICS archive (font, tiles, pictures, sprites) and log.txt into\n"
+           "      DIR; --kind defaults from the file's name (EGAPICS...)\n",
        .run = RunExportArchive},
   };
   return subcommands;

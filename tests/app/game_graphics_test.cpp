@@ -483,7 +483,7 @@ TEST(GameGraphicsStartUp, AnUnsupportedExtensionShowsTheMessageAndTheViewStillOp
     EXPECT_EQ(box.text,
               "Unsupported game extension: \".ABC\"\n\nIf you are trying to view modded levels for "
               "a\nsupported game, "
-              "please add an ALIAS for it.\n\nSee readme.txt for details.");
+              "please add an ALIAS for it.\n\nSee [ALIAS] in README.md or man zentrova for details.");
     TViewerState& s = view.state;
     EXPECT_EQ(s.GameReader, nullptr);
     EXPECT_EQ(s.TileBitmap, nullptr);
