@@ -59,11 +59,16 @@ TEST_F(RenderOnTheGame, RenderWritesAFrameOfTheWindowSize) {
 }
 
 TEST_F(RenderOnTheGame, ControlHeldWithAKeyStartsItsControlCommand) {
-  // F2 exports the shown level; Control+F2 every level.
-  ASSERT_EQ(Cli({"render", level, work.File("one.png"), "--keys", "F2"}, work.Path()).status, 0);
+  // F2 exports the shown level; Control+F2 every level (the border question answered: declined, it
+  // cancels the export).
+  ASSERT_EQ(
+      Cli({"render", level, work.File("one.png"), "--keys", "F2", "--answer", "no"}, work.Path()).status, 0);
   EXPECT_EQ(CountFiles(work.Path(), " Plane 0.png"), 1u);
   testing::TempDir all;
-  ASSERT_EQ(Cli({"render", level, all.File("all.png"), "--keys", "Ctrl+F2,Right"}, all.Path()).status, 0);
+  ASSERT_EQ(
+      Cli({"render", level, all.File("all.png"), "--keys", "Ctrl+F2,Right", "--answer", "no"}, all.Path())
+          .status,
+      0);
   EXPECT_EQ(CountFiles(all.Path(), " Plane 0.png"), 19u);
 }
 
