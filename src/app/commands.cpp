@@ -129,13 +129,11 @@ void ShowNotice(TViewerState& state, const std::string& text, const std::string&
 std::string LevelInformationText(TViewerState& state) {
   const TVorticonMap& map = *state.CurrentMap;
   auto n = [](int64_t value) { return std::to_string(value); };
-  std::string name = state.LevelNumber == -1 ? FilePart(state.LevelFile)
-                                             : LevelFileName(state.Config, state.GameExt, state.LevelNumber);
-  return "Level " + n(state.LevelNumber) + ":\t" + name + "\n\nMap Size:\t" + n(map.Width) + " x " +
-         n(map.Height) + "\nPlane Size:\t" + n(map.PlaneSize) + " x " + n(map.PlaneCount) +
-         "\n\n--- TED variables ---\nView Origin:\t" + n(map.PortX) + ", " + n(map.PortY) +
-         "\nViewport Size:\t" + n(map.PortW) + " x " + n(map.PortH) + " (" + n(8 * map.PortW) + " x " +
-         n(8 * map.PortH) + " pixels)";
+  return "Level " + n(state.LevelNumber) + ":\t" + CurrentLevelName(state) + "\n\nMap Size:\t" +
+         n(map.Width) + " x " + n(map.Height) + "\nPlane Size:\t" + n(map.PlaneSize) + " x " +
+         n(map.PlaneCount) + "\n\n--- TED variables ---\nView Origin:\t" + n(map.PortX) + ", " +
+         n(map.PortY) + "\nViewport Size:\t" + n(map.PortW) + " x " + n(map.PortH) + " (" + n(8 * map.PortW) +
+         " x " + n(8 * map.PortH) + " pixels)";
 }
 
 std::string CountText(int32_t done, int32_t total, const std::string& unit) {
@@ -182,11 +180,13 @@ TExportResult ExportLevels(TViewerState& state, bool combined, bool allLevels, b
   for (int32_t n = 0; n < LEVEL_SLOTS && result.failed.empty(); ++n) {
     if (state.LevelList[static_cast<size_t>(n)].empty()) continue;
     state.LevelNumber = n;
-    if (LoadLevel(state, "") == 0) result.Add(ExportLevelImages(state, combined, removeBorders, folder));
+    if (LoadLevel(state, "", IncompleteLevel::LeaveToReport) == 0) {
+      result.Add(ExportLevelImages(state, combined, removeBorders, folder));
+    }
     if (progress) progress(++done, total);
   }
   state.LevelNumber = shown;
-  LoadLevel(state, shown == -1 ? state.LevelFile : "");
+  LoadLevel(state, shown == -1 ? state.LevelFile : "", IncompleteLevel::LeaveToReport);
   return result;
 }
 

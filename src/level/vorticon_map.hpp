@@ -36,6 +36,14 @@ class TVorticonMapHeader {
   uint16_t PortH = 0;
 };
 
+// Where the read of a damaged file stopped: the plane and the word not read in full, and how many
+// bytes of the planes are missing from there to the end.
+struct TMapShortfall {
+  int Plane = 0;
+  int32_t Index = 0;
+  int64_t Bytes = 0;  // 0 after a complete read
+};
+
 class TVorticonMap : public TVorticonMapHeader {
  public:
   // Cell (x, y) of plane p, 0 where the plane is missing or shorter than the cell index.
@@ -43,6 +51,7 @@ class TVorticonMap : public TVorticonMapHeader {
   bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
 
   std::vector<std::vector<uint16_t>> Planes;
+  TMapShortfall Missing;
 };
 
 using MapPtr = std::shared_ptr<TVorticonMap>;

@@ -23,6 +23,7 @@
 #include "support/level_builder.hpp"
 #include "support/log_capture.hpp"
 #include "support/png_check.hpp"
+#include "support/rle_encoder.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zentrova {
@@ -581,6 +582,33 @@ TEST_F(LevelExport, AllLevelsCountTheirProgressAndStopAtTheFirstFileNotWritten) 
   EXPECT_EQ(result.failure, "a folder has that name");
   EXPECT_EQ(progress, (std::vector<std::pair<int32_t, int32_t>>{{1, 3}, {2, 3}})) << "LEVEL40 is not tried";
   EXPECT_EQ(state.LevelNumber, 4);
+}
+
+// A level read from a damaged file is told when it loads, and the export's summary says so again; the
+// all-levels export, which loads every level, leaves it to its summary.
+TEST_F(LevelExport, TheSummaryNamesALevelReadFromADamagedFile) {
+  WriteLevel("LEVEL01.CK1", 4, 3);
+  const std::vector<uint16_t> words = testing::TLevelFixture().Words();  // 4 x 3, two planes
+  // Its RLEW count falls 16 bytes short of the level: read, but incomplete.
+  game.Write("LEVEL02.CK1", testing::EncodeRLEWWithCount(words, static_cast<int32_t>(2 * words.size()) - 16));
+  state.LevelNumber = 2;
+  ASSERT_EQ(LoadLevel(state, ""), 0);
+  ASSERT_EQ(Messages(), 1u);
+  EXPECT_EQ(LastRecord().text.rfind("LEVEL02.CK1 is damaged: 16 bytes of its planes are missing", 0), 0u)
+      << LastRecord().text;
+  const std::string incomplete = "\n\nIncomplete level: LEVEL02.CK1 (16 bytes missing)";
+  view.dialogs.QueuePath(out.Path());
+  view.dialogs.QueueAnswer(Answer::No);
+  Keys({vk::F3});
+  ASSERT_EQ(Messages(), 2u);
+  EXPECT_EQ(LastRecord().text, "1 files written to " + out.Path() + incomplete);
+
+  view.dialogs.QueuePath(out.Path());
+  view.dialogs.QueueAnswer(Answer::No);
+  Keys({vk::F3}, true);
+  ASSERT_EQ(Messages(), 3u) << "the summary alone";
+  EXPECT_EQ(LastRecord().text, "2 files written to " + out.Path() + incomplete);
+  EXPECT_EQ(state.LevelNumber, 2);
 }
 
 TEST_F(LevelExport, AnExportIntoAFolderThatCannotBeWrittenNamesTheFirstFile) {
