@@ -1,5 +1,7 @@
 #include "base/export_result.hpp"
 
+#include "base/text_helpers.hpp"
+
 namespace zentrova {
 
 void TExportResult::Add(const TExportResult& other) {
@@ -24,9 +26,7 @@ std::string UnwrittenText(const std::string& path, const std::string& reason) {
 
 std::string IncompleteLevelsText(const std::vector<std::string>& incomplete) {
   if (incomplete.empty()) return "";
-  std::string text = incomplete.size() == 1 ? "Incomplete level: " : "Incomplete levels: ";
-  for (size_t i = 0; i < incomplete.size(); ++i) text += (i ? ", " : "") + incomplete[i];
-  return text;
+  return (incomplete.size() == 1 ? "Incomplete level: " : "Incomplete levels: ") + ListText(incomplete);
 }
 
 }  // namespace zentrova
