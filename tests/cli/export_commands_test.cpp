@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "base/file_system.hpp"
@@ -129,6 +130,30 @@ TEST_F(ExportOnTheGame, ExportLevelWritesThePlanesAndCutsTheBordersOnRequest) {
   EXPECT_TRUE(fs::exists(work.File("LEVEL01.CK1 Plane 0.png")));
   EXPECT_FALSE(fs::exists(work.File("LEVEL01.CK1 Plane 1.png")));
   EXPECT_TRUE(fs::exists(work.File("LEVEL01.CK1 Plane 2.png")));
+}
+
+// A level cut short, copied away from its game: both are said on standard error, the summary names
+// the incomplete level, and the export still ends with status 0 (the level loaded).
+TEST_F(ExportOnTheGame, ADamagedLevelWithoutItsGameIsToldAndStillExported) {
+  std::ifstream in(Level(1), std::ios::binary);
+  std::string level(std::istreambuf_iterator<char>(in), {});
+  level.resize(700);  // plane 0 ends at cell (46, 12) of 120 x 21
+  testing::TempDir lonely;
+  lonely.Write("LEVEL01.CK1", std::vector<uint8_t>(level.begin(), level.end()));
+  testing::ProgramResult result =
+      Cli({"export-level", lonely.File("LEVEL01.CK1"), "--out", work.File("pictures")}, work.Path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "1 files written to " + work.File("pictures") +
+                            "\nIncomplete level: LEVEL01.CK1 (7108 bytes missing)\n");
+  EXPECT_NE(result.err.find("LEVEL01.CK1 is damaged: 7108 bytes of its planes are missing,\nfrom plane 0 at "
+                            "X=46, Y=12 on; those cells read as 0.\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(
+      result.err.find("No tile graphics were loaded, so the level is shown as numbers.\n\nLooked for in " +
+                      lonely.Path() + "/:\nEGAHEAD.CK1, EGALATCH.CK1, EGASPRIT.CK1, TILEHEAD.CK1\n"),
+      std::string::npos)
+      << result.err;
 }
 
 TEST_F(ExportOnTheGame, ExportGraphicsWritesFontTilesPicturesAndSprites) {
