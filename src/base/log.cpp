@@ -34,6 +34,7 @@ std::function<void(const std::string&)>& ProblemHandler() {
   return handler;
 }
 
+
 // "log.txt" as "log-2.txt": the number goes before the extension.
 std::string NumberedName(const std::string& path, int number) {
   if (number == 1) return path;

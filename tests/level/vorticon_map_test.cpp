@@ -35,17 +35,16 @@ TEST(VorticonMapHeader, ValidityAndPlaneSizeRounding) {
            {4, 6, 1, 48, true, true},
            {4, 6, 1, 64, true, true},
            {4, 6, 1, 56, true, false},
-           {2, 6, 1, 48, false, false},             // narrower than 3
-           {6, 2, 1, 48, false, false},             // lower than 3
-           {3, 3, 5, 18, false, true},              // too many planes
-           {3, 3, 0, 18, false, true},              // no planes
-           {4, 6, 1, 40, false, false},             // plane smaller than the cells
-           {200, 200, 1, 65535, false, false},      // more cells than a plane can hold
+           {2, 6, 1, 48, false, false},    // narrower than 3
+           {6, 2, 1, 48, false, false},    // lower than 3
+           {3, 3, 5, 18, false, true},     // too many planes
+           {3, 3, 0, 18, false, true},     // no planes
+           {4, 6, 1, 40, false, false},    // plane smaller than the cells
+           {200, 200, 1, 65535, false, false},  // more cells than a plane can hold
            {32726, 63400, 2, 65359, false, false},  // twice the cells wraps to a negative 32-bit size
        }) {
     TVorticonMapHeader header = Header(c.width, c.height, c.planes, c.planeSize);
-    EXPECT_EQ(header.IsValid(), c.valid)
-        << c.width << "x" << c.height << " p" << c.planes << " s" << c.planeSize;
+    EXPECT_EQ(header.IsValid(), c.valid) << c.width << "x" << c.height << " p" << c.planes << " s" << c.planeSize;
     EXPECT_EQ(header.PlaneSizeOkay(), c.planeSizeOkay) << c.width << "x" << c.height << " s" << c.planeSize;
   }
   EXPECT_EQ(Header(4, 3, 2, 24).MinSize(), 80);
@@ -149,10 +148,7 @@ TEST(ReadVorticonMap, RejectionsLogTheirReasonAndTheHeader) {
            {0, 3, 1, 18, {"ERROR: level width is 0"}},
            {3, 0, 1, 18, {"ERROR: level height is 0"}},
            {3, 3, 0, 18, {"ERROR: level has no planes"}},
-           {4,
-            6,
-            1,
-            40,
+           {4, 6, 1, 40,
             {"WARNING: Plane Size is smaller than expected! (w=4, h=6, planesize=40)",
              "ERROR: definitely NOT a valid level file!"}},
        }) {
