@@ -55,7 +55,7 @@ const std::string DIALOGS = R"sh(
 # Each box as "ID GEOMETRY": a box that follows another may get its window id, but not its size.
 boxes() {
   local name; name=$(xdotool getwindowname "$window")
-  xwininfo -root -children 2>/dev/null | grep -F "\"$name\":" | awk '{print $1, $NF}' | while read -r w shape; do
+  xwininfo -root -children 2>/dev/null | grep -F "\"$name\":" | awk '{print $1, $(NF-1)}' | while read -r w shape; do
     [ "$(printf %d "$w")" != "$window" ] && echo "$(printf %d "$w") $shape"
   done
 }
@@ -175,15 +175,44 @@ quit_viewer
   EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
 }
 
-// Escape on the border question of F2 is no "No": the export is cancelled and nothing is written.
-TEST(RealWindow, EscapeOnTheBorderQuestionCancelsTheExport) {
+// What a window manager's close button sends (WM_DELETE_WINDOW), for a bare X server that has none.
+const std::string CLOSE_WINDOW = R"py(
+import ctypes, ctypes.util, sys
+x = ctypes.CDLL(ctypes.util.find_library("X11"))
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
+display = x.XOpenDisplay(None)
+event = Event()
+event.message.type = 33  # ClientMessage
+event.message.window = int(sys.argv[1])
+event.message.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.message.format = 32
+event.message.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(display, event.message.window, 0, 0, ctypes.byref(event))
+x.XCloseDisplay(display)
+)py";
+
+// Escape on the border question of F2 is no "No", and neither is closing its box: the export is
+// cancelled and nothing is written.
+TEST(RealWindow, EscapeOnTheBorderQuestionOrClosingItCancelsTheExport) {
   std::string game = testing::GameDataDir();
   if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
-  for (const char* tool : {"xvfb-run", "xdotool", "xwininfo"}) {
+  for (const char* tool : {"xvfb-run", "xdotool", "xwininfo", "python3"}) {
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
   }
   testing::TempDir work, copy;
   CopyGame(game, copy);
+  work.Write("close_window.py", CLOSE_WINDOW);
   work.Write("drive.sh", VIEWER_STARTS + DIALOGS + std::string(R"sh(
 wait_for 'Sprite graphics loading done'
 hold "$window" F2
@@ -192,11 +221,16 @@ chooser=$(wait_window '^Where do you want to save the level pictures') && hold "
 answer_box Escape
 sleep 1
 [ -n "$(boxes)" ] && { echo "a box after the question" >> boxes.txt; answer_box Return; }
+hold "$window" F3
+chooser=$(wait_window '^Where do you want to save the level pictures') && hold "$chooser" alt+s
+b=$(wait_box) && python3 close_window.py "${b%% *}" && wait_gone "$b" && echo closed >> boxes.txt
+sleep 1
+[ -n "$(boxes)" ] && { echo "a box after the question" >> boxes.txt; answer_box Return; }
 quit_viewer
 )sh"));
   testing::ProgramResult result = RunUnderXvfb(work, copy.File("LEVEL01.CK1"));
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(ReadText(work.File("boxes.txt")), "box\n") << "the question, and no notice after it";
+  EXPECT_EQ(ReadText(work.File("boxes.txt")), "box\nclosed\n") << "the questions, and no notice after them";
   EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
   for (const std::string& name : ListDirectory(copy.Path())) {
     EXPECT_EQ(name.find(".png"), std::string::npos) << name << " was written";
