@@ -37,7 +37,8 @@ int ExportPicsArchive(const TCliOptions& options);
 // The archive kind given with --kind, else the one the file's name starts with ("EGAHEAD.KDR",
 // "EGAPICS.DD2"); "" when neither tells.
 std::string ArchiveKind(const TCliOptions& options, const std::string& file);
-// Every export of the reader into folder, with a progress line on the terminal.
+// Every export of the reader into folder, with a progress line on the terminal; it stops at the first
+// file it cannot write.
 TExportResult ExportEverything(TGraphicsReader& reader, const std::string& folder);
 
 }  // namespace zentrova::cli
