@@ -6,6 +6,7 @@
 #include "app/view_zoom.hpp"
 #include "base/file_system.hpp"
 #include "base/log.hpp"
+#include "base/text_helpers.hpp"
 #include "graphics/hov_reader.hpp"
 #include "graphics/latch_archive.hpp"
 #include "graphics/palettes.hpp"
@@ -148,6 +149,20 @@ void LoadDave2Graphics(TViewerState& state) {
   }
 }
 
+// A level copied away from its game shows every cell as a number: say which files were looked for
+// where, and which of them are not there.
+void TellMissingGraphics(TViewerState& state, const TGameFileLookups& lookups) {
+  const std::string missing = lookups.Missing().empty() ? "none (they hold no tiles this program can read)"
+                                                        : ListText(lookups.Missing());
+  const std::string folder = NearestExistingFolder(state.GameDir);
+  LogLine("  Looked for in " + folder + ": " + ListText(lookups.Asked()) + "; not found: " + missing);
+  state.Dialogs->MessageBox(
+      "No tile graphics were loaded, so the level is shown as numbers.\n\nLooked for in " + folder + ":\n" +
+          ListText(lookups.Asked()) + "\nNot found: " + missing,
+      true);
+  FlushAllKeys(state);
+}
+
 }  // namespace
 
 PixmapPtr MakePlaceholderTiles(TViewerState& state) {
@@ -187,6 +202,7 @@ void LoadGameGraphics(TViewerState& state) {
   LoadHexDigits(state);
   LogLine("Trying to load tile graphics ...");
   std::string kind = UpperCase(Trim(state.Config.GetString("ALIAS", state.GameExt, state.GameExt)));
+  TGameFileLookups lookups;  // a kind that no reader reads asks for none
   if (auto reader = CreateTileReader(kind)) {
     LoadTileReaderGraphics(state, reader, kind);
   } else if (kind == ".DD2") {
@@ -206,6 +222,7 @@ void LoadGameGraphics(TViewerState& state) {
     LogLine("Tile graphics loaded. " + std::to_string(state.TileCount) + " tiles total");
   } else {
     LogLine("ERROR: No tile graphics loaded!");
+    if (!lookups.Asked().empty()) TellMissingGraphics(state, lookups);
   }
   if (state.TileBitmap && state.HexDigitBitmap) {
     const std::vector<uint32_t>& table = *state.TileBitmap->fColorTable;

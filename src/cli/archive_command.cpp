@@ -90,14 +90,10 @@ std::string ArchiveKind(const TCliOptions& options, const std::string& file) {
 }
 
 TExportResult ExportEverything(TGraphicsReader& reader, const std::string& folder) {
-  TExportResult result;
   TProgressLine progress;
-  reader.OnFileExported = [&](const std::string& path, bool written) {
-    (written ? result.written : result.failed).push_back(path);
-    progress.Show(CountText(int32_t(result.written.size() + result.failed.size()), 0, "file") + " written");
-  };
-  reader.ExportAll(folder);
-  reader.OnFileExported = nullptr;
+  TExportResult result = ExportReaderFiles(reader, folder, [&](int32_t done, int32_t total) {
+    progress.Show(CountText(done, total, "file") + " written");
+  });
   progress.End();
   return result;
 }

@@ -21,8 +21,9 @@ int Fail(const std::string& message);
 // Refuses (exit 1) an input file larger than its format can hold, before anything is read or written;
 // nothing when it is within limit bytes.
 std::optional<int> RefuseTooLarge(const std::string& given, const std::string& path, int64_t limit);
-// The summary line on standard output for what was written, then every file that was not; an export
-// that found nothing to write says so (nothing) instead.
+// The summary line on standard output for what was written (and the line of the incomplete levels
+// it took from damaged files), then the file that stopped it with the reason on standard error; an
+// export that found nothing to write says so (nothing) instead.
 int Report(const TExportResult& result, const std::string& folder, const std::string& nothing);
 
 int RunInfo(const TCliOptions& options);
@@ -36,7 +37,8 @@ int ExportPicsArchive(const TCliOptions& options);
 // The archive kind given with --kind, else the one the file's name starts with ("EGAHEAD.KDR",
 // "EGAPICS.DD2"); "" when neither tells.
 std::string ArchiveKind(const TCliOptions& options, const std::string& file);
-// Every export of the reader into folder, with a progress line on the terminal.
+// Every export of the reader into folder, with a progress line on the terminal; it stops at the first
+// file it cannot write.
 TExportResult ExportEverything(TGraphicsReader& reader, const std::string& folder);
 
 }  // namespace zentrova::cli

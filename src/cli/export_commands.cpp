@@ -27,8 +27,12 @@ std::string FolderName(const std::string& folder) {
 int Report(const TExportResult& result, const std::string& folder, const std::string& nothing) {
   if (result.Nothing()) return Fail(nothing);
   std::cout << ExportSummary(result.written.size(), FolderName(folder)) << "\n";
-  for (const std::string& path : result.failed) std::cerr << "Couldn't write " << path << "\n";
-  return result.failed.empty() ? EXIT_DONE : EXIT_FAILED;
+  if (std::string incomplete = IncompleteLevelsText(result.incomplete); !incomplete.empty()) {
+    std::cout << incomplete << "\n";
+  }
+  if (result.failed.empty()) return EXIT_DONE;
+  std::cerr << UnwrittenText(result.failed.front(), result.failure) << " (the export stopped there)\n";
+  return EXIT_FAILED;
 }
 
 int RunExportLevel(const TCliOptions& options) {
@@ -65,9 +69,7 @@ int RunSaveTileset(const TCliOptions& options) {
   if (std::optional<int> status = run.StartWithoutView(options.positional[0])) return *status;
   if (!HasTiles(run.State())) return Fail(NO_TILES);
   const std::string& out = options.positional[1];
-  TExportResult result;
-  (SaveTilesetPicture(run.State(), out) ? result.written : result.failed).push_back(out);
-  return Report(result, DirectoryPart(out), NO_TILES);
+  return Report(SaveTilesetPicture(run.State(), out), DirectoryPart(out), NO_TILES);
 }
 
 }  // namespace zentrova::cli

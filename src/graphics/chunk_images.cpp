@@ -269,20 +269,20 @@ BitmapPtr TEGAGraphReader::GetSpriteBM(uint16_t index) {
 }
 
 int TEGAGraphReader::ExportAll(const std::string& dir) {
-  auto told = [&](const std::string& path, bool ok) {
-    if (!ok) LogLine("ERROR: Couldn't write " + path);
-    if (OnFileExported) OnFileExported(path, ok);
-  };
   auto image = [&](const BitmapPtr& bitmap, const std::string& name, bool transparent) {
     if (!bitmap) return;
     const std::string path = JoinPath(dir, name);
-    told(path, SavePNG(bitmap, path, transparent));
+    std::string reason;
+    const bool written = SavePNG(bitmap, path, transparent, &reason);
+    TellExported(OnFileExported, path, written, reason);
   };
   auto raw = [&](const std::vector<uint8_t>& bytes, const std::string& name) {
     const std::string path = JoinPath(dir, name);
-    told(path, WriteTarget(path, [&](TStream& out) {
-           out.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
-         }));
+    std::string reason;
+    const bool written = WriteTarget(
+        path, [&](TStream& out) { out.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size())); },
+        &reason);
+    TellExported(OnFileExported, path, written, reason);
   };
   auto n = [](int64_t value) { return std::to_string(value); };
 

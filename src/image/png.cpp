@@ -330,14 +330,19 @@ bool WritePngStream(TStream& raw, Body body) {
 
 struct TPngNotWritten {};
 
-// False when the target cannot be opened or written; a failed export leaves the previous picture.
+// False when the target cannot be opened or written (reason, when given, says why); a failed export
+// leaves the previous picture.
 template <typename Body>
-bool WritePngFile(const TStreamSource& target, Body body) {
+bool WritePngFile(const TStreamSource& target, std::string* reason, Body body) {
   try {
-    return WriteTarget(target, [&](TStream& out) {
-      if (!WritePngStream(out, body)) throw TPngNotWritten{};
-    });
+    return WriteTarget(
+        target,
+        [&](TStream& out) {
+          if (!WritePngStream(out, body)) throw TPngNotWritten{};
+        },
+        reason);
   } catch (const TPngNotWritten&) {
+    if (reason) *reason = "the picture could not be compressed";
     return false;
   }
 }
@@ -413,10 +418,13 @@ BitmapPtr LoadPNG(const TStreamSource& source) {
   return bm;
 }
 
-bool SavePNG(const BitmapPtr& bitmap, const TStreamSource& target, bool transparency) {
-  if (!bitmap || bitmap->fPixels.size() < bitmap->PixelCount()) return false;
+bool SavePNG(const BitmapPtr& bitmap, const TStreamSource& target, bool transparency, std::string* reason) {
+  if (!bitmap || bitmap->fPixels.size() < bitmap->PixelCount()) {
+    if (reason) *reason = "there is no picture to write";
+    return false;
+  }
   const TBitmap& bm = *bitmap;
-  return WritePngFile(target, [&](TStream& out) {
+  return WritePngFile(target, reason, [&](TStream& out) {
     WriteHeader(out, bm.fWidth, bm.fHeight, COLOR_INDEXED);
     std::vector<uint32_t> table = PaletteEntries(bm);
     std::vector<uint8_t> plte, trns;
@@ -435,7 +443,7 @@ bool SavePNG(const BitmapPtr& bitmap, const TStreamSource& target, bool transpar
 }
 
 bool SavePNG(const TPixmap& pixmap, const TStreamSource& target) {
-  return WritePngFile(target, [&](TStream& out) {
+  return WritePngFile(target, nullptr, [&](TStream& out) {
     WriteHeader(out, pixmap.Width(), pixmap.Height(), COLOR_RGB);
     std::vector<uint8_t> row(static_cast<size_t>(std::max(pixmap.Width(), 0)) * 3);
     TRowDeflater rows;

@@ -18,8 +18,10 @@ namespace zentrova {
 BitmapPtr LoadPNG(const TStreamSource& source);
 
 // Writes an indexed 8-bit PNG with the bitmap's colour table (and its alpha values in a tRNS chunk
-// when transparency is set). False when nothing or not all of it could be written.
-bool SavePNG(const BitmapPtr& bitmap, const TStreamSource& target, bool transparency);
+// when transparency is set). False when nothing or not all of it could be written; reason, when
+// given, then says why (the system's words for a file that cannot be created).
+bool SavePNG(const BitmapPtr& bitmap, const TStreamSource& target, bool transparency,
+             std::string* reason = nullptr);
 
 // Writes a truecolour (8 bits per channel, no alpha) PNG of the pixmap.
 bool SavePNG(const TPixmap& pixmap, const TStreamSource& target);

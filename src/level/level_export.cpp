@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/file_system.hpp"
+#include "base/log.hpp"
 #include "image/png.hpp"
 
 namespace zentrova {
@@ -25,6 +26,11 @@ BitmapPtr WithoutBorders(const BitmapPtr& bitmap, bool removeBorders) {
   return bitmap->Crop(BORDER, BORDER, bitmap->fWidth - 2 * BORDER, bitmap->fHeight - 2 * BORDER);
 }
 
+void Unwritten(TExportResult& result, const std::string& path, const std::string& reason) {
+  LogLine("ERROR: " + UnwrittenText(path, reason));
+  result.Fail(path, reason);
+}
+
 void DrawDigits(TBitmap& digits, const BitmapPtr& glyphs, uint16_t value, int32_t x, int32_t y) {
   const int32_t shifts[] = {12, 8, 4, 0};
   for (int i = 0; i < 4; ++i) {
@@ -43,16 +49,22 @@ TExportResult ExportLevelPictures(const TLevelPictureSources& level, bool combin
   std::string tilesFile = base + (combined ? ".png" : " Plane 0.png");
   // Without tiles there is no level picture to make: say so instead of writing nothing silently.
   if (!level.TileBitmap) {
-    result.failed.push_back(tilesFile);
+    Unwritten(result, tilesFile, "there are no tiles to draw the level with");
     return result;
   }
   const TVorticonMap& map = *level.Map;
   const int32_t T = level.TileSize;
   const int32_t width = map.Width * T, height = map.Height * T;
-  // A level no larger than its borders leaves a picture without pixels, which no PNG file can hold.
+  // The export stops at the first picture it cannot write. A level no larger than its borders leaves
+  // a picture without pixels, which no PNG file can hold.
   auto save = [&result](const BitmapPtr& bitmap, const std::string& path) {
-    bool written = bitmap->PixelCount() > 0 && SavePNG(bitmap, path, true);
-    (written ? result.written : result.failed).push_back(path);
+    if (!result.failed.empty()) return;
+    std::string reason = "the picture has no pixels (the level is no larger than its borders)";
+    if (bitmap->PixelCount() > 0 && SavePNG(bitmap, path, true, &reason)) {
+      result.written.push_back(path);
+    } else {
+      Unwritten(result, path, reason);
+    }
   };
 
   BitmapPtr tiles = CreateBitmap(width, height, level.TileBitmap->fColorTable, 0);

@@ -24,7 +24,8 @@ struct TLevelPictureSources {
   std::span<const int32_t> SpriteYOffs;
 };
 
-// Writes the pictures into folder ("" = the working directory).
+// Writes the pictures into folder ("" = the working directory), stopping at the first one that cannot
+// be written (logged with the reason).
 TExportResult ExportLevelPictures(const TLevelPictureSources& level, bool combined, bool removeBorders,
                                   const std::string& folder = "");
 

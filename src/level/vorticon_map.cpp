@@ -31,10 +31,12 @@ void LogRejection(const TVorticonMap& map, const std::string& line) {
   map.LogHeader();
 }
 
+int64_t MissingBytes(const TVorticonMap& map, int plane, int32_t index) {
+  return map.PlaneSize - 2 * index + static_cast<int64_t>(map.PlaneCount - plane - 1) * map.PlaneSize;
+}
+
 void LogEarlyEnd(const TVorticonMap& map, int plane, int32_t index) {
-  int64_t missing =
-      map.PlaneSize - 2 * index + static_cast<int64_t>(map.PlaneCount - plane - 1) * map.PlaneSize;
-  LogLine("Early END-OF-FILE (" + std::to_string(missing) + " bytes missing)");
+  LogLine("Early END-OF-FILE (" + std::to_string(MissingBytes(map, plane, index)) + " bytes missing)");
 }
 
 void LogReadError(const TVorticonMap& map, int plane, int32_t index, std::exception_ptr error) {
@@ -78,6 +80,7 @@ bool ReadPlanes(TStream& stream, TVorticonMap& map) {
                                        bytes[2 * static_cast<size_t>(i) + 1] << 8);
     }
     if (!error && got == wanted) continue;
+    map.Missing = {p, complete, MissingBytes(map, p, complete)};
     // A word with no byte there at the end of the stream is the early end; any other short word
     // failed as a short read does.
     if (!error && got % 2 == 0 && stream.Eof()) {

@@ -66,6 +66,14 @@ struct TLevelStoredForm {
   std::optional<int32_t> DecodedSize;
 };
 
+// Where the read of a damaged file stopped: the plane and the word not read in full, and how many
+// bytes of the planes are missing from there to the end.
+struct TMapShortfall {
+  int Plane = 0;
+  int32_t Index = 0;
+  int64_t Bytes = 0;  // 0 after a complete read
+};
+
 class TVorticonMap : public TVorticonMapHeader {
  public:
   // Cell (x, y) of plane p, 0 where the plane is missing or shorter than the cell index.
@@ -74,6 +82,7 @@ class TVorticonMap : public TVorticonMapHeader {
 
   std::vector<std::vector<uint16_t>> Planes;
   TLevelStoredForm Stored;
+  TMapShortfall Missing;
 };
 
 using MapPtr = std::shared_ptr<TVorticonMap>;

@@ -321,10 +321,54 @@ TEST(GameGraphics, PlaneArchiveGamesGetTheirReaders) {
     EXPECT_EQ(PlaneReaderName(s.GameReader.get()), c.reader) << name;
     EXPECT_EQ(s.TileCount, c.tiles) << name;
     EXPECT_EQ(s.TileSize, c.tileSize) << name;
-    EXPECT_TRUE(setup.view.dialogs.Records().empty()) << name << ": no unsupported-extension message";
+    // No unsupported-extension message; a game without tiles says which files were looked for.
+    if (c.tiles > 0) {
+      EXPECT_TRUE(setup.view.dialogs.Records().empty()) << name;
+    } else {
+      ASSERT_EQ(setup.view.dialogs.Records().size(), 1u) << name;
+      EXPECT_NE(setup.view.dialogs.Records()[0].text.find(
+                    "Looked for in " + NearestExistingFolder(s.GameDir) + ":\nEGAPICS.DD2"),
+                std::string::npos)
+          << setup.view.dialogs.Records()[0].text;
+    }
     if (c.tileSize == 32) {
       EXPECT_EQ(s.MaxScrollX, 64 - 640 / 32) << "the view limits follow the tile size";
     }
+  }
+}
+
+// A level copied away from its game: the view is a wall of numbers, and one notice and a log line say
+// which files were looked for where, and which of them are not there.
+TEST(GameGraphics, AGameWithoutItsGraphicsFilesNamesTheFilesLookedFor) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, Bytes>> files;
+    std::string missing;
+  };
+  const std::string all = "EGAHEAD.CK1, EGALATCH.CK1, EGASPRIT.CK1, TILEHEAD.CK1";
+  const Case cases[] = {
+      {"no graphics files", {}, all},
+      {"a head without tiles", {{"EGAHEAD.CK1", Bytes(10, 0)}}, "EGALATCH.CK1, EGASPRIT.CK1, TILEHEAD.CK1"},
+  };
+  for (const Case& c : cases) {
+    TGameSetup setup(".CK1");
+    for (const auto& [name, bytes] : c.files) setup.game.Write(name, bytes);
+    testing::LogCapture log;
+    LoadGameGraphics(setup.state);
+    EXPECT_EQ(setup.state.TileImage, nullptr) << c.name;
+    ASSERT_EQ(setup.view.dialogs.Records().size(), 1u) << c.name;
+    const TDialogRecord& notice = setup.view.dialogs.Records()[0];
+    EXPECT_EQ(notice.kind, DialogKind::Message);
+    const std::string folder = NearestExistingFolder(setup.state.GameDir);  // absolute
+    EXPECT_EQ(notice.text,
+              "No tile graphics were loaded, so the level is shown as numbers.\n\nLooked for in " + folder +
+                  ":\n" + all + "\nNot found: " + c.missing);
+    EXPECT_TRUE(notice.error);
+    const std::vector<std::string> lines = log.Lines();
+    auto error = std::find(lines.begin(), lines.end(), "ERROR: No tile graphics loaded!");
+    ASSERT_NE(error, lines.end()) << log.Text();
+    ASSERT_NE(error + 1, lines.end());
+    EXPECT_EQ(*(error + 1), "  Looked for in " + folder + ": " + all + "; not found: " + c.missing);
   }
 }
 

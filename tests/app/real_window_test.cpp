@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
+#include "base/file_system.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 
@@ -45,6 +47,32 @@ quit_viewer() {
   echo $? > status.txt
 }
 )";
+
+// For the scripts that answer the viewer's dialogs. Its message boxes and questions are top-level
+// windows of their own named as the viewer's window (xdotool's search does not find them, xwininfo
+// lists them); keys are held as long as a person holds them.
+const std::string DIALOGS = R"sh(
+# Each box as "ID GEOMETRY": a box that follows another may get its window id, but not its size.
+boxes() {
+  local name; name=$(xdotool getwindowname "$window")
+  xwininfo -root -children 2>/dev/null | grep -F "\"$name\":" | awk '{print $1, $(NF-1)}' | while read -r w shape; do
+    [ "$(printf %d "$w")" != "$window" ] && echo "$(printf %d "$w") $shape"
+  done
+}
+wait_box() { for i in $(seq 100); do b=$(boxes | head -n 1); [ -n "$b" ] && { echo "$b"; return 0; }; sleep 0.1; done; return 1; }
+wait_gone() { for i in $(seq 100); do boxes | grep -qxF "$1" || return 0; sleep 0.1; done; return 1; }
+wait_window() { for i in $(seq 300); do w=$(window_named "$1"); [ -n "$w" ] && { echo "$w"; return 0; }; sleep 0.1; done; return 1; }
+hold() { xdotool windowfocus --sync "$1" 2>/dev/null; xdotool keydown "$2"; sleep 0.15; xdotool keyup "$2"; }
+# Answers the box that is open with a key, and counts the boxes answered in boxes.txt.
+answer_box() { b=$(wait_box) || return 1; hold "${b%% *}" "$1"; echo box >> boxes.txt; wait_gone "$b"; }
+)sh";
+
+// The game's files that the viewer reads for a level of it, copied where a test may change them.
+void CopyGame(const std::string& from, const testing::TempDir& to) {
+  for (const char* name : {"EGAHEAD.CK1", "EGALATCH.CK1", "EGASPRIT.CK1", "LEVEL01.CK1"}) {
+    std::filesystem::copy_file(from + "/" + name, to.File(name));
+  }
+}
 
 testing::ProgramResult RunUnderXvfb(const testing::TempDir& work, const std::string& level) {
   return testing::RunProgram(
@@ -145,6 +173,155 @@ quit_viewer
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadText(work.File("requester.txt")), "opened\n") << "the requester, and only once";
   EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
+}
+
+// What a window manager's close button sends (WM_DELETE_WINDOW), for a bare X server that has none.
+const std::string CLOSE_WINDOW = R"py(
+import ctypes, ctypes.util, sys
+x = ctypes.CDLL(ctypes.util.find_library("X11"))
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
+display = x.XOpenDisplay(None)
+event = Event()
+event.message.type = 33  # ClientMessage
+event.message.window = int(sys.argv[1])
+event.message.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.message.format = 32
+event.message.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(display, event.message.window, 0, 0, ctypes.byref(event))
+x.XCloseDisplay(display)
+)py";
+
+// Escape on the border question of F2 is no "No", and neither is closing its box: the export is
+// cancelled and nothing is written.
+TEST(RealWindow, EscapeOnTheBorderQuestionOrClosingItCancelsTheExport) {
+  std::string game = testing::GameDataDir();
+  if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
+  for (const char* tool : {"xvfb-run", "xdotool", "xwininfo", "python3"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  testing::TempDir work, copy;
+  CopyGame(game, copy);
+  work.Write("close_window.py", CLOSE_WINDOW);
+  work.Write("drive.sh", VIEWER_STARTS + DIALOGS + std::string(R"sh(
+wait_for 'Sprite graphics loading done'
+hold "$window" F2
+# The folder requester opens in the game's folder: Select (Alt+S) takes it.
+chooser=$(wait_window '^Where do you want to save the level pictures') && hold "$chooser" alt+s
+answer_box Escape
+sleep 1
+[ -n "$(boxes)" ] && { echo "a box after the question" >> boxes.txt; answer_box Return; }
+hold "$window" F3
+chooser=$(wait_window '^Where do you want to save the level pictures') && hold "$chooser" alt+s
+b=$(wait_box) && python3 close_window.py "${b%% *}" && wait_gone "$b" && echo closed >> boxes.txt
+sleep 1
+[ -n "$(boxes)" ] && { echo "a box after the question" >> boxes.txt; answer_box Return; }
+quit_viewer
+)sh"));
+  testing::ProgramResult result = RunUnderXvfb(work, copy.File("LEVEL01.CK1"));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(work.File("boxes.txt")), "box\nclosed\n") << "the questions, and no notice after them";
+  EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
+  for (const std::string& name : ListDirectory(copy.Path())) {
+    EXPECT_EQ(name.find(".png"), std::string::npos) << name << " was written";
+  }
+}
+
+// F4 into a folder where a file cannot be written: one notice, which names the file and the reason,
+// and the same line in log.txt; the export goes no further.
+TEST(RealWindow, AnExportThatCannotWriteAFileSaysWhyOnceAndStops) {
+  std::string game = testing::GameDataDir();
+  if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
+  for (const char* tool : {"xvfb-run", "xdotool", "xwininfo"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  testing::TempDir work, copy;
+  CopyGame(game, copy);
+  // The first file of the export has a folder in its place (which no user's rights get around).
+  std::filesystem::create_directory(copy.File("FONT.PNG"));
+  work.Write("drive.sh", VIEWER_STARTS + DIALOGS + std::string(R"sh(
+wait_for 'Sprite graphics loading done'
+hold "$window" F4
+chooser=$(wait_window '^Where do you want to export the images') && hold "$chooser" alt+s
+answer_box Return
+sleep 1
+[ -n "$(boxes)" ] && answer_box Return
+quit_viewer
+)sh"));
+  testing::ProgramResult result = RunUnderXvfb(work, copy.File("LEVEL01.CK1"));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(work.File("boxes.txt")), "box\n") << "one notice";
+  EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
+  std::string log = ReadText(work.File("log.txt"));
+  EXPECT_NE(log.find("ERROR: Couldn't write " + copy.File("FONT.PNG") + ": a folder has that name\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Couldn't write ", log.find("Couldn't write ") + 1), std::string::npos) << "once";
+  EXPECT_EQ(ListDirectory(copy.Path()).size(), 5u) << "the game's four files and the folder, nothing more";
+}
+
+// Control+T says where it saved the tiles, in a notice and in log.txt.
+TEST(RealWindow, SavingTheTilesetTellsWhereItWent) {
+  std::string game = testing::GameDataDir();
+  if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
+  for (const char* tool : {"xvfb-run", "xdotool", "xwininfo"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  testing::TempDir work, copy;
+  CopyGame(game, copy);
+  work.Write("drive.sh", VIEWER_STARTS + DIALOGS + std::string(R"sh(
+wait_for 'Sprite graphics loading done'
+hold "$window" ctrl+t
+# The save requester offers Tileset.png in the game's folder: Enter takes it.
+chooser=$(wait_window '^Save Tileset Bitmap as') && hold "$chooser" Return
+answer_box Return
+quit_viewer
+)sh"));
+  testing::ProgramResult result = RunUnderXvfb(work, copy.File("LEVEL01.CK1"));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(work.File("boxes.txt")), "box\n") << "the notice";
+  EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
+  EXPECT_TRUE(std::filesystem::exists(copy.File("Tileset.png")));
+  EXPECT_NE(
+      ReadText(work.File("log.txt")).find("Tileset saved to " + copy.File("Tileset.png") + " (611 tiles)"),
+      std::string::npos);
+}
+
+// A damaged level copied away from its game: two notices at start-up, one for the damage and one for
+// the missing graphics files, and no more once the view runs.
+TEST(RealWindow, ADamagedLevelWithoutItsGameIsToldAtStartUp) {
+  std::string game = testing::GameDataDir();
+  if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
+  for (const char* tool : {"xvfb-run", "xdotool", "xwininfo"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  testing::TempDir work, lonely;
+  std::string level = ReadText(game + "/LEVEL01.CK1");
+  lonely.Write("LEVEL01.CK1", level.substr(0, 700));
+  work.Write("drive.sh", VIEWER_STARTS + DIALOGS + std::string(R"sh(
+answer_box Return
+answer_box Return
+wait_for 'Sprite graphics loading done'
+sleep 1
+[ -n "$(boxes)" ] && answer_box Return
+quit_viewer
+)sh"));
+  testing::ProgramResult result = RunUnderXvfb(work, lonely.File("LEVEL01.CK1"));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(work.File("boxes.txt")), "box\nbox\n");
+  EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
+  EXPECT_NE(ReadText(work.File("log.txt")).find("  Looked for in " + lonely.Path() + "/: EGAHEAD.CK1"),
+            std::string::npos);
 }
 
 #endif

@@ -83,7 +83,7 @@ TEST_F(ChunkImages, PicturesSpritesAndTilesAreWhatTheChunksEncode) {
 TEST_F(ChunkImages, TheExportWritesEveryImageFontTilesetAndOtherChunk) {
   testing::TempDir out;
   std::vector<std::string> written;
-  reader->OnFileExported = [&](const std::string& path, bool ok) {
+  reader->OnFileExported = [&](const std::string& path, bool ok, const std::string&) {
     EXPECT_TRUE(ok) << path;
     written.push_back(FilePart(path));
   };

@@ -534,14 +534,19 @@ TEST(LatchArchive, ExportAllWritesThePNGFiles) {
   EXPECT_EQ((*keen->fColorTable)[16] >> 24, 0u) << "the sprite is written with its transparency";
 }
 
-TEST(LatchArchive, ExportAllLogsAFileItCannotWrite) {
+TEST(LatchArchive, ExportAllLogsAFileItCannotWriteWithTheReason) {
   testing::TempDir dir;
   testing::LogCapture log;
   TSlordaxGraphicsReader reader;
   reader.NumTiles = 1;
+  std::vector<std::string> reasons;
+  reader.OnFileExported = [&](const std::string&, bool, const std::string& reason) {
+    reasons.push_back(reason);
+  };
   reader.ExportAll(dir.File("missing-folder"));
-  EXPECT_EQ(log.Lines(),
-            (std::vector<std::string>{"ERROR: Couldn't write " + dir.File("missing-folder") + "/TILES.PNG"}));
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"ERROR: Couldn't write " + dir.File("missing-folder") +
+                                                   "/TILES.PNG: No such file or directory"}));
+  EXPECT_EQ(reasons, std::vector<std::string>{"No such file or directory"});
 }
 
 }  // namespace

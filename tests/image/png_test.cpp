@@ -378,6 +378,29 @@ class ScopedFileSizeLimit {
   void (*fSignal)(int);
 };
 
+TEST(Png, AWriteFailureSaysWhy) {
+  testing::TempDir dir;
+  ASSERT_TRUE(CreateFolder(dir.File("taken.png")));
+  struct Case {
+    BitmapPtr bitmap;
+    std::string path, reason;
+  };
+  const Case cases[] = {
+      {CreateBitmap(2, 2, nullptr, 1), "/no/such/folder/x.png", "No such file or directory"},
+      {CreateBitmap(2, 2, nullptr, 1), dir.File("taken.png"), "a folder has that name"},
+      {BitmapPtr(), dir.File("none.png"), "there is no picture to write"},
+  };
+  for (const Case& c : cases) {
+    std::string reason;
+    EXPECT_FALSE(SavePNG(c.bitmap, c.path, false, &reason)) << c.path;
+    EXPECT_EQ(reason, c.reason) << c.path;
+  }
+  ScopedFileSizeLimit limit(16);
+  std::string reason;
+  EXPECT_FALSE(SavePNG(CreateBitmap(2, 2, nullptr, 1), dir.File("big.png"), false, &reason));
+  EXPECT_EQ(reason, "File too large");
+}
+
 TEST(Png, AWriteThatFailsHalfWayLeavesThePreviousPicture) {
   testing::TempDir dir;
   ASSERT_TRUE(SavePNG(CreateBitmap(2, 2, nullptr, 1), dir.File("level.png"), false));
