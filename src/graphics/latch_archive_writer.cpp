@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "base/file_system.hpp"
 #include "codecs/lzw_encoder.hpp"
 #include "graphics/latch_layout.hpp"
 #include "graphics/planar_ega.hpp"
@@ -570,8 +571,16 @@ void WriteLatchArchives(const TSlordaxGraphicsReader& archive, const std::string
     file.write(archive, out);
     contents.push_back(Contents(out));
   }
-  for (size_t i = 0; i < contents.size(); ++i)
-    WriteFileSafely(dir + files[i].name + ext, contents[i], backup);
+  std::vector<TFileToWrite> targets;
+  for (size_t i = 0; i < contents.size(); ++i) {
+    const std::vector<uint8_t>& bytes = contents[i];
+    // A file already there under another case of the name is the one replaced (egahead.ck1 is
+    // EGAHEAD.CK1 to the game).
+    targets.push_back({ResolvePathCase(dir + files[i].name + ext), [&bytes](TStream& out) {
+                         out.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+                       }});
+  }
+  WriteFilesSafely(targets, backup);
 }
 
 }  // namespace zentrova
