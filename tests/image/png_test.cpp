@@ -446,19 +446,7 @@ TEST(Png, APictureWrittenOverASymlinkReplacesTheLink) {
 namespace zentrova {
 namespace {
 
-using testing::EncodeSamples;
-
-// A PNG of samples (channels a pixel) with the chunks given between header and image data.
-Bytes SamplePng(const std::vector<uint16_t>& samples, uint32_t width, uint32_t height, uint8_t colorType,
-                int depth, const std::vector<Bytes>& between = {}, bool interlaced = false) {
-  const int channels = colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
-  std::vector<Bytes> chunks{PngIhdr(width, height, uint8_t(depth), colorType, interlaced ? 1 : 0)};
-  chunks.insert(chunks.end(), between.begin(), between.end());
-  chunks.push_back(PngChunk(
-      "IDAT", Deflate(EncodeSamples(samples, width, height, channels, depth, interlaced, {0, 1, 2, 3, 4}))));
-  chunks.push_back(PngChunk("IEND", {}));
-  return PngFile(chunks);
-}
+using testing::SamplePng;
 
 std::vector<uint32_t> Colours(const PixmapPtr& pixmap) {
   return pixmap ? pixmap->Pixels() : std::vector<uint32_t>();

@@ -135,6 +135,17 @@ Bytes EncodeSamples(const std::vector<uint16_t>& samples, uint32_t width, uint32
   return out;
 }
 
+Bytes SamplePng(const std::vector<uint16_t>& samples, uint32_t width, uint32_t height, uint8_t colorType,
+                int depth, const std::vector<Bytes>& between, bool interlaced) {
+  const int channels = colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
+  std::vector<Bytes> chunks{PngIhdr(width, height, uint8_t(depth), colorType, interlaced ? 1 : 0)};
+  chunks.insert(chunks.end(), between.begin(), between.end());
+  chunks.push_back(PngChunk(
+      "IDAT", Deflate(EncodeSamples(samples, width, height, channels, depth, interlaced, {0, 1, 2, 3, 4}))));
+  chunks.push_back(PngChunk("IEND", {}));
+  return PngFile(chunks);
+}
+
 Bytes IndexedPng(const Bytes& pixels, uint32_t width, uint32_t height, int depth,
                  const std::vector<uint32_t>& palette, bool interlaced, const std::vector<uint8_t>& filters) {
   std::vector<Bytes> chunks{
