@@ -557,8 +557,8 @@ void WriteSpritePlanes(const TSlordaxGraphicsReader& archive, TStream& out) {
   WritePlaneFile(out, archive.SpriteData, archive.Compression != 0, archive.Stored.Sprites);
 }
 
-void WriteLatchArchives(const TSlordaxGraphicsReader& archive, const std::string& dir, const std::string& ext,
-                        TBackup backup) {
+std::vector<std::string> WriteLatchArchives(const TSlordaxGraphicsReader& archive, const std::string& dir,
+                                            const std::string& ext, TBackup backup) {
   struct TFile {
     const char* name;
     void (*write)(const TSlordaxGraphicsReader&, TStream&);
@@ -581,6 +581,9 @@ void WriteLatchArchives(const TSlordaxGraphicsReader& archive, const std::string
                        }});
   }
   WriteFilesSafely(targets, backup);
+  std::vector<std::string> written;
+  for (const TFileToWrite& target : targets) written.push_back(target.path);
+  return written;
 }
 
 }  // namespace zentrova
