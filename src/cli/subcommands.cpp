@@ -44,6 +44,20 @@ const std::vector<TSubcommand>& Subcommands() {
            "      detected; --kind defaults from the head file's name (EGAHEAD...);\n"
            "      --save-gfxinfo writes the layout used, for the next run\n",
        .run = RunExportArchive},
+      {.name = "import-graphics",
+       .forms = {{"LEVEL"}},
+       .options = {"--from", "--out", "--in-place", "--nearest", "--force"},
+       .needsOut = true,
+       .orInPlace = true,
+       .needs = {"--from"},
+       .usage =
+           "  zentrova-cli import-graphics LEVEL --from DIR (--out DIR2 | --in-place) [--nearest] [--force]\n"
+           "      the PNG files of export-graphics in DIR (FONT, TILES, PICnnnn_NAME, SPRnnnn_NAME;\n"
+           "      those left out keep the game's image) back into the game's EGAHEAD, EGALATCH and\n"
+           "      EGASPRIT (.CK1-.CK3, .SLO): written to DIR2, or over the game's own files with\n"
+           "      --in-place, which keeps each as NAME.bak (--force: even over an old NAME.bak);\n"
+           "      --nearest maps colours the game does not have to the nearest ones\n",
+       .run = RunImportGraphics},
   };
   return subcommands;
 }
