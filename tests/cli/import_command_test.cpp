@@ -2,9 +2,14 @@
 // edit, import, and what the program then shows of the game.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <sstream>
+#include <thread>
 
 #include "base/file_system.hpp"
 #include "graphics/palettes.hpp"
@@ -14,6 +19,7 @@
 #include "support/png_check.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
+#include "support/xwd.hpp"
 
 namespace zentrova {
 namespace {
@@ -223,6 +229,166 @@ TEST_F(ImportOnTheGame, TheGamesFolderIsReplacedOnlyInPlaceAndOnlyWithItsOwnFile
       << result.err;
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(Archive("game")[i], original[i]);
   EXPECT_FALSE(fs::exists(work.File("game/EGAHEAD.CK1.bak")));
+}
+
+bool OnPath(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The game itself in DOSBox on a private X display (sound off, its own home folder), from the
+// game's folder as the C: drive, until the object ends.
+class TDosBoxRun {
+ public:
+  TDosBoxRun(const testing::TempDir& work, const std::string& game) : fWork(work) {
+    fs::create_directory(work.File("dosbox-home"));
+    work.Write("dosbox.conf",
+               "[sdl]\nfullscreen=false\noutput=surface\n[dosbox]\nmachine=svga_s3\n"
+               "[render]\nframeskip=0\naspect=false\nscaler=none\n[cpu]\ncycles=fixed 20000\n"
+               "[mixer]\nnosound=true\n[sblaster]\nsbtype=none\n[gus]\ngus=false\n"
+               "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n[midi]\nmpu401=none\n"
+               "[joystick]\njoysticktype=none\n[autoexec]\nmount c \"" +
+                   game + "\"\nc:\nKEEN1.EXE\n");
+    // The display and its authority go to a file for the screenshots; "stop" ends the run.
+    work.Write("dosbox.sh", std::string(R"(
+xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" bash -c '
+  printf "%s\n%s\n" "$DISPLAY" "$XAUTHORITY" > display.part && mv display.part display.txt
+  HOME="$PWD/dosbox-home" SDL_AUDIODRIVER=dummy dosbox -conf dosbox.conf > dosbox.log 2>&1 & pid=$!
+  while [ ! -e stop ] && kill -0 $pid 2>/dev/null; do sleep 0.2; done
+  kill $pid 2>/dev/null; wait $pid'
+touch done
+)"));
+    std::system(
+        ("cd '" + work.Path() + "' && setsid bash dosbox.sh > dosbox-run.log 2>&1 < /dev/null &").c_str());
+  }
+  ~TDosBoxRun() {
+    fWork.Write("stop", std::string());
+    WaitFor([&] { return fs::exists(fWork.File("done")); }, std::chrono::seconds(15));
+  }
+
+  // What the X server shows now; none before the display is up.
+  std::optional<testing::TScreenshot> Screenshot() {
+    std::istringstream display(Text(fWork.File("display.txt")));
+    std::string name, authority;
+    if (!std::getline(display, name) || !std::getline(display, authority)) return std::nullopt;
+    testing::ProgramResult shot = testing::RunProgram(
+        "/usr/bin/env", {"xwd", "-root", "-silent", "-display", name, "-out", fWork.File("screen.xwd")},
+        fWork.Path(), {{"XAUTHORITY", authority}});
+    if (shot.status != 0) return std::nullopt;
+    return testing::ReadXwd(fWork.File("screen.xwd"));
+  }
+
+  template <typename Condition>
+  static bool WaitFor(Condition done, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return true;
+  }
+
+ private:
+  const testing::TempDir& fWork;
+};
+
+// The screen as colour indices of the palette, 255 where a pixel is none of its colours.
+std::vector<uint8_t> ScreenIndices(const testing::TScreenshot& shot, const std::vector<uint32_t>& palette) {
+  std::vector<uint8_t> indices;
+  for (uint32_t rgb : shot.rgb) {
+    uint8_t found = 255;
+    for (size_t i = 0; i < palette.size() && found == 255; ++i) {
+      int distance = 0;
+      for (int shift : {0, 8, 16})
+        distance += std::abs(int(rgb >> shift & 0xFF) - int(palette[i] >> shift & 0xFF));
+      if (distance <= 12) found = uint8_t(i);
+    }
+    indices.push_back(found);
+  }
+  return indices;
+}
+
+struct TMark {
+  int32_t left, top, right, bottom;  // inclusive
+  bool Holds(int32_t x, int32_t y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+// Where the picture shows on the screen with every pixel outside the mark as it is: the place it
+// first matches, else none.
+std::optional<std::pair<int32_t, int32_t>> FindPicture(const std::vector<uint8_t>& screen, int32_t width,
+                                                       int32_t height,
+                                                       const testing::TCheckedPicture& picture,
+                                                       const TMark& mark) {
+  const int32_t w = int32_t(picture.width), h = int32_t(picture.height);
+  for (int32_t top = 0; top + h <= height; ++top) {
+    for (int32_t left = 0; left + w <= width; ++left) {
+      bool same = true;
+      for (int32_t y = 0; y < h && same; ++y) {
+        for (int32_t x = 0; x < w && same; ++x) {
+          same = mark.Holds(x, y) ||
+                 screen[size_t(top + y) * width + left + x] == picture.pixels[size_t(y) * w + x];
+        }
+      }
+      if (same) return std::make_pair(left, top);
+    }
+  }
+  return std::nullopt;
+}
+
+// The game's title picture with a mark painted into it, imported into a copy of the game: the game
+// shows it with the mark where it was painted and the rest as it was. The screen is watched until
+// the picture (everything outside the mark) is there, and only its area is compared.
+TEST_F(ImportOnTheGame, TheGameItselfShowsAnEditedPicture) {
+  for (const char* tool : {"dosbox", "xvfb-run", "xwd"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  testing::TCheckedPicture title;
+  ASSERT_EQ(testing::ReadIndexedPng(work.File("exported/PIC0000_TITLE.PNG"), title), "");
+  const TMark mark{100, 40, 139, 59};
+  constexpr uint8_t MARK_COLOUR = 14;  // yellow
+  std::vector<uint8_t> edited = title.pixels;
+  for (int32_t y = mark.top; y <= mark.bottom; ++y) {
+    for (int32_t x = mark.left; x <= mark.right; ++x) edited[size_t(y) * title.width + x] = MARK_COLOUR;
+  }
+  ASSERT_NE(edited, title.pixels);
+  WriteFile(work.File("edits/PIC0000_TITLE.PNG"), RgbPng(edited, title.width, title.height));
+  testing::ProgramResult imported =
+      Cli({"import-graphics", Level(), "--from", "edits", "--in-place"}, work.Path());
+  ASSERT_EQ(imported.status, 0) << imported.err;
+
+  const ColorTable ega = EGAPalette();
+  std::optional<std::pair<int32_t, int32_t>> at;
+  std::vector<uint8_t> screen;
+  int32_t screenWidth = 0;
+  {
+    TDosBoxRun game(work, work.File("game"));
+    TDosBoxRun::WaitFor(
+        [&] {
+          std::optional<testing::TScreenshot> shot = game.Screenshot();
+          if (!shot) return false;
+          screen = ScreenIndices(*shot, *ega);
+          screenWidth = shot->width;
+          at = FindPicture(screen, shot->width, shot->height, title, mark);
+          return at.has_value();
+        },
+        std::chrono::seconds(45));
+  }
+  ASSERT_TRUE(at) << "the title picture did not show within 45 seconds; DOSBox said: "
+                  << Text(work.File("dosbox.log"));
+  const auto [left, top] = *at;
+  int64_t marked = 0;
+  for (int32_t y = mark.top; y <= mark.bottom; ++y) {
+    for (int32_t x = mark.left; x <= mark.right; ++x) {
+      marked += screen[size_t(top + y) * screenWidth + left + x] == MARK_COLOUR;
+    }
+  }
+  const std::string where = std::to_string(left) + ", " + std::to_string(top);
+  EXPECT_EQ(marked, int64_t{mark.right - mark.left + 1} * (mark.bottom - mark.top + 1))
+      << "the mark, where it was painted, of the title shown at " << where;
 }
 
 }  // namespace
