@@ -37,6 +37,19 @@ inline constexpr TChunkFormat VGA_CHUNK_FORMAT{64, 128, 256, 512, 1024, 2048, 1,
 // Tile kinds as the tile operations number them.
 enum : uint8_t { TILE8 = 0, TILE8M = 1, TILE16 = 2, TILE16M = 3, TILE32 = 4, TILE32M = 5 };
 
+// One file of the export: an image or the bytes of a chunk as it expands, named as the export names
+// it, with what it comes from.
+struct TChunkExport {
+  enum class TKind : uint8_t { Picture, MaskedPicture, Sprite, FontChunk, Font, Tiles, Chunk };
+  TKind kind;
+  int64_t index;  // of its kind: the picture, sprite or font number, the tile kind, the chunk number
+  std::string name;
+  BitmapPtr image;             // null: no picture to write
+  std::vector<uint8_t> bytes;  // a font or other chunk, written as it is
+  bool transparent;
+};
+using ChunkExportSink = std::function<void(const TChunkExport& item)>;
+
 class TEGAGraphReader : public TGraphicsReader {
  public:
   // Detection walks whole chunks and keeps what it learnt of them: graphics files beyond this (far
@@ -51,6 +64,8 @@ class TEGAGraphReader : public TGraphicsReader {
   BitmapPtr GetTileBM() override;
   BitmapPtr GetSpriteBM(uint16_t index) override;
   int ExportAll(const std::string& dir) override;
+  // What ExportAll writes, in its order (the 16x16 tiles already as a sheet of 18 a row).
+  virtual void ForEachExport(const ChunkExportSink& sink);
 
   virtual PixmapPtr PlanarToPixmap(const StreamPtr& stream, uint8_t flags, int32_t width, int32_t height,
                                    int64_t offset);

@@ -1,6 +1,7 @@
 // Images of the chunked archives: pictures, masked pictures and sprites (one chunk each, sized by
 // their tables), tilesets, fonts, and the export of everything, the chunks it cannot show included.
 #include <algorithm>
+#include <tuple>
 
 #include "base/file_system.hpp"
 #include "base/log.hpp"
@@ -268,60 +269,77 @@ BitmapPtr TEGAGraphReader::GetSpriteBM(uint16_t index) {
   return GetSpriteBitmap(index);
 }
 
+void TEGAGraphReader::ForEachExport(const ChunkExportSink& sink) {
+  using K = TChunkExport::TKind;
+  auto image = [&](K kind, int64_t index, const BitmapPtr& bitmap, const std::string& name,
+                   bool transparent) {
+    sink({kind, index, name, bitmap, {}, transparent});
+  };
+  auto n = [](int64_t value) { return std::to_string(value); };
+
+  for (int64_t i = 0; i < UnmaskCount; ++i) {
+    image(K::Picture, i, GetUnMaskedBitmap(i), "UNMASKED " + n(i) + " CHUNK " + n(UnmaskStart + i) + ".PNG",
+          false);
+  }
+  for (int64_t i = 0; i < MaskedCount; ++i) {
+    image(K::MaskedPicture, i, GetMaskedBitmap(i), "MASKED " + n(i) + " CHUNK " + n(MaskedStart + i) + ".PNG",
+          true);
+  }
+  for (int64_t i = 0; i < SpriteCount; ++i) {
+    image(K::Sprite, i, GetSpriteBitmap(i), "SPRITE " + n(i) + " CHUNK " + n(SpriteStart + i) + ".PNG", true);
+  }
+  for (int64_t i = 0; i < FontCount; ++i) {
+    sink({K::FontChunk, i, "FONT " + n(i) + ".BIN", nullptr,
+          ExpandNormalChunk(int64_t{FontStart} + i, INT64_MAX), false});
+    PixmapPtr font = GetFont(i);
+    image(K::Font, i, font ? PixmapToMaskedBitmap(font, *palette) : nullptr, "FONT " + n(i) + ".PNG", false);
+  }
+  if (!info) return;
+  for (auto [kind, count, name, transparent] :
+       {std::tuple{TILE8, info->Tile8Count, "TILE8.PNG", false},
+        std::tuple{TILE8M, info->Tile8MCount, "TILE8M.PNG", true},
+        std::tuple{TILE16, info->Tile16Count, "TILE16.PNG", false},
+        std::tuple{TILE16M, info->Tile16MCount, "TILE16M.PNG", true},
+        std::tuple{TILE32, info->Tile32Count, "TILE32.PNG", false},
+        std::tuple{TILE32M, info->Tile32MCount, "TILE32M.PNG", true}}) {
+    if (count == 0) continue;
+    BitmapPtr tiles = GetTilesetBitmap(kind);
+    // The 16x16 tiles as a sheet; the others stay one column.
+    if (tiles && (kind == TILE16 || kind == TILE16M)) tiles->RearrangeTiles(16, 16, TILES_PER_ROW);
+    image(K::Tiles, kind, tiles, name, transparent);
+  }
+  for (int64_t x = info->ExternStart; head && x < head->EntryCount - 1; ++x) {
+    // A chunk of no stored bytes (the head repeats an offset) is empty: there is nothing to write.
+    if (head->Offset(x) == -1 || head->Size(x) <= 0) continue;
+    std::vector<uint8_t> bytes = ExpandNormalChunk(x, INT64_MAX);
+    if (bytes.empty()) continue;
+    const std::string name = "CHUNK " + n(x) + (IsTextData(StreamOf(bytes)) ? ".TXT" : ".BIN");
+    sink({K::Chunk, x, name, nullptr, std::move(bytes), false});
+  }
+}
+
 int TEGAGraphReader::ExportAll(const std::string& dir) {
   auto told = [&](const std::string& path, bool ok) {
     if (!ok) LogLine("ERROR: Couldn't write " + path);
     if (OnFileExported) OnFileExported(path, ok);
   };
-  auto image = [&](const BitmapPtr& bitmap, const std::string& name, bool transparent) {
-    if (!bitmap) return;
-    const std::string path = JoinPath(dir, name);
-    told(path, SavePNG(bitmap, path, transparent));
-  };
-  auto raw = [&](const std::vector<uint8_t>& bytes, const std::string& name) {
-    const std::string path = JoinPath(dir, name);
-    told(path, WriteTarget(path, [&](TStream& out) {
-           out.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
-         }));
-  };
-  auto n = [](int64_t value) { return std::to_string(value); };
-
-  for (int64_t i = 0; i < UnmaskCount; ++i) {
-    image(GetUnMaskedBitmap(i), "UNMASKED " + n(i) + " CHUNK " + n(UnmaskStart + i) + ".PNG", false);
-  }
-  for (int64_t i = 0; i < MaskedCount; ++i) {
-    image(GetMaskedBitmap(i), "MASKED " + n(i) + " CHUNK " + n(MaskedStart + i) + ".PNG", true);
-  }
-  for (int64_t i = 0; i < SpriteCount; ++i) {
-    image(GetSpriteBitmap(i), "SPRITE " + n(i) + " CHUNK " + n(SpriteStart + i) + ".PNG", true);
-  }
-  for (int64_t i = 0; i < FontCount; ++i) {
-    raw(ExpandNormalChunk(int64_t{FontStart} + i, INT64_MAX), "FONT " + n(i) + ".BIN");
-    PixmapPtr font = GetFont(i);
-    image(font ? PixmapToMaskedBitmap(font, *palette) : nullptr, "FONT " + n(i) + ".PNG", false);
-  }
-  if (info) {
-    if (info->Tile8Count != 0) image(GetTilesetBitmap(TILE8), "TILE8.PNG", false);
-    if (info->Tile8MCount != 0) image(GetTilesetBitmap(TILE8M), "TILE8M.PNG", true);
-    for (auto [kind, count, warning, name, transparent] :
-         {std::tuple{TILE16, info->Tile16Count, "WARNING: Tile16 <> 0 (mod 18)", "TILE16.PNG", false},
-          std::tuple{TILE16M, info->Tile16MCount, "WARNING: Tile16m <> 0 (mod 18)", "TILE16M.PNG", true}}) {
-      if (count == 0) continue;
-      if (count % TILES_PER_ROW != 0) Channel().Message(warning, false);
-      BitmapPtr tiles = GetTilesetBitmap(kind);
-      if (tiles) tiles->RearrangeTiles(16, 16, TILES_PER_ROW);
-      image(tiles, name, transparent);
+  ForEachExport([&](const TChunkExport& item) {
+    const std::string path = JoinPath(dir, item.name);
+    if (item.kind == TChunkExport::TKind::Tiles && (item.index == TILE16 || item.index == TILE16M)) {
+      const uint16_t count = item.index == TILE16 ? info->Tile16Count : info->Tile16MCount;
+      if (count % TILES_PER_ROW != 0) {
+        Channel().Message(
+            item.index == TILE16 ? "WARNING: Tile16 <> 0 (mod 18)" : "WARNING: Tile16m <> 0 (mod 18)", false);
+      }
     }
-    if (info->Tile32Count != 0) image(GetTilesetBitmap(TILE32), "TILE32.PNG", false);
-    if (info->Tile32MCount != 0) image(GetTilesetBitmap(TILE32M), "TILE32M.PNG", true);
-    for (int64_t x = info->ExternStart; head && x < head->EntryCount - 1; ++x) {
-      // A chunk of no stored bytes (the head repeats an offset) is empty: there is nothing to write.
-      if (head->Offset(x) == -1 || head->Size(x) <= 0) continue;
-      std::vector<uint8_t> bytes = ExpandNormalChunk(x, INT64_MAX);
-      if (bytes.empty()) continue;
-      raw(bytes, "CHUNK " + n(x) + (IsTextData(StreamOf(bytes)) ? ".TXT" : ".BIN"));
+    if (item.image) {
+      told(path, SavePNG(item.image, path, item.transparent));
+    } else if (item.kind == TChunkExport::TKind::FontChunk || item.kind == TChunkExport::TKind::Chunk) {
+      told(path, WriteTarget(path, [&](TStream& out) {
+             out.WriteBytes(item.bytes.data(), static_cast<int64_t>(item.bytes.size()));
+           }));
     }
-  }
+  });
   return 0;
 }
 
