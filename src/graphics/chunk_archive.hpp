@@ -73,6 +73,9 @@ class TEGAGraphReader : public TGraphicsReader {
   // read as 0; null only for a null stream.
   virtual BitmapPtr RawToBitmap(const StreamPtr& stream, uint8_t flags, int32_t width, int32_t height,
                                 int64_t offset);
+  // The mirror: the bytes of a chunk holding the image (its width a whole number of bytes; for a
+  // masked one, the mask from the index bits above the colour's as RawToBitmap gives them).
+  virtual std::vector<uint8_t> BitmapToRaw(const TBitmap& bitmap, uint8_t flags);
   // Records at the stream's position; fields the stream does not hold any more read as 0.
   virtual PictureInfoPtr ReadPictureInfo(const TStreamSource& source, uint8_t masked);
   virtual SpriteInfoPtr ReadSpriteInfo(const TStreamSource& source);
@@ -200,6 +203,7 @@ class TCGAGraphReader : public TEGAGraphReader {
   ColorTable GetMaskedPalette(const std::vector<uint32_t>& colours) override;
   BitmapPtr RawToBitmap(const StreamPtr& stream, uint8_t flags, int32_t width, int32_t height,
                         int64_t offset) override;
+  std::vector<uint8_t> BitmapToRaw(const TBitmap& bitmap, uint8_t flags) override;
 
  protected:
   explicit TCGAGraphReader(const TChunkFormat& format);
@@ -213,6 +217,7 @@ class TVGAGraphReader : public TCGAGraphReader {
   ColorTable GetMaskedPalette(const std::vector<uint32_t>& colours) override;
   BitmapPtr RawToBitmap(const StreamPtr& stream, uint8_t flags, int32_t width, int32_t height,
                         int64_t offset) override;
+  std::vector<uint8_t> BitmapToRaw(const TBitmap& bitmap, uint8_t flags) override;
 
  protected:
   std::string ClassName() const override { return "TVGAGraphReader"; }

@@ -77,6 +77,26 @@ ColorTable TVGAGraphReader::ImagePalette(bool) {
   return FirstColours(*palette, 256);
 }
 
+namespace {
+
+// The planes of an EGA image in a chunk, plane bytes a plane: the mask plane first when masked.
+TPlanarLayout ChunkPlanes(int64_t plane, bool masked) {
+  TPlanarLayout layout = SequentialPlanes(plane, false);
+  if (masked) layout.planeBits = {4, 0, 1, 2, 3};
+  return layout;
+}
+
+// The pixel number of the i-th value a VGA chunk stores for an image width pixels wide: each plane
+// holds every fourth pixel of each row, and a row's last byte may lie past its end (-1).
+int64_t VgaPixel(int64_t i, int32_t width, int32_t height) {
+  const int64_t rowBytes = (int64_t{width} + 3) / 4;
+  const int64_t planeBytes = rowBytes * height;
+  const int64_t plane = i / planeBytes, y = i % planeBytes / rowBytes, x = plane + 4 * (i % rowBytes);
+  return x < width ? y * width + x : -1;
+}
+
+}  // namespace
+
 BitmapPtr TEGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t flags, int32_t width, int32_t height,
                                        int64_t offset) {
   if (!stream) return nullptr;
@@ -84,10 +104,16 @@ BitmapPtr TEGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t flags, i
   const int64_t plane = int64_t{std::max(width, 0)} * std::max(height, 0);
   std::vector<uint8_t> bytes = ImageBytes(*stream, offset, plane * (masked ? 5 : 4), true);
   BitmapPtr bitmap = CreateBitmap(width * 8, height, ImagePalette(masked), 0);
-  TPlanarLayout layout = SequentialPlanes(plane, false);
-  if (masked) layout.planeBits = {4, 0, 1, 2, 3};  // the mask plane comes first
-  DecodePlanar(bytes, 0, layout, *bitmap);
+  DecodePlanar(bytes, 0, ChunkPlanes(plane, masked), *bitmap);
   return bitmap;
+}
+
+std::vector<uint8_t> TEGAGraphReader::BitmapToRaw(const TBitmap& bitmap, uint8_t flags) {
+  const bool masked = flags & 1;
+  const int64_t plane = int64_t{bitmap.fWidth / 8} * bitmap.fHeight;
+  std::vector<uint8_t> bytes(static_cast<size_t>(plane * (masked ? 5 : 4)), 0);
+  EncodePlanar(bitmap, ChunkPlanes(plane, masked), bytes, 0);
+  return bytes;
 }
 
 BitmapPtr TCGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t flags, int32_t width, int32_t height,
@@ -110,6 +136,22 @@ BitmapPtr TCGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t flags, i
   return bitmap;
 }
 
+std::vector<uint8_t> TCGAGraphReader::BitmapToRaw(const TBitmap& bitmap, uint8_t flags) {
+  const bool masked = flags & 1;
+  const int64_t block = int64_t{bitmap.fWidth / 4} * bitmap.fHeight;
+  std::vector<uint8_t> bytes(static_cast<size_t>(block * (masked ? 2 : 1)), 0);
+  const int64_t colour = masked ? block : 0;
+  for (int64_t i = 0; i < block; ++i) {
+    for (int g = 0; g < 4; ++g) {
+      const int shift = 6 - 2 * g;
+      const uint8_t pixel = bitmap.fPixels[static_cast<size_t>(4 * i + g)];
+      if (masked) bytes[static_cast<size_t>(i)] |= static_cast<uint8_t>((pixel >> 2 & 3) << shift);
+      bytes[static_cast<size_t>(colour + i)] |= static_cast<uint8_t>((pixel & 3) << shift);
+    }
+  }
+  return bytes;
+}
+
 BitmapPtr TVGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t, int32_t width, int32_t height,
                                        int64_t offset) {
   if (!stream) return nullptr;
@@ -118,16 +160,20 @@ BitmapPtr TVGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t, int32_t
   const int64_t rowBytes = (int64_t{width} + 3) / 4;
   std::vector<uint8_t> bytes = ImageBytes(*stream, offset, 4 * rowBytes * height, offset >= 0);
   BitmapPtr bitmap = CreateBitmap(width, height, ImagePalette(false), 0);
-  // Each plane holds every fourth pixel of each row; a row's last byte may lie past its end.
-  size_t next = 0;
-  for (int32_t p = 0; p < 4; ++p) {
-    for (int32_t y = 0; y < height; ++y) {
-      for (int64_t x = p; x < p + 4 * rowBytes; x += 4, ++next) {
-        if (x < width) bitmap->fPixels[static_cast<size_t>(int64_t{y} * width + x)] = bytes[next];
-      }
-    }
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const int64_t pixel = VgaPixel(static_cast<int64_t>(i), width, height);
+    if (pixel >= 0) bitmap->fPixels[static_cast<size_t>(pixel)] = bytes[i];
   }
   return bitmap;
+}
+
+std::vector<uint8_t> TVGAGraphReader::BitmapToRaw(const TBitmap& bitmap, uint8_t) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(4 * ((int64_t{bitmap.fWidth} + 3) / 4) * bitmap.fHeight), 0);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const int64_t pixel = VgaPixel(static_cast<int64_t>(i), bitmap.fWidth, bitmap.fHeight);
+    if (pixel >= 0) bytes[i] = bitmap.fPixels[static_cast<size_t>(pixel)];
+  }
+  return bytes;
 }
 
 PixmapPtr TEGAGraphReader::PlanarToPixmap(const StreamPtr& stream, uint8_t flags, int32_t width,
