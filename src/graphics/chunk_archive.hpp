@@ -98,6 +98,8 @@ class TEGAGraphReader : public TGraphicsReader {
   virtual BitmapPtr GetMaskedBitmap(int64_t index);
   virtual BitmapPtr GetSpriteBitmap(int64_t index);
   virtual bool TileExists(uint8_t kind, int64_t index);
+  // What a chunk of tiles expands to (tile chunks carry no length); 0 for any other chunk.
+  int64_t TileChunkBytes(int64_t chunk);
   // All tiles of one kind in one column; null for another kind or a count of 0.
   virtual BitmapPtr GetTilesetBitmap(uint8_t kind);
   virtual MaskedBitmapPtr GetFontBitmap(int64_t index);

@@ -248,6 +248,18 @@ bool TEGAGraphReader::TileExists(uint8_t kind, int64_t index) {
   return head && head->Offset(chunk) != -1;
 }
 
+int64_t TEGAGraphReader::TileChunkBytes(int64_t chunk) {
+  for (uint8_t kind = TILE8; kind <= TILE32M; ++kind) {
+    std::optional<TTileLayout> layout = TileLayout(info.get(), kind);
+    if (!layout || layout->count == 0) continue;
+    // The 8x8 tiles of a kind share one chunk; the larger ones have one each.
+    if (kind <= TILE8M && chunk == layout->start) return TileBytes(kind) * layout->count;
+    if (kind > TILE8M && chunk >= layout->start && chunk < layout->start + layout->count)
+      return TileBytes(kind);
+  }
+  return 0;
+}
+
 BitmapPtr TEGAGraphReader::GetTilesetBitmap(uint8_t kind) {
   std::optional<TTileLayout> layout = TileLayout(info.get(), kind);
   if (!layout || layout->count == 0 || !head) return nullptr;
