@@ -176,6 +176,7 @@ const std::vector<TCliOption>& CliOptions() {
       {"--in-place", OptionValue::None, TakenBy::Listed, TurnOn<&O::inPlace>},
       {"--nearest", OptionValue::None, TakenBy::Listed, TurnOn<&O::nearest>},
       {"--force", OptionValue::None, TakenBy::Listed, TurnOn<&O::force>},
+      {"--new-dictionary", OptionValue::None, TakenBy::Listed, TurnOn<&O::newDictionary>},
       {"--size", OptionValue::Required, TakenBy::Listed, SetSize},
       {"--zoom", OptionValue::Required, TakenBy::Listed, SetZoom},
       {"--scroll", OptionValue::Required, TakenBy::Listed,

@@ -33,6 +33,8 @@ struct TCliOptions {
   bool inPlace = false;
   bool nearest = false;
   bool force = false;
+  // import-archive
+  bool newDictionary = false;
   // render
   std::optional<std::pair<int32_t, int32_t>> size;
   std::optional<double> zoom;

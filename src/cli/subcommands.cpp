@@ -58,6 +58,18 @@ const std::vector<TSubcommand>& Subcommands() {
            "      --in-place, which keeps each as NAME.bak (--force: even over an old NAME.bak);\n"
            "      --nearest maps colours the game does not have to the nearest ones\n",
        .run = RunImportGraphics},
+      {.name = "import-archive",
+       .forms = {{"HEAD", "DICT", "GRAPH"}},
+       .options = {"--from", "--out", "--kind", "--gfxinfo", "--nearest", "--new-dictionary"},
+       .needsOut = true,
+       .needs = {"--from"},
+       .usage = "  zentrova-cli import-archive HEAD DICT GRAPH --from DIR --out DIR2 [--kind ega|cga|vga]\n"
+                "                             [--gfxinfo FILE] [--nearest] [--new-dictionary]\n"
+                "      the files of export-archive in DIR (pictures, sprites, tiles, fonts; FONT n.BIN,\n"
+                "      CHUNK n.BIN) back into the chunked archive, its three files written to DIR2 under\n"
+                "      their own names; --new-dictionary codes it all with a new dictionary when the\n"
+                "      archive's cannot code the new data\n",
+       .run = RunImportArchive},
   };
   return subcommands;
 }

@@ -50,6 +50,14 @@ struct TChunkExport {
 };
 using ChunkExportSink = std::function<void(const TChunkExport& item)>;
 
+// The tiles of one kind: their edge in pixels, masked (flags 3) or not (0), how many and where
+// they start (the 8x8 ones share that chunk, the others have one chunk each from it on).
+struct TTileRun {
+  int32_t edge;
+  uint8_t flags;
+  uint16_t count, start;
+};
+
 class TEGAGraphReader : public TGraphicsReader {
  public:
   // Detection walks whole chunks and keeps what it learnt of them: graphics files beyond this (far
@@ -100,6 +108,8 @@ class TEGAGraphReader : public TGraphicsReader {
   virtual bool TileExists(uint8_t kind, int64_t index);
   // What a chunk of tiles expands to (tile chunks carry no length); 0 for any other chunk.
   int64_t TileChunkBytes(int64_t chunk);
+  // The tiles of a kind as the layout gives them; none for another kind or without a layout.
+  std::optional<TTileRun> TileRun(uint8_t kind) const;
   // All tiles of one kind in one column; null for another kind or a count of 0.
   virtual BitmapPtr GetTilesetBitmap(uint8_t kind);
   virtual MaskedBitmapPtr GetFontBitmap(int64_t index);

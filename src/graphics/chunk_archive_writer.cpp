@@ -81,7 +81,7 @@ std::vector<uint8_t> Coded(const TChunkContents& contents, const THuffEncoder& e
   } catch (const HuffCodeMissing& e) {
     throw ChunkArchiveError("chunk " + N(chunk) + " holds the byte value " + N(e.Value()) +
                                 ", for which the archive's dictionary has no code",
-                            chunk);
+                            chunk, ChunkArchiveError::TKind::Coding);
   } catch (const std::invalid_argument&) {
     throw ChunkArchiveError("chunk " + N(chunk) + " is larger than its length field can say", chunk);
   }

@@ -15,12 +15,16 @@ namespace zentrova {
 // What an archive cannot hold; Chunk says which chunk it is about (-1: none in particular).
 class ChunkArchiveError : public std::runtime_error {
  public:
-  explicit ChunkArchiveError(const std::string& what, int64_t chunk = -1)
-      : std::runtime_error(what), fChunk(chunk) {}
+  // Coding: a byte value the dictionary has no code for, which a new dictionary would have.
+  enum class TKind : uint8_t { Archive, Coding };
+  explicit ChunkArchiveError(const std::string& what, int64_t chunk = -1, TKind kind = TKind::Archive)
+      : std::runtime_error(what), fChunk(chunk), fKind(kind) {}
   int64_t Chunk() const { return fChunk; }
+  TKind Kind() const { return fKind; }
 
  private:
   int64_t fChunk;
+  TKind fKind;
 };
 
 // The archive's three files as they are on disk.

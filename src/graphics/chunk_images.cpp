@@ -211,38 +211,28 @@ BitmapPtr TEGAGraphReader::GetSpriteBitmap(int64_t index) {
   return ImageFromChunk(SpriteStart + index, entry.size, entry.Width, entry.Height, 3);
 }
 
-namespace {
-
-struct TTileLayout {
-  int32_t edge;
-  uint8_t flags;
-  uint16_t count, start;
-};
-
-std::optional<TTileLayout> TileLayout(const TGraphicsInfo* info, uint8_t kind) {
+std::optional<TTileRun> TEGAGraphReader::TileRun(uint8_t kind) const {
   if (!info) return std::nullopt;
   switch (kind) {
     case TILE8:
-      return TTileLayout{8, 0, info->Tile8Count, info->Tile8Start};
+      return TTileRun{8, 0, info->Tile8Count, info->Tile8Start};
     case TILE8M:
-      return TTileLayout{8, 3, info->Tile8MCount, info->Tile8MStart};
+      return TTileRun{8, 3, info->Tile8MCount, info->Tile8MStart};
     case TILE16:
-      return TTileLayout{16, 0, info->Tile16Count, info->Tile16Start};
+      return TTileRun{16, 0, info->Tile16Count, info->Tile16Start};
     case TILE16M:
-      return TTileLayout{16, 3, info->Tile16MCount, info->Tile16MStart};
+      return TTileRun{16, 3, info->Tile16MCount, info->Tile16MStart};
     case TILE32:
-      return TTileLayout{32, 0, info->Tile32Count, info->Tile32Start};
+      return TTileRun{32, 0, info->Tile32Count, info->Tile32Start};
     case TILE32M:
-      return TTileLayout{32, 3, info->Tile32MCount, info->Tile32MStart};
+      return TTileRun{32, 3, info->Tile32MCount, info->Tile32MStart};
     default:
       return std::nullopt;
   }
 }
 
-}  // namespace
-
 bool TEGAGraphReader::TileExists(uint8_t kind, int64_t index) {
-  std::optional<TTileLayout> layout = TileLayout(info.get(), kind);
+  std::optional<TTileRun> layout = TileRun(kind);
   if (!layout || index < 0 || index >= layout->count) return false;
   const int64_t chunk = kind <= TILE8M ? layout->start : layout->start + index;
   return head && head->Offset(chunk) != -1;
@@ -250,7 +240,7 @@ bool TEGAGraphReader::TileExists(uint8_t kind, int64_t index) {
 
 int64_t TEGAGraphReader::TileChunkBytes(int64_t chunk) {
   for (uint8_t kind = TILE8; kind <= TILE32M; ++kind) {
-    std::optional<TTileLayout> layout = TileLayout(info.get(), kind);
+    std::optional<TTileRun> layout = TileRun(kind);
     if (!layout || layout->count == 0) continue;
     // The 8x8 tiles of a kind share one chunk; the larger ones have one each.
     if (kind <= TILE8M && chunk == layout->start) return TileBytes(kind) * layout->count;
@@ -261,7 +251,7 @@ int64_t TEGAGraphReader::TileChunkBytes(int64_t chunk) {
 }
 
 BitmapPtr TEGAGraphReader::GetTilesetBitmap(uint8_t kind) {
-  std::optional<TTileLayout> layout = TileLayout(info.get(), kind);
+  std::optional<TTileRun> layout = TileRun(kind);
   if (!layout || layout->count == 0 || !head) return nullptr;
   const int32_t edge = layout->edge;
   const int64_t size = TileBytes(kind);

@@ -15,8 +15,8 @@ namespace zentrova {
 class ImageImportError : public std::runtime_error {
  public:
   // Colours: pixels of colours the game does not have, which importing with the nearest colours
-  // would change.
-  enum class TKind : uint8_t { File, Colours };
+  // would change. Coding: bytes the archive's dictionary cannot code, which a new one could.
+  enum class TKind : uint8_t { File, Colours, Coding };
   ImageImportError(const std::string& path, const std::string& what, TKind kind = TKind::File)
       : std::runtime_error(path + " " + what), fPath(path), fKind(kind) {}
   const std::string& Path() const { return fPath; }
