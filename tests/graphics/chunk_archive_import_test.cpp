@@ -52,9 +52,12 @@ struct TOpened {
   std::shared_ptr<TEGAGraphReader> reader;
 };
 
-TChunkArchiveFiles SmallGame(bool threeBytes = false) {
+// The small game; with bytes after its head's last entry (which its reader counts as one more chunk).
+TChunkArchiveFiles SmallGame(bool threeBytes = false, bool trailing = false) {
   const testing::ChunkArchive archive = testing::BuildSmallChunkedGame().archive;
   TChunkArchiveFiles files{archive.head, archive.dict, archive.graph};
+  if (trailing)
+    files.graphics.insert(files.graphics.end(), {'E', 'N', 'D', 0, 'O', 'F', ' ', 'F', 'I', 'L', 'E'});
   if (threeBytes) {
     Bytes head;
     for (size_t at = 0; at < files.head.size(); at += 4) {
@@ -86,9 +89,11 @@ BitmapPtr ExportedImage(TEGAGraphReader& reader, const std::string& name) {
 }
 
 TEST(ChunkArchiveImport, TheUnchangedExportComesBackByteForByte) {
-  for (bool threeBytes : {false, true}) {
-    SCOPED_TRACE(threeBytes ? "3-byte entries" : "4-byte entries");
-    const TChunkArchiveFiles files = SmallGame(threeBytes);
+  for (auto [threeBytes, trailing] :
+       {std::pair{false, false}, std::pair{true, false}, std::pair{false, true}}) {
+    SCOPED_TRACE(std::string(threeBytes ? "3-byte entries" : "4-byte entries") +
+                 (trailing ? ", bytes after" : ""));
+    const TChunkArchiveFiles files = SmallGame(threeBytes, trailing);
     TOpened opened(files, threeBytes ? 3 : 4);
     testing::TempDir exported, out;
     opened.reader->ExportAll(exported.Path());

@@ -68,6 +68,12 @@ TEST(ChunkArchiveWriter, NothingReplacedIsTheArchiveAsItWas) {
     SCOPED_TRACE(threeBytes ? "3-byte entries" : "4-byte entries");
     const TChunkArchiveFiles files = FilesOf(SmallArchive(), threeBytes);
     EXPECT_EQ(WriteChunkArchive(files, threeBytes ? 3 : 4, {}), files);
+    // Bytes after the head's last entry, which the reader counts as one more chunk, stay too.
+    TChunkArchiveFiles trailing = files;
+    trailing.graphics.insert(trailing.graphics.end(), {1, 2, 3, 4, 5, 6, 7, 8});
+    const TChunkArchiveFiles written = WriteChunkArchive(trailing, threeBytes ? 3 : 4, {{5, {{9, 9}, true}}});
+    EXPECT_TRUE(std::equal(trailing.graphics.end() - 8, trailing.graphics.end(), written.graphics.end() - 8));
+    EXPECT_EQ(Expanded(written, threeBytes ? 3 : 4, 5), (Bytes{9, 9}));
   }
 }
 
