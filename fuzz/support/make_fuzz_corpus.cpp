@@ -131,6 +131,8 @@ Seeds CliSeeds() {
       {"--version"},
       {"import-graphics", "LEVEL01.CK1", "--from", "edits", "--in-place", "--nearest", "--force"},
       {"import-graphics", "LEVEL01.CK1", "--from", "edits", "--out", "out"},
+      {"import-archive", "EGAHEAD.KDR", "EGADICT.KDR", "KDREAMS.EGA", "--from", "edits", "--out", "out",
+       "--kind", "ega", "--gfxinfo", "gfx.ini", "--nearest", "--new-dictionary"},
   };
   Seeds seeds;
   for (const std::vector<std::string>& line : lines) {
