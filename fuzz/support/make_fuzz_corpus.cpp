@@ -101,6 +101,14 @@ Seeds PngSeeds() {
   }
   seeds["adam7"] = IndexedPng(pixels, 4, 3, 8, palette, true, {4, 3});
   seeds["grey"] = IndexedPng(pixels, 4, 3, 8, {});
+  // As editors save pictures: RGBA of 16 bits, and RGB with a clear colour, interlaced.
+  std::vector<uint16_t> samples;
+  for (uint8_t p : pixels)
+    samples.insert(samples.end(), {uint16_t(p * 0x5555), uint16_t(p * 0x1111), 0, 0xFFFF});
+  seeds["rgba_16"] = SamplePng(samples, 4, 3, 6, 16);
+  std::vector<uint16_t> rgb;
+  for (uint8_t p : pixels) rgb.insert(rgb.end(), {uint16_t(p * 85), 0, 0});
+  seeds["rgb_trns_adam7"] = SamplePng(rgb, 4, 3, 2, 8, {PngChunk("tRNS", {0, 85, 0, 0, 0, 0})}, true);
   Bytes data = Deflate(EncodeImageData(pixels, 4, 3, 8, false));
   Bytes half(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2));
   Bytes rest(data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2), data.end());
@@ -123,6 +131,10 @@ Seeds CliSeeds() {
       {"export-archive", "PICS.DD2", "--out", "out", "--kind", "vga"},
       {"--help"},
       {"--version"},
+      {"import-graphics", "LEVEL01.CK1", "--from", "edits", "--in-place", "--nearest", "--force"},
+      {"import-graphics", "LEVEL01.CK1", "--from", "edits", "--out", "out"},
+      {"import-archive", "EGAHEAD.KDR", "EGADICT.KDR", "KDREAMS.EGA", "--from", "edits", "--out", "out",
+       "--kind", "ega", "--gfxinfo", "gfx.ini", "--nearest", "--new-dictionary"},
   };
   Seeds seeds;
   for (const std::vector<std::string>& line : lines) {

@@ -236,4 +236,26 @@ void LoadGameGraphics(TViewerState& state) {
   }
 }
 
+void ReloadGameGraphics(TViewerState& state) {
+  LogLine("Reloading the game's graphics ...");
+  const TViewerState fresh;
+  state.GameReader = nullptr;
+  state.GamePalette = fresh.GamePalette;
+  state.TileSize = fresh.TileSize;
+  state.TileCount = fresh.TileCount;
+  state.TileBitmap = nullptr;
+  state.TileImage = nullptr;
+  state.TileAttributes = nullptr;
+  state.ExtendedTilesets = nullptr;
+  state.SelectedTileset = nullptr;
+  state.TilesetImages.clear();
+  state.LoadedSpriteSection.clear();
+  state.LevelSpriteBitmaps.clear();
+  state.LevelSpriteImages.clear();
+  state.LinkList.reset();  // which values are links depends on which have sprites
+  LoadGameGraphics(state);
+  SetZoom(state, state.ZoomFactor);
+  state.RedrawNeeded = true;
+}
+
 }  // namespace zentrova

@@ -8,6 +8,11 @@ namespace zentrova {
 
 void LoadGameGraphics(TViewerState& state);
 
+// Everything LoadGameGraphics loads, read again from the game's files (changed on disk, by an import
+// from a terminal say): a tileset or attribute file loaded by hand gives way to the game's own. The
+// level, the view and its position stay.
+void ReloadGameGraphics(TViewerState& state);
+
 // Makes a tileset bitmap (tiles stacked in one column) the tiles of the view; none keeps the old image.
 void InstallTiles(TViewerState& state, const BitmapPtr& tiles);
 

@@ -45,6 +45,7 @@ const std::vector<TKeyHelp>& ViewKeys() {
       {"T", "load a tileset picture"},
       {"Control+T", "save the tileset as a picture"},
       {"I", "load a tile attribute file"},
+      {"R", "read the game's graphics again (after an import)"},
       {"Escape", "quit"},
   };
   return keys;

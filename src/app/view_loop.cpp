@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/commands.hpp"
+#include "app/game_graphics.hpp"
 #include "app/key_list.hpp"
 #include "app/level_frame_cache.hpp"
 #include "app/level_links.hpp"
@@ -320,6 +321,7 @@ void TViewLoop::HandleKeys() {
   }
   if (act(input.KeyHit('H'))) fHighlight = !fHighlight;
   if (act(input.KeyHit('I'))) LoadTileAttributesCommand(s);
+  if (act(input.KeyHit('R'))) ReloadGameGraphics(s);
   if (act(input.KeyHit('L'))) fLinkMode = (fLinkMode + 1) % 3;
   if (act(keys.KeyHitRepeat(vk::PRIOR, KEY_REPEAT_DELAY))) StepLevel(-1);
   if (act(keys.KeyHitRepeat(vk::NEXT, KEY_REPEAT_DELAY))) StepLevel(+1);

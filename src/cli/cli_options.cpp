@@ -132,6 +132,24 @@ UsageError CheckArguments(const TSubcommand& command, const TCliOptions& options
   return std::nullopt;
 }
 
+// What the subcommand cannot run without is there: --out (or --in-place where that may stand for
+// it, but not both) and the options its row needs.
+UsageError CheckNeededOptions(const TSubcommand& command, const TCliOptions& options,
+                              const std::vector<std::string>& commandOptions) {
+  if (command.orInPlace && options.outDir && options.inPlace) {
+    return options.command + " takes --out DIR or --in-place, not both";
+  }
+  if (command.needsOut && !options.outDir && !(command.orInPlace && options.inPlace)) {
+    return options.command + " needs --out DIR" + (command.orInPlace ? " or --in-place" : "");
+  }
+  for (std::string_view needed : command.needs) {
+    if (std::find(commandOptions.begin(), commandOptions.end(), needed) == commandOptions.end()) {
+      return options.command + " needs " + std::string(needed);
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 const std::vector<TCliOption>& CliOptions() {
@@ -153,6 +171,12 @@ const std::vector<TCliOption>& CliOptions() {
        [](const std::string& v, O& o) { return SetName(v, o.gfxinfo, "--gfxinfo needs a file"); }},
       {"--save-gfxinfo", OptionValue::Required, TakenBy::Listed,
        [](const std::string& v, O& o) { return SetName(v, o.saveGfxinfo, "--save-gfxinfo needs a file"); }},
+      {"--from", OptionValue::Required, TakenBy::Listed,
+       [](const std::string& v, O& o) { return SetName(v, o.fromDir, "--from needs a folder"); }},
+      {"--in-place", OptionValue::None, TakenBy::Listed, TurnOn<&O::inPlace>},
+      {"--nearest", OptionValue::None, TakenBy::Listed, TurnOn<&O::nearest>},
+      {"--force", OptionValue::None, TakenBy::Listed, TurnOn<&O::force>},
+      {"--new-dictionary", OptionValue::None, TakenBy::Listed, TurnOn<&O::newDictionary>},
       {"--size", OptionValue::Required, TakenBy::Listed, SetSize},
       {"--zoom", OptionValue::Required, TakenBy::Listed, SetZoom},
       {"--scroll", OptionValue::Required, TakenBy::Listed,
@@ -207,7 +231,7 @@ UsageError ParseCommandLine(int argc, char** argv, TCliOptions& options) {
   if (options.command.empty()) return "no command given";
   const TSubcommand* command = FindSubcommand(options.command);
   if (!command) return "unknown command " + options.command;
-  if (command->needsOut && !options.outDir) return options.command + " needs --out DIR";
+  if (UsageError missing = CheckNeededOptions(*command, options, commandOptions)) return missing;
   return CheckArguments(*command, options, commandOptions);
 }
 

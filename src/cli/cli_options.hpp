@@ -28,6 +28,13 @@ struct TCliOptions {
   std::optional<std::string> kind;  // ega, cga or vga
   std::optional<std::string> gfxinfo;
   std::optional<std::string> saveGfxinfo;
+  // import-graphics
+  std::optional<std::string> fromDir;
+  bool inPlace = false;
+  bool nearest = false;
+  bool force = false;
+  // import-archive
+  bool newDictionary = false;
   // render
   std::optional<std::pair<int32_t, int32_t>> size;
   std::optional<double> zoom;

@@ -8,6 +8,8 @@
 #include "app/viewer_state.hpp"
 #include "base/export_result.hpp"
 #include "cli/cli_options.hpp"
+#include "cli/console_dialogs.hpp"
+#include "graphics/chunk_archive.hpp"
 #include "graphics/graphics_reader.hpp"
 
 namespace zentrova::cli {
@@ -32,11 +34,24 @@ int RunExportLevel(const TCliOptions& options);
 int RunExportGraphics(const TCliOptions& options);
 int RunSaveTileset(const TCliOptions& options);
 int RunExportArchive(const TCliOptions& options);
+int RunImportGraphics(const TCliOptions& options);
+int RunImportArchive(const TCliOptions& options);
 // export-archive with one PICS file.
 int ExportPicsArchive(const TCliOptions& options);
 // The archive kind given with --kind, else the one the file's name starts with ("EGAHEAD.KDR",
 // "EGAPICS.DD2"); "" when neither tells.
 std::string ArchiveKind(const TCliOptions& options, const std::string& file);
+// A chunked archive's reader, set up from the three files the options name and with its layout (as
+// export-archive finds it: the GFXINFO record given, else detected, logged); none, with the exit
+// status and its message shown, when it cannot be.
+struct TOpenedArchive {
+  std::shared_ptr<TEGAGraphReader> reader;
+  uint8_t entryWidth = 0;  // of the head's entries: 3 or 4
+  int status = EXIT_FAILED;
+};
+TOpenedArchive OpenChunkedArchive(const TCliOptions& options, const std::string& kind, TConsoleDialogs& user);
+// The message for an archive whose kind --kind does not give and its head's name does not tell.
+int UnknownArchiveKind(const TCliOptions& options);
 // Every export of the reader into folder, with a progress line on the terminal; it stops at the first
 // file it cannot write.
 TExportResult ExportEverything(TGraphicsReader& reader, const std::string& folder);

@@ -13,6 +13,7 @@
 #include "base/file_system.hpp"
 #include "graphics/hov_reader.hpp"
 #include "graphics/latch_archive.hpp"
+#include "graphics/latch_archive_writer.hpp"
 #include "graphics/palettes.hpp"
 #include "graphics/pics_archive.hpp"
 #include "graphics/plane_archive.hpp"
@@ -682,6 +683,57 @@ TEST(GameGraphicsSharewareGame, ButlerRobotsStandOnTheFloorBelowTheirCell) {
     }
   }
   EXPECT_EQ(robots, 24);
+}
+
+}  // namespace
+}  // namespace zentrova
+
+namespace zentrova {
+namespace {
+
+// R after the game's tiles changed on disk: the view shows the new ones where it was, at its zoom.
+TEST(GameGraphicsSharewareGame, TheReloadKeyShowsTheGraphicsAsTheyAreNowAndKeepsTheView) {
+  const std::string shared = testing::GameDataDir();
+  if (shared.empty()) GTEST_SKIP() << "shareware game data not found";
+  testing::TempDir work;
+  std::filesystem::copy(shared, work.File("game"));
+  std::filesystem::copy_file(std::string(ZENTROVA_SOURCE_DIR) + "/Zentrova.ini", work.File("Zentrova.ini"));
+  testing::ScopedWorkingDirectory cd(work.Path());
+  testing::LogCapture log;
+  testing::HeadlessView view;
+  ASSERT_TRUE(view.session.Start(work.File("game/LEVEL01.CK1"))) << log.Text();
+  TViewerState& state = view.state;
+  view.loop = std::make_unique<TViewLoop>(state);
+  view.Press(vk::F6);  // zoom 2
+  view.Press(vk::RIGHT);
+  view.Press(vk::DOWN);
+  view.Pass();
+  const MapPtr level = state.CurrentMap;
+  const int32_t scrollX = state.ScrollX, scrollY = state.ScrollY;
+  ASSERT_EQ(std::make_pair(scrollX, scrollY), std::make_pair(1, 1));
+  // The cell at the top left of the window, drawn twice as large.
+  const uint16_t tile = level->Cell(0, scrollX, scrollY);
+  const ColorTable ega = EGAPalette();
+  EXPECT_NE(testing::Rgb(view.Frame(), 5, 5), (*ega)[13] & 0xFFFFFF) << "not yet the new colour";
+
+  TVorticonGraphicsReader archive;
+  archive.ReadAll(work.File("game/"), ".CK1");
+  TLatchArchiveEdits edits;
+  edits.Tiles = archive.GetTileBM();
+  std::fill_n(edits.Tiles->fPixels.begin() + 256 * tile, 256, 13);
+  ApplyLatchEdits(archive, edits);
+  WriteLatchArchives(archive, work.File("game/"), ".CK1");
+  view.Press('R');
+  view.Pass();
+  EXPECT_EQ(state.CurrentMap, level);
+  EXPECT_EQ(state.ZoomFactor, 2.0);
+  EXPECT_EQ(std::make_pair(state.ScrollX, state.ScrollY), std::make_pair(scrollX, scrollY));
+  EXPECT_EQ(testing::Rgb(view.Frame(), 5, 5), (*ega)[13] & 0xFFFFFF);
+  EXPECT_EQ(testing::Rgb(view.Frame(), 31, 31), (*ega)[13] & 0xFFFFFF);
+  EXPECT_EQ(state.TileCount, 611);
+  EXPECT_NE(state.TileAttributes, nullptr);
+  EXPECT_TRUE(log.Contains("Reloading the game's graphics ...")) << log.Text();
+  EXPECT_TRUE(log.Contains("Sprite graphics loading done.")) << log.Text();
 }
 
 }  // namespace

@@ -123,24 +123,6 @@ struct TShippedGame {
 };
 
 // An RGB frame as the independent decoder reads it.
-struct TFrame {
-  explicit TFrame(const std::string& path) {
-    std::vector<std::string> decoded = testing::DecodePng(path);
-    if (decoded.size() != 3) return;
-    std::istringstream header(decoded[0]), samples(decoded[2]);
-    int depth = 0, type = 0;
-    header >> width >> height >> depth >> type;
-    if (depth != 8 || type != 2) return;
-    for (int value; samples >> value;) rgb.push_back(static_cast<uint8_t>(value));
-  }
-  uint32_t Colour(int x, int y) const {
-    size_t at = 3 * (static_cast<size_t>(y) * width + x);
-    return 0xFF000000u | rgb[at] << 16 | rgb[at + 1] << 8 | rgb[at + 2];
-  }
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-};
-
 // Every object of the registered games in a level of their own, at zoom 1: each that stands has
 // its feet on the floor tiles below it, each that floats keeps to the top of its cell.
 TEST(RenderCommand, TheObjectsOfKeen2AndKeen3StandOnTheFloorBelowThem) {
@@ -155,7 +137,7 @@ TEST(RenderCommand, TheObjectsOfKeen2AndKeen3StandOnTheFloorBelowThem) {
              std::to_string(width) + "x" + std::to_string(height)},
             shipped.work.Path());
     ASSERT_EQ(result.status, 0) << result.err;
-    TFrame frame(shipped.work.File("frame.png"));
+    testing::TFrame frame(shipped.work.File("frame.png"));
     ASSERT_EQ(frame.rgb.size(), static_cast<size_t>(3 * width * height)) << game.ext;
     for (size_t k = 0; k < game.levelObjects.size(); ++k) {
       const testing::TGameObject& object = game.levelObjects[k];

@@ -99,7 +99,7 @@ bool RowTakes(const TSubcommand& row, std::string_view option) {
 
 // A synopsis agrees with the row: its arguments are one of the row's forms, its options the row's
 // own, shown with a value exactly when they take one, and --out outside brackets exactly when the
-// subcommand needs it.
+// subcommand needs it (and --in-place may not stand for it), as every other option it needs.
 void ExpectFitsRow(const TSynopsis& synopsis, const TSubcommand& row, const std::string& where) {
   const std::string context = where + ", " + std::string(row.name) + ": ";
   EXPECT_TRUE(std::any_of(row.forms.begin(), row.forms.end(),
@@ -110,7 +110,9 @@ void ExpectFitsRow(const TSynopsis& synopsis, const TSubcommand& row, const std:
     const TCliOption* known = FindCliOption(option.name);
     ASSERT_NE(known, nullptr) << context << option.name;
     EXPECT_EQ(option.hasValue, known->value == OptionValue::Required) << context << option.name;
-    EXPECT_EQ(option.required, option.name == "--out" && row.needsOut) << context << option.name;
+    const bool needed = std::find(row.needs.begin(), row.needs.end(), option.name) != row.needs.end();
+    EXPECT_EQ(option.required, (option.name == "--out" && row.needsOut && !row.orInPlace) || needed)
+        << context << option.name;
   }
 }
 
@@ -151,6 +153,8 @@ TEST(Subcommands, EveryRowIsComplete) {
       EXPECT_EQ(known->takenBy, TakenBy::Listed) << row.name << " lists the common " << option;
     }
     EXPECT_TRUE(RowTakes(row, "--out") || !row.needsOut) << row.name << " needs --out but does not take it";
+    EXPECT_TRUE(RowTakes(row, "--in-place") || !row.orInPlace) << row.name;
+    for (std::string_view needed : row.needs) EXPECT_TRUE(RowTakes(row, needed)) << row.name << " " << needed;
   }
   EXPECT_EQ(FindSubcommand("frobnicate"), nullptr);
 }

@@ -193,6 +193,34 @@ TEST(ChunkPixels, EachReaderDecodesItsOwnPixelFormat) {
       << "missing bytes read as 0";
 }
 
+// Every stored byte of every format comes back from the image it decodes to (a VGA row's byte past
+// the row's end holds nothing and comes back as 0).
+TEST(ChunkPixels, EachReaderCodesItsImagesBackToTheBytesTheyCameFrom) {
+  TEGAGraphReader ega;
+  TCGAGraphReader cga;
+  TVGAGraphReader vga;
+  struct Case {
+    const char* name;
+    TEGAGraphReader& reader;
+    uint8_t flags;
+    int32_t width, height;  // as RawToBitmap takes them
+    size_t bytes;
+  };
+  const Case cases[] = {
+      {"EGA", ega, 0, 3, 5, 4 * 15},       {"EGA masked", ega, 3, 2, 4, 5 * 8}, {"CGA", cga, 0, 2, 3, 6},
+      {"CGA masked", cga, 1, 3, 2, 2 * 6}, {"VGA", vga, 0, 8, 3, 4 * 2 * 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes stored(c.bytes);
+    for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<uint8_t>(i * 37 + 11);
+    BitmapPtr image = c.reader.RawToBitmap(testing::BytesStream(stored), c.flags, c.width, c.height, 0);
+    EXPECT_EQ(c.reader.BitmapToRaw(*image, c.flags), stored);
+  }
+  BitmapPtr six = vga.RawToBitmap(testing::BytesStream(Bytes{10, 14, 11, 15, 12, 99, 13, 99}), 0, 6, 1, 0);
+  EXPECT_EQ(vga.BitmapToRaw(*six, 0), (Bytes{10, 14, 11, 15, 12, 0, 13, 0}));
+}
+
 TEST(ChunkPixels, TextDataIsPrintableBytesTabsAndLineEnds) {
   EXPECT_TRUE(IsTextData(testing::BytesStream(Bytes{'A', 9, 10, 13, 26, 200})));
   EXPECT_TRUE(IsTextData(testing::BytesStream(Bytes{})));

@@ -283,4 +283,19 @@ std::vector<std::string> DecodePng(const std::string& png) {
   return RunPythonDecoder(dir, png);
 }
 
+TFrame::TFrame(const std::string& path) {
+  std::vector<std::string> decoded = DecodePng(path);
+  if (decoded.size() != 3) return;
+  std::istringstream header(decoded[0]), samples(decoded[2]);
+  int depth = 0, type = 0;
+  header >> width >> height >> depth >> type;
+  if (depth != 8 || type != 2) return;
+  for (int value; samples >> value;) rgb.push_back(static_cast<uint8_t>(value));
+}
+
+uint32_t TFrame::Colour(int x, int y) const {
+  size_t at = 3 * (static_cast<size_t>(y) * width + x);
+  return 0xFF000000u | rgb[at] << 16 | rgb[at + 1] << 8 | rgb[at + 2];
+}
+
 }  // namespace zentrova::testing

@@ -37,4 +37,13 @@ std::vector<std::string> RunPythonDecoder(const TempDir& dir, const std::string&
 std::vector<std::string> DecodePng(const std::string& png);
 bool HavePython();
 
+// An 8-bit RGB picture (a frame the program drew) as the python decoder reads it; no pixels when it
+// is none.
+struct TFrame {
+  explicit TFrame(const std::string& path);
+  uint32_t Colour(int x, int y) const;  // opaque ARGB
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+
 }  // namespace zentrova::testing
