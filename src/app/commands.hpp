@@ -38,6 +38,11 @@ bool HasTiles(const TViewerState& state);
 // False when there are no tiles or the file could not be written.
 bool SaveTilesetPicture(const TViewerState& state, const std::string& path);
 
+// Runs exportLevel on the current level, or on every level in turn (the shown level is loaded again
+// afterwards, also when exportLevel throws).
+void ForEachExportedLevel(TViewerState& state, bool allLevels, const TProgress& progress,
+                          const std::function<void()>& exportLevel);
+
 // The level pictures of the current level, or of every level (the shown level is loaded again
 // afterwards).
 TExportResult ExportLevels(TViewerState& state, bool combined, bool allLevels, bool removeBorders,
@@ -53,5 +58,6 @@ void LoadTileAttributesCommand(TViewerState& state);
 void ShowLevelInformation(TViewerState& state);
 void ExportLevelCommand(TViewerState& state, bool combined, bool allLevels);
 void ExportGraphicsCommand(TViewerState& state);
+void ExportTiledCommand(TViewerState& state, bool allLevels);
 
 }  // namespace zentrova

@@ -336,6 +336,7 @@ void TViewLoop::HandleKeys() {
   }
   if (act(input.KeyHit(vk::F9))) fOverlay = !fOverlay;
   if (act(input.KeyHit(vk::F10))) ShowKeyList(s);
+  if (act(input.KeyHit(vk::F12))) ExportTiledCommand(s, ControlHeld());
   bool plus = keys.KeyHitRepeat(vk::ADD, KEY_REPEAT_DELAY);
   plus = keys.KeyHitRepeat(vk::OEM_PLUS, KEY_REPEAT_DELAY) || plus;
   if (act(plus)) ZoomIn();

@@ -31,6 +31,8 @@ int RunExportLevel(const TCliOptions& options);
 int RunExportGraphics(const TCliOptions& options);
 int RunSaveTileset(const TCliOptions& options);
 int RunExportArchive(const TCliOptions& options);
+int RunExportTiled(const TCliOptions& options);
+int RunImportTiled(const TCliOptions& options);
 // export-archive with one PICS file.
 int ExportPicsArchive(const TCliOptions& options);
 // The archive kind given with --kind, else the one the file's name starts with ("EGAHEAD.KDR",

@@ -8,6 +8,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "streams/stream.hpp"
 #include "streams/stream_open.hpp"
@@ -28,9 +29,10 @@ class FileWriteError : public std::runtime_error {
 };
 
 enum class TBackup : uint8_t {
-  None,       // the old file is simply replaced
-  Keep,       // an existing file stays as NAME.bak; an existing NAME.bak is an error
-  Overwrite,  // the same, but an existing NAME.bak is replaced
+  None,        // the old file is simply replaced
+  Keep,        // an existing file stays as NAME.bak; an existing NAME.bak is an error
+  Overwrite,   // the same, but an existing NAME.bak is replaced
+  KeepOldest,  // the same, but an existing NAME.bak stays as it is: the first version replaced is kept
 };
 
 // Fills path through fill. A StreamWriteError out of fill, a full disk, a folder or device under the
@@ -39,6 +41,15 @@ enum class TBackup : uint8_t {
 void WriteFileSafely(const std::string& path, const std::function<void(TStream&)>& fill,
                      TBackup backup = TBackup::None);
 void WriteFileSafely(const std::string& path, std::span<const uint8_t> bytes, TBackup backup = TBackup::None);
+
+// Files that stand or fall together (a map and its tilesets): all are filled under temporary names
+// first and renamed over their names only when every one is whole, so a failed fill leaves none of
+// them written. Raises FileWriteError as WriteFileSafely does, for the first file that failed.
+struct TFileToWrite {
+  std::string path;
+  std::function<void(TStream&)> fill;
+};
+void WriteFilesSafely(const std::vector<TFileToWrite>& files);
 
 // What the readers' save operations take: a path goes through WriteFileSafely, a stream or a URL of a
 // protocol is written as it opens. False when the target could not be written in full (reason, when

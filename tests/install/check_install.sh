@@ -122,7 +122,7 @@ completed=$(cd "$work/levels" && bash -c '
   complete_line zentrova-cli export-
   complete_line zentrova-cli info LEVEL01.CK1 --answer ""
   complete_line zentrova-cli info ""' _ "$completion" 2>&1 | sort)
-expected_completion=$(printf '%s\n' "LEVEL01.CK1 level02.ck2" "export-archive export-graphics export-level" \
+expected_completion=$(printf '%s\n' "LEVEL01.CK1 level02.ck2" "export-archive export-graphics export-level export-tiled" \
   "cancel no yes" | sort)
 [ "$completed" = "$expected_completion" ] || fail "bash completion gave: $completed"
 
