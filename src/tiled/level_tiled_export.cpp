@@ -40,7 +40,7 @@ std::vector<uint8_t> Bytes(const std::string& text) {
 // configuration, which must not choose a folder.
 std::string FileName(const std::string& stem, const char* extension) {
   const std::string name = stem + extension;
-  if (!IsPlainFileName(name))
+  if (stem.empty() || !IsPlainFileName(name))
     throw TiledExportError("\"" + name + "\" cannot be the name of an exported file");
   return name;
 }
@@ -293,9 +293,8 @@ TTiledLayer SpritesLayer(const TTiledLevelSources& level, uint32_t firstGid) {
   return layer;
 }
 
-}  // namespace
-
-void AddTiledLevel(TTiledFiles& files, const TTiledLevelSources& level, TLayerEncoding encoding) {
+// The map and the tilesets not made yet; on the way out with an error some may have been added.
+void AddLevelFiles(TTiledFiles& files, const TTiledLevelSources& level, TLayerEncoding encoding) {
   if (!level.Map || !level.TileBitmap || TileCount(level) < 1)
     throw TiledExportError("there are no tiles to show");
   if (!level.DigitGlyphs) throw TiledExportError("there are no digits to show the info values with");
@@ -326,6 +325,18 @@ void AddTiledLevel(TTiledFiles& files, const TTiledLevelSources& level, TLayerEn
   }
   tiled.layers.push_back(SpritesLayer(level, spritesFirstGid));
   AddFile(files, FileName(level.MapName, MAP_EXTENSION), Bytes(WriteTmxMap(tiled, encoding)));
+}
+
+}  // namespace
+
+void AddTiledLevel(TTiledFiles& files, const TTiledLevelSources& level, TLayerEncoding encoding) {
+  const size_t before = files.size();
+  try {
+    AddLevelFiles(files, level, encoding);
+  } catch (...) {
+    files.resize(before);
+    throw;
+  }
 }
 
 TExportResult WriteTiledFiles(const TTiledFiles& files, const std::string& folder) {

@@ -278,7 +278,7 @@ void ReadSprites(const TTiledMap& map, TTilesets& tilesets, TVorticonMap& level)
   }
 }
 
-TTiledMap ReadMap(const std::string& text) {
+TTiledMap ReadMap(std::string_view text) {
   const TTiledReadLimits limits{.maxCells = MAX_LEVEL_CELLS};
   try {
     return LooksLikeJson(text) ? ReadTiledJsonMap(text, limits) : ReadTmxMap(text, limits);
@@ -319,8 +319,18 @@ TVorticonMap LevelOfMap(const TTiledMap& map, TTilesets& tilesets) {
 }  // namespace
 
 TVorticonMap ImportTiledLevel(const std::string& mapPath) {
+  std::string text;
   try {
-    TTiledMap map = ReadMap(ReadBoundedFile(mapPath, MAX_MAP_FILE_BYTES));
+    text = ReadBoundedFile(mapPath, MAX_MAP_FILE_BYTES);
+  } catch (const TiledFormatError& e) {
+    throw TiledImportError(mapPath + ": " + e.what());
+  }
+  return ImportTiledLevelText(text, mapPath);
+}
+
+TVorticonMap ImportTiledLevelText(std::string_view text, const std::string& mapPath) {
+  try {
+    TTiledMap map = ReadMap(text);
     TTilesets tilesets(std::move(map.tilesets), DirectoryPart(mapPath));
     return LevelOfMap(map, tilesets);
   } catch (const TiledFormatError& e) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "level/vorticon_map.hpp"
 
@@ -25,6 +26,8 @@ inline constexpr int64_t MAX_TILESET_FILE_BYTES = int64_t{16} << 20;
 
 // The level the map file stands for. Throws TiledImportError.
 TVorticonMap ImportTiledLevel(const std::string& mapPath);
+// The same for the text of the map file, read already; its tilesets are looked for beside mapPath.
+TVorticonMap ImportTiledLevelText(std::string_view text, const std::string& mapPath);
 
 // The level written to levelPath in the compression its map properties name, or in `form`; a file that
 // was there stays as levelPath.bak (one made by an earlier import is kept). Throws TiledImportError
