@@ -56,33 +56,42 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Digits one at a time: every cell of a level goes through here, and the numbers are short.
+[[noreturn]] void NotANumber(std::string_view text, size_t at, size_t cell, const char* wanted) {
+  throw TiledFormatError("the CSV layer data has \"" + std::string(text.substr(at, 12)) + "\" where " +
+                         wanted + " should be (cell " + std::to_string(cell) + ")");
+}
+
+// Digits one at a time through a pointer: every cell of a level goes through here, and the numbers
+// are short.
 std::vector<uint32_t> DecodeCsv(std::string_view text, size_t count) {
-  std::vector<uint32_t> gids;
-  gids.reserve(count);
-  size_t at = 0;
-  const size_t end = text.size();
+  constexpr size_t LONGEST = 10;  // digits of a 32-bit number
+  std::vector<uint32_t> gids(count);
+  size_t cells = 0;
+  const char* const begin = text.data();
+  const char* at = begin;
+  const char* const end = begin + text.size();
   while (at < end) {
-    while (at < end && IsBlank(text[at])) ++at;
+    while (at < end && IsBlank(*at)) ++at;
     if (at == end) break;
+    const char* start = at;
     uint64_t value = 0;
-    const size_t start = at;
-    while (at < end && text[at] >= '0' && text[at] <= '9' && value <= UINT32_MAX) {
-      value = value * 10 + static_cast<uint64_t>(text[at] - '0');
+    while (at < end && static_cast<unsigned char>(*at - '0') < 10 &&
+           at - start < static_cast<ptrdiff_t>(LONGEST)) {
+      value = value * 10 + static_cast<uint64_t>(*at - '0');
       ++at;
     }
-    if (at == start || value > UINT32_MAX) {
-      throw TiledFormatError("the CSV layer data has \"" + std::string(text.substr(start, 12)) +
-                             "\" where a tile number should be (cell " + std::to_string(gids.size()) + ")");
+    const bool moreDigits = at < end && static_cast<unsigned char>(*at - '0') < 10;
+    if (at == start || value > UINT32_MAX || moreDigits) {
+      NotANumber(text, static_cast<size_t>(start - begin), cells, "a tile number");
     }
-    if (gids.size() == count) throw TiledFormatError("the CSV layer data has more than " + CellCount(count));
-    gids.push_back(static_cast<uint32_t>(value));
-    while (at < end && IsBlank(text[at])) ++at;
-    if (at < end && text[at] == ',') ++at;
+    if (cells == count) throw TiledFormatError("the CSV layer data has more than " + CellCount(count));
+    gids[cells++] = static_cast<uint32_t>(value);
+    while (at < end && IsBlank(*at)) ++at;
+    if (at < end && *at != ',') NotANumber(text, static_cast<size_t>(at - begin), cells, "a comma");
+    if (at < end) ++at;
   }
-  if (gids.size() != count) {
-    throw TiledFormatError("the CSV layer data has " + CellCount(gids.size()) + ", the layer " +
-                           CellCount(count));
+  if (cells != count) {
+    throw TiledFormatError("the CSV layer data has " + CellCount(cells) + ", the layer " + CellCount(count));
   }
   return gids;
 }

@@ -7,6 +7,7 @@
 
 #include "base/file_system.hpp"
 #include "level/vorticon_map_writer.hpp"
+#include "streams/memory_stream.hpp"
 #include "streams/safe_file.hpp"
 #include "tiled/level_map_properties.hpp"
 #include "tiled/level_tilesets.hpp"
@@ -76,6 +77,9 @@ class TTilesets {
   TTilesets(std::vector<TTiledTileset> tilesets, std::string folder)
       : fTilesets(std::move(tilesets)), fFolder(std::move(folder)), fRead(fTilesets.size(), false) {
     for (size_t i = 0; i < fTilesets.size(); ++i) {
+      fRoles.push_back(
+          LevelTilesetRole(fTilesets[i].source.empty() ? fTilesets[i].name : fTilesets[i].source));
+      fFirstGids.push_back(fTilesets[i].firstGid);
       if (fTilesets[i].firstGid < 1 || (i > 0 && fTilesets[i].firstGid <= fTilesets[i - 1].firstGid)) {
         Fail("tileset " + Name(i) + " has first tile " + std::to_string(fTilesets[i].firstGid) +
              "; the map's tilesets must start at 1 and go up");
@@ -89,18 +93,18 @@ class TTilesets {
     uint32_t id;  // within its tileset
   };
 
-  // The tileset holding the tile; fails for a tile of no tileset or one flipped or turned.
-  TTile Resolve(uint32_t gid, const std::string& place) const {
-    if (gid & GID_TRANSFORM_BITS) Fail(place + " is flipped or turned, which a level cannot show");
-    for (size_t i = fTilesets.size(); i-- > 0;) {
-      if (fTilesets[i].firstGid <= gid) return {i, gid - fTilesets[i].firstGid};
+  // The tileset holding the tile; fails for a tile of no tileset or one flipped or turned, naming the
+  // place, which is told only then (every cell of a level comes here).
+  template <typename TPlace>
+  TTile Resolve(uint32_t gid, const TPlace& place) const {
+    if (gid & GID_TRANSFORM_BITS) Fail(place() + " is flipped or turned, which a level cannot show");
+    for (size_t i = fFirstGids.size(); i-- > 0;) {
+      if (fFirstGids[i] <= gid) return {i, gid - fFirstGids[i]};
     }
-    Fail(place + " is tile " + std::to_string(gid) + ", of no tileset of the map");
+    Fail(place() + " is tile " + std::to_string(gid) + ", of no tileset of the map");
   }
 
-  TLevelTilesetRole Role(size_t i) const {
-    return LevelTilesetRole(fTilesets[i].source.empty() ? fTilesets[i].name : fTilesets[i].source);
-  }
+  TLevelTilesetRole Role(size_t i) const { return fRoles[i]; }
 
   // As the map names it: its file, or the name of one inside the map.
   std::string Name(size_t i) const {
@@ -136,6 +140,8 @@ class TTilesets {
   std::vector<TTiledTileset> fTilesets;
   std::string fFolder;
   std::vector<bool> fRead;
+  std::vector<TLevelTilesetRole> fRoles;
+  std::vector<uint32_t> fFirstGids;  // apart from the tilesets, so that finding a cell's stays in the cache
 };
 
 const TTiledLayer& OnlyLayer(const TTiledMap& map, TTiledLayerKind kind, const char* name) {
@@ -177,13 +183,13 @@ void ReadTiles(const TTiledMap& map, TTilesets& tilesets, TVorticonMap& level) {
     for (int32_t x = 0; x < map.width; ++x) {
       const uint32_t gid = layer.gids[static_cast<size_t>(y) * map.width + x];
       if (gid == 0) continue;  // a removed tile leaves tile 0
-      const std::string place = LayerCell(TILES_LAYER, x, y);
+      const auto place = [&] { return LayerCell(TILES_LAYER, x, y); };
       const TTilesets::TTile tile = tilesets.Resolve(gid, place);
       if (tilesets.Role(tile.tileset) != TLevelTilesetRole::Tiles) {
-        Fail(place + " holds a tile of " + tilesets.Name(tile.tileset) + ", not of the game's tiles");
+        Fail(place() + " holds a tile of " + tilesets.Name(tile.tileset) + ", not of the game's tiles");
       }
       if (tile.id >= tilesets.Room(tile.tileset) || tile.id > std::numeric_limits<uint16_t>::max()) {
-        Fail(place + " holds tile " + std::to_string(tile.id) + ", beyond the " +
+        Fail(place() + " holds tile " + std::to_string(tile.id) + ", beyond the " +
              std::to_string(tilesets.Room(tile.tileset)) + " tiles of " + tilesets.Name(tile.tileset));
       }
       plane[static_cast<size_t>(y) * level.Width + x] = static_cast<uint16_t>(tile.id);
@@ -191,13 +197,14 @@ void ReadTiles(const TTiledMap& map, TTilesets& tilesets, TVorticonMap& level) {
   }
 }
 
-uint16_t ValueOfValueTile(TTilesets& tilesets, const TTilesets::TTile& tile, const std::string& place) {
+template <typename TPlace>
+uint16_t ValueOfValueTile(TTilesets& tilesets, const TTilesets::TTile& tile, const TPlace& place) {
   if (tile.id < PLAIN_VALUE_TILES) return static_cast<uint16_t>(tile.id);
   const TTiledTileset& tileset = tilesets.Read(tile.tileset);
   const std::string where = "tile " + std::to_string(tile.id) + " of " + tilesets.Name(tile.tileset);
   const TTiledTile* found = tileset.FindTile(tile.id);
   if (!found || !FindProperty(found->properties, VALUE_PROPERTY) || tile.id >= tileset.tileCount) {
-    Fail(place + " holds " + where + ", which has no " + VALUE_PROPERTY + " property");
+    Fail(place() + " holds " + where + ", which has no " + VALUE_PROPERTY + " property");
   }
   return static_cast<uint16_t>(
       IntegerProperty(*found, VALUE_PROPERTY, 0, 0, std::numeric_limits<uint16_t>::max(), where));
@@ -210,10 +217,10 @@ void ReadInfo(const TTiledMap& map, TTilesets& tilesets, TVorticonMap& level) {
     for (int32_t x = 0; x < map.width; ++x) {
       const uint32_t gid = layer.gids[static_cast<size_t>(y) * map.width + x];
       if (gid == 0) continue;
-      const std::string place = LayerCell(INFO_LAYER, x, y);
+      const auto place = [&] { return LayerCell(INFO_LAYER, x, y); };
       const TTilesets::TTile tile = tilesets.Resolve(gid, place);
       if (tilesets.Role(tile.tileset) != TLevelTilesetRole::Values) {
-        Fail(place + " holds a tile of " + tilesets.Name(tile.tileset) + ", not of a values tileset");
+        Fail(place() + " holds a tile of " + tilesets.Name(tile.tileset) + ", not of a values tileset");
       }
       plane[static_cast<size_t>(y) * level.Width + x] = ValueOfValueTile(tilesets, tile, place);
     }
@@ -242,7 +249,7 @@ void ReadSprites(const TTiledMap& map, TTilesets& tilesets, TVorticonMap& level)
     const std::string place = "object " + std::to_string(object.id) + " of layer " + Quoted(SPRITES_LAYER);
     if (object.gid == 0 || object.fromTemplate) Fail(place + " is not a tile of a sprites tileset");
     if (object.rotation != 0) Fail(place + " is turned, which a level cannot show");
-    const TTilesets::TTile tile = tilesets.Resolve(object.gid, place);
+    const TTilesets::TTile tile = tilesets.Resolve(object.gid, [&] { return place; });
     if (tilesets.Role(tile.tileset) != TLevelTilesetRole::Sprites) {
       Fail(place + " is a tile of " + tilesets.Name(tile.tileset) + ", not of a sprites tileset");
     }
@@ -343,8 +350,19 @@ TVorticonMap ImportTiledLevelText(std::string_view text, const std::string& mapP
 void WriteImportedLevel(const TVorticonMap& level, const std::string& mapPath, const std::string& levelPath,
                         std::optional<LevelFileForm> form) {
   try {
+    // Made in memory and written in one piece: the writer's items one by one through the file cost
+    // more than the rest of the import.
+    TDynamicMemoryStream bytes;
+    WriteVorticonMap(bytes, level, form);
     WriteFileSafely(
-        levelPath, [&](TStream& out) { WriteVorticonMap(out, level, form); }, TBackup::KeepOldest);
+        levelPath,
+        [&](TStream& out) {
+          bytes.Seek(0);
+          std::vector<uint8_t> block(static_cast<size_t>(bytes.Size()));
+          bytes.ReadBytes(block.data(), bytes.Size());
+          out.WriteBytes(block.data(), static_cast<int64_t>(block.size()));
+        },
+        TBackup::KeepOldest);
   } catch (const LevelWriteError& e) {
     throw TiledImportError(mapPath + ": " + e.what());
   }

@@ -59,6 +59,8 @@ TEST(LayerData, RefusesDataThatIsNotTheLayersCells) {
       {"an empty cell", "1,,3,4,5,6", "csv", "", "where a tile number should be (cell 1)"},
       {"beyond 32 bits", "1,2,4294967296,4,5,6", "csv", "", "where a tile number should be (cell 2)"},
       {"a negative number", "1,-2,3,4,5,6", "csv", "", "where a tile number should be (cell 1)"},
+      {"eleven digits", "1,2,00000000003,4,5,6", "csv", "", "where a tile number should be (cell 2)"},
+      {"no comma", "1,2 3,4,5,6", "csv", "", "\"3,4,5,6\" where a comma should be (cell 2)"},
       {"compressed CSV", "1,2,3,4,5,6", "csv", "zlib", "CSV layer data cannot be compressed"},
       {"base64 that does not decode", "AAAA*AAA", "base64", "", "the base64 layer data does not decode"},
       {"base64 of too few bytes", EncodeBase64(std::vector<uint8_t>(20, 0)), "base64", "",
