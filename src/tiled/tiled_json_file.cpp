@@ -217,7 +217,6 @@ TTiledLayer ReadLayer(const Json& object, const TPlace& where, const TTiledMap& 
   TTiledLayer layer;
   layer.id = Id(object, where, "id");
   layer.name = Text(object, where, "name");
-  layer.visible = Flag(object, where, "visible", true);
   layer.offsetX = Real(object, where, "offsetx");
   layer.offsetY = Real(object, where, "offsety");
   if (type == "tilelayer") {

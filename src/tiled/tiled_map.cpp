@@ -16,11 +16,4 @@ const TTiledTile* TTiledTileset::FindTile(uint32_t id) const {
   return found != tiles.end() && found->id == id ? &*found : nullptr;
 }
 
-const TTiledLayer* TTiledMap::FindLayer(TTiledLayerKind kind, std::string_view name) const {
-  auto found = std::find_if(layers.begin(), layers.end(), [&](const TTiledLayer& layer) {
-    return layer.kind == kind && layer.name == name;
-  });
-  return found == layers.end() ? nullptr : &*found;
-}
-
 }  // namespace zentrova

@@ -21,15 +21,7 @@ class TiledFormatError : public std::runtime_error {
 class TiledMapTooLarge : public TiledFormatError {
  public:
   TiledMapTooLarge(int64_t width, int64_t height)
-      : TiledFormatError("the map is " + std::to_string(width) + " x " + std::to_string(height) + " tiles"),
-        fWidth(width),
-        fHeight(height) {}
-  int64_t Width() const { return fWidth; }
-  int64_t Height() const { return fHeight; }
-
- private:
-  int64_t fWidth;
-  int64_t fHeight;
+      : TiledFormatError("the map is " + std::to_string(width) + " x " + std::to_string(height) + " tiles") {}
 };
 
 // The top bits of a global tile id flip or rotate the tile; the rest is the id.
@@ -99,7 +91,6 @@ struct TTiledLayer {
   TTiledLayerKind kind = TTiledLayerKind::Other;
   uint32_t id = 0;
   std::string name;
-  bool visible = true;
   double offsetX = 0;
   double offsetY = 0;
   std::vector<uint32_t> gids;  // tiles: one per cell, row by row
@@ -117,9 +108,6 @@ struct TTiledMap {
   TTiledProperties properties;
   std::vector<TTiledTileset> tilesets;  // ascending first ids
   std::vector<TTiledLayer> layers;      // the top level, in drawing order
-
-  // Null when no layer of that kind has the name.
-  const TTiledLayer* FindLayer(TTiledLayerKind kind, std::string_view name) const;
 };
 
 // What a reader takes on at most.

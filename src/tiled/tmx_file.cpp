@@ -84,7 +84,6 @@ void AddTilesetContent(pugi::xml_node node, const TTiledTileset& tileset) {
 void AddLayerCommon(pugi::xml_node node, const TTiledLayer& layer) {
   AddNumber(node, "id", int64_t{layer.id});
   AddText(node, "name", layer.name);
-  if (!layer.visible) AddNumber(node, "visible", int64_t{0});
 }
 
 void AddTileLayer(pugi::xml_node parent, const TTiledMap& map, const TTiledLayer& layer,
@@ -285,7 +284,6 @@ TTiledLayer ReadLayer(pugi::xml_node node, const TTiledMap& map) {
   TTiledLayer layer;
   layer.id = Id(node, "id");
   layer.name = node.attribute("name").value();
-  layer.visible = Flag(node, "visible", true);
   layer.offsetX = Real(node, "offsetx");
   layer.offsetY = Real(node, "offsety");
   if (element == "layer") {

@@ -68,7 +68,6 @@ TEST(TiledJsonFile, ReadsAMapAsTiledSavesIt) {
   ASSERT_EQ(map.layers.size(), 4u);
   EXPECT_EQ(map.layers[0].gids, (std::vector<uint32_t>{1, 2, 3, 4, 5, 2147483649u}));
   EXPECT_EQ(map.layers[1].gids, info);
-  EXPECT_FALSE(map.layers[1].visible);
   const TTiledLayer& sprites = map.layers[2];
   EXPECT_EQ(sprites.kind, TTiledLayerKind::Objects);
   EXPECT_EQ(sprites.offsetX, 4.5);

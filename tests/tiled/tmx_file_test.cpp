@@ -42,7 +42,6 @@ TTiledMap SmallMap() {
   objects.kind = TTiledLayerKind::Objects;
   objects.id = 2;
   objects.name = "Sprites";
-  objects.visible = false;
   objects.drawInIndexOrder = true;
   TTiledObject object;
   object.id = 4;
@@ -88,9 +87,9 @@ TEST(TmxFile, AMapReadsBackAsItWasWrittenInEveryEncoding) {
     EXPECT_EQ(read.tilesets[1].source, "sub/outside.tsx");
     ASSERT_EQ(read.layers.size(), 2u);
     EXPECT_EQ(read.layers[0].gids, written.layers[0].gids);
-    const TTiledLayer* sprites = read.FindLayer(TTiledLayerKind::Objects, "Sprites");
-    ASSERT_NE(sprites, nullptr);
-    EXPECT_FALSE(sprites->visible);
+    const TTiledLayer* sprites = &read.layers[1];
+    EXPECT_EQ(sprites->kind, TTiledLayerKind::Objects);
+    EXPECT_EQ(sprites->name, "Sprites");
     EXPECT_TRUE(sprites->drawInIndexOrder);
     ASSERT_EQ(sprites->objects.size(), 1u);
     EXPECT_EQ(sprites->objects[0].id, 4u);
@@ -144,7 +143,6 @@ lines</property></properties>
   EXPECT_EQ(map.layers[0].gids, (std::vector<uint32_t>{3, 0})) << "the layer format of <tile> elements";
   EXPECT_EQ(map.layers[1].kind, TTiledLayerKind::Other);
   EXPECT_EQ(map.layers[2].kind, TTiledLayerKind::Other) << "groups are not looked into";
-  EXPECT_EQ(map.FindLayer(TTiledLayerKind::Tiles, "Inner"), nullptr);
   EXPECT_TRUE(map.layers[3].objects[0].fromTemplate);
   EXPECT_EQ(map.layers[3].objects[0].x, 1.25);
   EXPECT_FALSE(map.layers[3].objects[1].fromTemplate);
@@ -209,8 +207,7 @@ TEST(TmxFile, AMapLargerThanAllowedIsRefusedBeforeItsLayers) {
     ReadTmxMap(huge, {.maxCells = 32767});
     FAIL() << "read";
   } catch (const TiledMapTooLarge& e) {
-    EXPECT_EQ(e.Width(), 100000);
-    EXPECT_EQ(e.Height(), 100000);
+    EXPECT_STREQ(e.what(), "the map is 100000 x 100000 tiles");
   }
   EXPECT_EQ(Refusal(Map("width=\"3\" height=\"3\"", ""), 9), "");
   EXPECT_NE(Refusal(Map("width=\"5\" height=\"2\"", ""), 9), "");
