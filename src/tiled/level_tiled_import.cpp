@@ -18,7 +18,9 @@ namespace zentrova {
 
 namespace {
 
+// The tiles of the games: 16 pixels square, 32 in the Rover game.
 constexpr int32_t TILE_SIZE = 16;
+constexpr int32_t LARGE_TILE_SIZE = 32;
 // A plane's size is a 16-bit byte count.
 constexpr int64_t MAX_LEVEL_CELLS = std::numeric_limits<uint16_t>::max() / 2;
 constexpr int64_t SMALLEST_SIDE = 3;
@@ -162,9 +164,12 @@ const TTiledLayer& OnlyLayer(const TTiledMap& map, TTiledLayerKind kind, const c
 }
 
 void CheckShape(const TTiledMap& map) {
-  if (map.orientation != "orthogonal" || map.tileWidth != TILE_SIZE || map.tileHeight != TILE_SIZE) {
+  const bool gameTiles =
+      map.tileWidth == map.tileHeight && (map.tileWidth == TILE_SIZE || map.tileWidth == LARGE_TILE_SIZE);
+  if (map.orientation != "orthogonal" || !gameTiles) {
     Fail("the map is " + Quoted(map.orientation) + " with tiles of " + std::to_string(map.tileWidth) + " x " +
-         std::to_string(map.tileHeight) + " pixels; a level's map is orthogonal with tiles of 16 x 16");
+         std::to_string(map.tileHeight) +
+         " pixels; a level's map is orthogonal with tiles of 16 x 16 (32 x 32 for the Rover game)");
   }
   if (map.width < SMALLEST_SIDE || map.height < SMALLEST_SIDE) {
     Fail("the map is " + std::to_string(map.width) + " x " + std::to_string(map.height) +
@@ -267,8 +272,8 @@ void ReadSprites(const TTiledMap& map, TTilesets& tilesets, TVorticonMap& level)
     const auto [right, down] = Anchor(tileset.objectAlignment);
     const double left = object.x + layer.offsetX - right * object.width;
     const double top = object.y + layer.offsetY - down * object.height;
-    const double cellX = std::floor((left - static_cast<double>(xOffset)) / TILE_SIZE + 0.5);
-    const double cellY = std::floor((top - static_cast<double>(yOffset)) / TILE_SIZE + 0.5);
+    const double cellX = std::floor((left - static_cast<double>(xOffset)) / map.tileWidth + 0.5);
+    const double cellY = std::floor((top - static_cast<double>(yOffset)) / map.tileHeight + 0.5);
     if (!(cellX >= 0 && cellY >= 0 && cellX < map.width && cellY < map.height)) {
       Fail(place + " (value " + std::to_string(value) + ") stands for cell " +
            Cell(static_cast<int64_t>(cellX), static_cast<int64_t>(cellY)) + ", outside the map");

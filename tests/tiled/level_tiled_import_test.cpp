@@ -262,6 +262,22 @@ TEST_F(TiledImport, AnObjectStandsWhereItsTilesetAlignsIt) {
   EXPECT_EQ(Imported(path), unchanged);
 }
 
+// The Rover game's tiles are 32 pixels square; its sprites stand on cells of that size.
+TEST_F(TiledImport, AMapOfLargeTilesIsReadWithItsCells) {
+  const std::string path = Exported(EditedLevel());
+  const Bytes unchanged = Imported(path);
+  Edit(path, [](TTiledMap& map) {
+    map.tileWidth = map.tileHeight = 32;
+    for (TTiledObject& object : map.layers[2].objects) {
+      const bool wide = object.width == 24;
+      const double xOffset = wide ? -4 : 0, yOffset = wide ? 0 : 8;
+      object.x = 2 * (object.x - xOffset) + xOffset;
+      object.y = 2 * (object.y - yOffset) + yOffset;
+    }
+  });
+  EXPECT_EQ(Imported(path), unchanged);
+}
+
 TEST_F(TiledImport, AResizedMapGivesALevelOfItsSize) {
   const std::string path = Exported(EditedLevel());
   Edit(path, [](TTiledMap& map) {
@@ -330,8 +346,9 @@ TEST_F(TiledImport, RefusesWhatALevelCannotHold) {
   const Case cases[] = {
       {"isometric", [](TTiledMap& m) { m.orientation = "isometric"; },
        "the map is \"isometric\" with tiles of 16 x 16 pixels; a level's map is orthogonal with tiles of 16 "
-       "x 16"},
+       "x 16 (32 x 32 for the Rover game)"},
       {"small tiles", [](TTiledMap& m) { m.tileWidth = 8; }, "with tiles of 8 x 16 pixels"},
+      {"tiles not square", [](TTiledMap& m) { m.tileHeight = 32; }, "with tiles of 16 x 32 pixels"},
       {"no Tiles", [&](TTiledMap& m) { layer(m, "Tiles").name = "Ground"; },
        "the map has no tile layer \"Tiles\""},
       {"no Info", [&](TTiledMap& m) { layer(m, "Info").name = "info"; },
