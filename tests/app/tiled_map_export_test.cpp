@@ -127,6 +127,21 @@ TEST_F(TiledMapKey, ALevelNoMapCanShowIsNamedAndNothingIsWritten) {
   EXPECT_EQ(state.CurrentMap->Cell(0, 0, 0), 1);
 }
 
+// An extended tileset gives the levels that use it tiles of their own, and so a tileset of its name.
+TEST_F(TiledMapKey, AnExtendedTilesetNamesTheTilesetOfTheTiles) {
+  auto tileset = std::make_shared<TEnhancedVorticonsTileset>();
+  tileset->TileBitmap = state.TileBitmap;
+  tileset->TileCount = 4;
+  state.ExtendedTilesets = std::make_shared<TEnhancedVorticonTilesetManager>();
+  state.ExtendedTilesets->Tilesets["TILES1.CK1"] = tileset;
+  state.SelectedTileset = tileset;
+  std::vector<std::string> names;
+  for (const TTiledFile& file : MakeTiledMaps(state, false, TLayerEncoding::Csv, nullptr))
+    names.push_back(file.name);
+  EXPECT_NE(std::find(names.begin(), names.end(), "CK1-TILES1-tiles.tsx"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "CK1-TILES1-tiles.png"), names.end());
+}
+
 TEST_F(TiledMapKey, TheMapIsNamedAfterTheLevelFile) {
   state.LevelNumber = 7;
   EXPECT_EQ(TiledMapName(state), "LEVEL07");
