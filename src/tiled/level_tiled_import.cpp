@@ -59,9 +59,9 @@ bool LooksLikeJson(std::string_view text) {
   return first != std::string_view::npos && text[first] == '{';
 }
 
-int64_t IntegerProperty(const TTiledTile& tile, const char* name, int64_t fallback, int64_t low, int64_t high,
-                        const std::string& place) {
-  const TTiledProperty* property = FindProperty(tile.properties, name);
+int64_t IntegerProperty(const TTiledProperties& properties, const char* name, int64_t fallback, int64_t low,
+                        int64_t high, const std::string& place) {
+  const TTiledProperty* property = FindProperty(properties, name);
   if (!property) return fallback;
   int64_t value = 0;
   const std::string& text = property->value;
@@ -212,7 +212,7 @@ uint16_t ValueOfValueTile(TTilesets& tilesets, const TTilesets::TTile& tile, con
     Fail(place() + " holds " + where + ", which has no " + VALUE_PROPERTY + " property");
   }
   return static_cast<uint16_t>(
-      IntegerProperty(*found, VALUE_PROPERTY, 0, 0, std::numeric_limits<uint16_t>::max(), where));
+      IntegerProperty(found->properties, VALUE_PROPERTY, 0, 0, std::numeric_limits<uint16_t>::max(), where));
 }
 
 void ReadInfo(const TTiledMap& map, TTilesets& tilesets, TVorticonMap& level) {
@@ -264,10 +264,15 @@ void ReadSprites(const TTiledMap& map, TTilesets& tilesets, TVorticonMap& level)
     if (!sprite || !FindProperty(sprite->properties, VALUE_PROPERTY)) {
       Fail(place + " is " + where + ", which has no " + VALUE_PROPERTY + " property");
     }
-    const auto value = static_cast<uint16_t>(
-        IntegerProperty(*sprite, VALUE_PROPERTY, 0, 1, std::numeric_limits<uint16_t>::max(), where));
-    const int64_t xOffset = IntegerProperty(*sprite, X_OFFSET_PROPERTY, 0, INT32_MIN, INT32_MAX, where);
-    const int64_t yOffset = IntegerProperty(*sprite, Y_OFFSET_PROPERTY, 0, INT32_MIN, INT32_MAX, where);
+    // A value given to the object itself in Tiled stands in for its tile's.
+    constexpr int64_t LARGEST = std::numeric_limits<uint16_t>::max();
+    const auto value = static_cast<uint16_t>(IntegerProperty(
+        object.properties, VALUE_PROPERTY,
+        IntegerProperty(sprite->properties, VALUE_PROPERTY, 0, 1, LARGEST, where), 1, LARGEST, place));
+    const int64_t xOffset =
+        IntegerProperty(sprite->properties, X_OFFSET_PROPERTY, 0, INT32_MIN, INT32_MAX, where);
+    const int64_t yOffset =
+        IntegerProperty(sprite->properties, Y_OFFSET_PROPERTY, 0, INT32_MIN, INT32_MAX, where);
     // The cell the view would draw the sprite from to put it where it stands, the nearest one.
     const auto [right, down] = Anchor(tileset.objectAlignment);
     const double left = object.x + layer.offsetX - right * object.width;

@@ -223,6 +223,11 @@ TEST_F(TiledImport, EditsComeBackInTheLevel) {
     objects[1].x += 9;                  // the wide one more than half a cell to the right: (5, 2)
     objects[1].y -= 16;                 // and a cell up: (5, 1)
     objects.push_back(added);
+    TTiledObject renumbered = added;  // a low sprite given a value of its own in Tiled
+    renumbered.id = 10;
+    renumbered.y = 3 * 16 + 8;
+    renumbered.properties = {{"value", "int", "4660"}};
+    objects.push_back(renumbered);
   });
   TVorticonMap expected = EditedLevel();
   expected.Planes[0][0] = 9;
@@ -236,10 +241,11 @@ TEST_F(TiledImport, EditsComeBackInTheLevel) {
   info[2 * 6 + 4] = 0;
   info[1 * 6 + 5] = TTiledGame::WIDE_SPRITE;
   info[0 * 6 + 2] = TTiledGame::LOW_SPRITE;
+  info[3 * 6 + 2] = 0x1234;
   EXPECT_EQ(Imported(path), testing::LevelFileBytes(expected));
 
   Edit(path, [](TTiledMap& map) { map.layers[2].objects.clear(); });  // every object deleted
-  info[1 * 6 + 3] = info[1 * 6 + 5] = info[0 * 6 + 2] = 0;
+  info[1 * 6 + 3] = info[1 * 6 + 5] = info[0 * 6 + 2] = info[3 * 6 + 2] = 0;
   EXPECT_EQ(Imported(path), testing::LevelFileBytes(expected));
 }
 
@@ -385,6 +391,11 @@ TEST_F(TiledImport, RefusesWhatALevelCannotHold) {
        "object 2 of layer \"Sprites\" is turned, which a level cannot show"},
       {"an object that is no tile", [](TTiledMap& m) { m.layers[2].objects[1].gid = 0; },
        "object 2 of layer \"Sprites\" is not a tile of a sprites tileset"},
+      {"an object's own value beyond 16 bits",
+       [](TTiledMap& m) {
+         m.layers[2].objects[1].properties = {{"value", "int", "65536"}};
+       },
+       "object 2 of layer \"Sprites\" has value = \"65536\", not a whole number from 1 to 65535"},
       {"an object of the tiles", [](TTiledMap& m) { m.layers[2].objects[1].gid = 3; },
        "object 2 of layer \"Sprites\" is a tile of \"CK1-tiles.tsx\", not of a sprites tileset"},
       {"one plane with values", [](TTiledMap& m) { SetProperty(m, "plane_count", "1"); },
