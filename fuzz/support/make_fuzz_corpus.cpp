@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "codecs/rle_stream.hpp"
+#include "graphics/palettes.hpp"
+#include "level/vorticon_map_writer.hpp"
 #include "streams/memory_stream.hpp"
 #include "support/byte_fixtures.hpp"
 #include "support/chunk_archive_builder.hpp"
@@ -24,6 +26,8 @@
 #include "support/pics_builder.hpp"
 #include "support/rle_encoder.hpp"
 #include "support/tileset_builder.hpp"
+#include "tiled/level_tiled_export.hpp"
+#include "tiled/tmx_file.hpp"
 #include "tools/demo_game.hpp"
 
 namespace {
@@ -302,6 +306,63 @@ Seeds ChunkedSeeds(Seeds& hov, Seeds& head, Seeds& font) {
   return seeds;
 }
 
+// A small level's map with its tilesets inside it, as export-tiled makes it and Tiled embeds them, in
+// CSV and in base64-zlib; the tileset of its values on its own; and a JSON map as Tiled saves one.
+Seeds TiledSeeds() {
+  using namespace zentrova;
+  auto level = std::make_shared<TVorticonMap>(NewVorticonMap(4, 3, 2));
+  for (size_t i = 0; i < 12; ++i) level->Planes[0][i] = static_cast<uint16_t>(i % 3);
+  level->Planes[1][5] = 1;
+  level->Planes[1][6] = 7;
+  level->Planes[1][7] = 300;
+  const ColorTable colours = EGAPalette();
+  const std::vector<BitmapPtr> sprites = {nullptr, CreateBitmap(16, 24, EGAMaskedPalette(*colours), 14)};
+  const std::vector<int32_t> numbers = {-1, 48}, xOffsets = {0, 0}, yOffsets = {0, 8};
+  TTiledLevelSources sources;
+  sources.Map = level;
+  sources.MapName = "LEVEL01";
+  sources.TilesetName = "CK1-tiles";
+  sources.TileBitmap = CreateBitmap(16, 16 * 3, colours, 1);
+  sources.DigitGlyphs = CreateBitmap(8, 8 * 16, colours, 15);
+  sources.SpriteSetName = "SPRITES.CK1";
+  sources.SpritePicturePrefix = "CK1-sprite";
+  sources.SpriteBitmaps = sprites;
+  sources.SpriteNumbers = numbers;
+  sources.SpriteXOffs = xOffsets;
+  sources.SpriteYOffs = yOffsets;
+  TTiledFiles files;
+  AddTiledLevel(files, sources, TLayerEncoding::Csv);
+  auto text = [&](const std::string& name) {
+    for (const TTiledFile& file : files) {
+      if (file.name == name) return std::string(file.bytes.begin(), file.bytes.end());
+    }
+    return std::string();
+  };
+  TTiledMap map = ReadTmxMap(text("LEVEL01.tmx"), {});
+  for (TTiledTileset& tileset : map.tilesets) {
+    const uint32_t firstGid = tileset.firstGid;
+    tileset = ReadTsxTileset(text(tileset.source));
+    tileset.firstGid = firstGid;
+  }
+  Seeds seeds;
+  seeds["embedded_csv.tmx"] = Text(WriteTmxMap(map, TLayerEncoding::Csv));
+  seeds["embedded_zlib.tmx"] = Text(WriteTmxMap(map, TLayerEncoding::Base64Zlib));
+  seeds["values.tsx"] = Text(text("LEVEL01-values.tsx"));
+  seeds["map.tmj"] = Text(R"({ "height":3, "width":3, "infinite":false, "orientation":"orthogonal",
+ "tilewidth":16, "tileheight":16, "type":"map",
+ "properties":[ {"name":"compression", "type":"string", "value":"none"}, {"name":"plane_count", "type":"int", "value":2} ],
+ "tilesets":[ { "firstgid":1, "name":"CK1-tiles", "tilecount":10, "tilewidth":16, "tileheight":16, "columns":1 },
+              { "firstgid":11, "name":"LEVEL01-values", "tilecount":256, "tilewidth":16, "tileheight":16, "columns":16 },
+              { "firstgid":267, "name":"S-sprites", "objectalignment":"topleft", "tilecount":1,
+                "tiles":[ { "id":1, "properties":[ {"name":"value", "type":"int", "value":1} ] } ] } ],
+ "layers":[
+  { "type":"tilelayer", "name":"Tiles", "width":3, "height":3, "data":[1, 2, 3, 4, 5, 6, 7, 8, 10] },
+  { "type":"tilelayer", "name":"Info", "width":3, "height":3, "encoding":"base64", "compression":"zlib",
+    "data":"eJxjYMAPhIAYAABsABM=" },
+  { "type":"objectgroup", "name":"Sprites", "objects":[ { "id":1, "gid":268, "x":16, "y":16, "width":16, "height":24 } ] } ] })");
+  return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -353,6 +414,7 @@ int main(int argc, char** argv) {
   targets["sprite_sections_fuzz"] = {{"demo_config", config}};
   const Bytes tileinfo = demo["TILEINFO.CK1"];
   const size_t tiles = tileinfo.size() / 12;  // five 16-bit tables and the animation table per tile
+  targets["tiled_map_fuzz"] = TiledSeeds();
   targets["tile_attributes_fuzz"] = {
       {"demo_tileinfo", Concat({{uint8_t(tiles), uint8_t(tiles >> 8)}, tileinfo})}};
   fs::remove_all(scratch);

@@ -7,6 +7,7 @@
 #include "app/game_graphics.hpp"
 #include "app/level_png_export.hpp"
 #include "app/level_road.hpp"
+#include "app/tiled_map_export.hpp"
 #include "app/view_zoom.hpp"
 #include "base/file_system.hpp"
 #include "base/log.hpp"
@@ -14,13 +15,13 @@
 #include "level/level_export.hpp"
 #include "level/level_loading.hpp"
 #include "level/level_names.hpp"
+#include "streams/safe_file.hpp"
 #include "tiles/tile_bitmap.hpp"
 
 namespace zentrova {
 
 namespace {
 
-constexpr int32_t TILES_PER_ROW = 13;
 constexpr const char* TILESET_PICTURE_NAME = "Tileset.png";
 
 // Requesters open where the last one was answered, at first in the game's folder.
@@ -150,10 +151,8 @@ bool HasTiles(const TViewerState& state) {
 TExportResult SaveTilesetPicture(const TViewerState& state, const std::string& path) {
   TExportResult result;
   if (!HasTiles(state)) return result;
-  BitmapPtr copy = state.TileBitmap->Clone();
-  copy->RearrangeTiles(state.TileSize, state.TileSize, TILES_PER_ROW);
   std::string reason;
-  if (SavePNG(copy, path, false, &reason)) {
+  if (SavePNG(TilesetPicture(*state.TileBitmap, state.TileSize), path, false, &reason)) {
     LogLine("Tileset saved to " + path + " (" + CountText(state.TileCount, 0, "tile") + ")");
     result.written.push_back(path);
   } else {
@@ -163,30 +162,45 @@ TExportResult SaveTilesetPicture(const TViewerState& state, const std::string& p
   return result;
 }
 
-TExportResult ExportLevels(TViewerState& state, bool combined, bool allLevels, bool removeBorders,
-                           const std::string& folder, const TProgress& progress) {
+void ForEachExportedLevel(TViewerState& state, bool allLevels, const TProgress& progress,
+                          const std::function<bool()>& exportLevel) {
   if (!allLevels) {
-    TExportResult result = ExportLevelImages(state, combined, removeBorders, folder);
+    exportLevel();
     if (progress) progress(1, 1);
-    return result;
+    return;
   }
   // The levels whose files are there give the total; one that then does not load is skipped.
   BuildLevelList(state);
   const int32_t total = static_cast<int32_t>(std::count_if(state.LevelList.begin(), state.LevelList.end(),
                                                            [](const std::string& n) { return !n.empty(); }));
-  TExportResult result;
-  int32_t shown = state.LevelNumber;
+  const int32_t shown = state.LevelNumber;
+  auto showAgain = [&] {
+    state.LevelNumber = shown;
+    LoadLevel(state, shown == -1 ? state.LevelFile : "", IncompleteLevel::LeaveToReport);
+  };
   int32_t done = 0;
-  for (int32_t n = 0; n < LEVEL_SLOTS && result.failed.empty(); ++n) {
-    if (state.LevelList[static_cast<size_t>(n)].empty()) continue;
-    state.LevelNumber = n;
-    if (LoadLevel(state, "", IncompleteLevel::LeaveToReport) == 0) {
-      result.Add(ExportLevelImages(state, combined, removeBorders, folder));
+  try {
+    for (int32_t n = 0; n < LEVEL_SLOTS; ++n) {
+      if (state.LevelList[static_cast<size_t>(n)].empty()) continue;
+      state.LevelNumber = n;
+      const bool goOn = LoadLevel(state, "", IncompleteLevel::LeaveToReport) != 0 || exportLevel();
+      if (progress) progress(++done, total);
+      if (!goOn) break;
     }
-    if (progress) progress(++done, total);
+  } catch (...) {
+    showAgain();
+    throw;
   }
-  state.LevelNumber = shown;
-  LoadLevel(state, shown == -1 ? state.LevelFile : "", IncompleteLevel::LeaveToReport);
+  showAgain();
+}
+
+TExportResult ExportLevels(TViewerState& state, bool combined, bool allLevels, bool removeBorders,
+                           const std::string& folder, const TProgress& progress) {
+  TExportResult result;
+  ForEachExportedLevel(state, allLevels, progress, [&] {
+    result.Add(ExportLevelImages(state, combined, removeBorders, folder));
+    return result.failed.empty();
+  });
   return result;
 }
 
@@ -347,6 +361,28 @@ void ExportGraphicsCommand(TViewerState& state) {
     // it stays visible behind the final notice.
     ShowNotice(state, notice, CountText(static_cast<int32_t>(result.written.size()), 0, "file") + " written");
     ReportExport(state, result, folder, NO_GRAPHICS);
+  }
+  FlushAllKeys(state);
+}
+
+void ExportTiledCommand(TViewerState& state, bool allLevels) {
+  std::string folder = Remembered(
+      state,
+      state.Dialogs->FolderRequester("Where do you want to save the Tiled map?", RequesterFolder(state)),
+      true);
+  if (!folder.empty()) {
+    const std::string notice = "Making the Tiled map. This may take a few seconds...";
+    ShowNotice(state, notice, "");
+    TProgress progress = allLevels ? NoticeProgress(state, notice, "level", "") : TProgress();
+    try {
+      ReportExport(state,
+                   WriteTiledFiles(MakeTiledMaps(state, allLevels, TLayerEncoding::Csv, progress), folder),
+                   folder, NO_LEVELS);
+    } catch (const TiledExportError& e) {
+      state.Dialogs->MessageBox(e.what(), true);
+    } catch (const FileWriteError& e) {
+      state.Dialogs->MessageBox(e.what(), true);
+    }
   }
   FlushAllKeys(state);
 }

@@ -38,6 +38,11 @@ bool HasTiles(const TViewerState& state);
 // logged. Nothing is written without tiles.
 TExportResult SaveTilesetPicture(const TViewerState& state, const std::string& path);
 
+// Runs exportLevel on the current level, or on every level in turn until it returns false (a file it
+// could not write); the shown level is loaded again afterwards, also when exportLevel throws.
+void ForEachExportedLevel(TViewerState& state, bool allLevels, const TProgress& progress,
+                          const std::function<bool()>& exportLevel);
+
 // The level pictures of the current level, or of every level (the shown level is loaded again
 // afterwards).
 TExportResult ExportLevels(TViewerState& state, bool combined, bool allLevels, bool removeBorders,
@@ -57,5 +62,6 @@ void LoadTileAttributesCommand(TViewerState& state);
 void ShowLevelInformation(TViewerState& state);
 void ExportLevelCommand(TViewerState& state, bool combined, bool allLevels);
 void ExportGraphicsCommand(TViewerState& state);
+void ExportTiledCommand(TViewerState& state, bool allLevels);
 
 }  // namespace zentrova

@@ -38,6 +38,7 @@ const std::vector<TKeyHelp>& ViewKeys() {
       {"F2 / F3", "export the level into a folder: a picture per plane / one combined"},
       {"Control+F2/F3", "the same for every level"},
       {"F4", "export every graphic of the game into a folder"},
+      {"F12", "export the level as a Tiled map; with Control: every level"},
       {"F5 - F8", "zoom 1, 2, 3, 4"},
       {"+ / -", "zoom in / out"},
       {"F9", "describe the cell under the mouse"},

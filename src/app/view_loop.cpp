@@ -332,6 +332,7 @@ void TViewLoop::HandleKeys() {
   bool f3 = input.KeyHit(vk::F3);
   if (act(f2 || f3)) ExportLevelCommand(s, !f2, ControlHeld());
   if (act(input.KeyHit(vk::F4))) ExportGraphicsCommand(s);
+  if (act(input.KeyHit(vk::F12))) ExportTiledCommand(s, ControlHeld());
   const int zoomKeys[] = {vk::F5, vk::F6, vk::F7, vk::F8};
   for (int i = 0; i < 4; ++i) {
     if (act(input.KeyHit(zoomKeys[i]))) SetZoom(s, 1.0 + i);

@@ -81,6 +81,19 @@ UsageError SetKind(const std::string& value, TCliOptions& options) {
   return std::nullopt;
 }
 
+UsageError SetEncoding(const std::string& value, TCliOptions& options) {
+  options.encoding = ParseLayerEncoding(value);
+  if (!options.encoding)
+    return "--encoding needs csv, base64, base64-zlib or base64-gzip, not \"" + value + "\"";
+  return std::nullopt;
+}
+
+UsageError SetCompression(const std::string& value, TCliOptions& options) {
+  if (value != "rlew" && value != "none") return "--compression needs rlew or none, not \"" + value + "\"";
+  options.compression = value == "rlew" ? LevelFileForm::Rlew : LevelFileForm::Plain;
+  return std::nullopt;
+}
+
 UsageError SetSize(const std::string& value, TCliOptions& options) {
   options.size = ParsePair(value, 'x');
   if (!options.size || options.size->first < 1 || options.size->second < 1)
@@ -184,6 +197,8 @@ const std::vector<TCliOption>& CliOptions() {
       {"--mouse", OptionValue::Required, TakenBy::Listed,
        [](const std::string& v, O& o) { return SetPosition(v, o.mouse, "--mouse needs X,Y"); }},
       {"--keys", OptionValue::Required, TakenBy::Listed, SetKeys},
+      {"--encoding", OptionValue::Required, TakenBy::Listed, SetEncoding},
+      {"--compression", OptionValue::Required, TakenBy::Listed, SetCompression},
   };
   return options;
 }

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "level/vorticon_map.hpp"
 #include "platform/dialogs.hpp"
+#include "tiled/layer_data.hpp"
 
 namespace zentrova::cli {
 
@@ -41,6 +43,9 @@ struct TCliOptions {
   std::optional<std::pair<int32_t, int32_t>> scroll;
   std::optional<std::pair<int32_t, int32_t>> mouse;
   std::vector<std::string> keys;
+  // export-tiled, import-tiled
+  std::optional<TLayerEncoding> encoding;
+  std::optional<LevelFileForm> compression;
 };
 
 // The message of wrong usage, or none.

@@ -36,6 +36,8 @@ int RunSaveTileset(const TCliOptions& options);
 int RunExportArchive(const TCliOptions& options);
 int RunImportGraphics(const TCliOptions& options);
 int RunImportArchive(const TCliOptions& options);
+int RunExportTiled(const TCliOptions& options);
+int RunImportTiled(const TCliOptions& options);
 // export-archive with one PICS file.
 int ExportPicsArchive(const TCliOptions& options);
 // The archive kind given with --kind, else the one the file's name starts with ("EGAHEAD.KDR",

@@ -1,10 +1,12 @@
 #include <iostream>
 
 #include "app/commands.hpp"
+#include "app/tiled_map_export.hpp"
 #include "base/file_system.hpp"
 #include "cli/commands.hpp"
 #include "cli/headless_run.hpp"
 #include "cli/progress_line.hpp"
+#include "streams/safe_file.hpp"
 
 namespace zentrova::cli {
 
@@ -70,6 +72,30 @@ int RunSaveTileset(const TCliOptions& options) {
   if (!HasTiles(run.State())) return Fail(NO_TILES);
   const std::string& out = options.positional[1];
   return Report(SaveTilesetPicture(run.State(), out), DirectoryPart(out), NO_TILES);
+}
+
+// The folder is made only once the maps are, so that a level no map can show leaves nothing behind.
+int RunExportTiled(const TCliOptions& options) {
+  THeadlessRun run(options);
+  if (std::optional<int> status = run.StartWithoutView(options.positional[0])) return *status;
+  if (!HasTiles(run.State())) return Fail(NO_TILES);
+  TProgressLine progress;
+  try {
+    TTiledFiles files =
+        MakeTiledMaps(run.State(), options.all, options.encoding.value_or(TLayerEncoding::Csv),
+                      [&](int32_t done, int32_t total) {
+                        if (options.all) progress.Show(CountText(done, total, "level") + " made");
+                      });
+    progress.End();
+    std::optional<std::string> folder = OutputFolder(options);
+    if (!folder) return Fail("Couldn't create the folder " + *options.outDir);
+    return Report(WriteTiledFiles(files, *folder), *folder, NO_LEVELS);
+  } catch (const TiledExportError& e) {
+    progress.End();
+    return Fail(e.what());
+  } catch (const FileWriteError& e) {
+    return Fail(e.what());
+  }
 }
 
 }  // namespace zentrova::cli

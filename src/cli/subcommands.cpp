@@ -73,6 +73,24 @@ const std::vector<TSubcommand>& Subcommands() {
                 "      their own names; --new-dictionary codes it all with a new dictionary when the\n"
                 "      archive's cannot code the new data\n",
        .run = RunImportArchive},
+      {.name = "export-tiled",
+       .forms = {{"LEVEL"}},
+       .options = {"--all", "--out", "--encoding"},
+       .needsOut = true,
+       .usage = "  zentrova-cli export-tiled LEVEL [--all] --out DIR [--encoding "
+                "csv|base64|base64-zlib|base64-gzip]\n"
+                "      the level (or every level) as a Tiled map LEVELnn.tmx with the tilesets of the\n"
+                "      game's tiles, of its info values and of its sprites; layers as CSV by default\n",
+       .run = RunExportTiled},
+      {.name = "import-tiled",
+       .forms = {{"MAP"}},
+       .options = {"--out", "--compression"},
+       .needsOut = true,
+       .usage = "  zentrova-cli import-tiled MAP --out LEVELFILE [--compression rlew|none]\n"
+                "      the level of a map that export-tiled wrote and Tiled saved again (.tmx, .tmj or\n"
+                "      .json), compressed as its source unless --compression says; the file replaced\n"
+                "      stays as LEVELFILE.bak\n",
+       .run = RunImportTiled},
   };
   return subcommands;
 }

@@ -12,7 +12,6 @@ namespace zentrova {
 namespace {
 
 constexpr int32_t BORDER = 32;
-constexpr uint8_t TRANSPARENT_INDEX = 16;
 constexpr uint16_t MASK_LIMIT = 16;
 
 // A cell position moved by a sprite offset from the configuration, which may be any 32-bit number:
@@ -31,15 +30,15 @@ void Unwritten(TExportResult& result, const std::string& path, const std::string
   result.Fail(path, reason);
 }
 
-void DrawDigits(TBitmap& digits, const BitmapPtr& glyphs, uint16_t value, int32_t x, int32_t y) {
+}  // namespace
+
+void DrawInfoValue(TBitmap& picture, const BitmapPtr& glyphs, uint16_t value, int32_t x, int32_t y) {
   const int32_t shifts[] = {12, 8, 4, 0};
   for (int i = 0; i < 4; ++i) {
     int32_t digit = (value >> shifts[i]) & 15;
-    digits.Paste(glyphs, 0, 8 * digit, 8, 8, x + 8 * (i % 2), y + 8 * (i / 2), 256);
+    picture.Paste(glyphs, 0, 8 * digit, 8, 8, x + 8 * (i % 2), y + 8 * (i / 2), 256);
   }
 }
-
-}  // namespace
 
 TExportResult ExportLevelPictures(const TLevelPictureSources& level, bool combined, bool removeBorders,
                                   const std::string& folder) {
@@ -79,8 +78,8 @@ TExportResult ExportLevelPictures(const TLevelPictureSources& level, bool combin
     // transparent sprite plane and then of that plane onto the tiles gives the same pixels.
     BitmapPtr digits, sprites;
     if (!combined) {
-      digits = CreateBitmap(width, height, level.DigitGlyphs->fColorTable, TRANSPARENT_INDEX);
-      sprites = CreateBitmap(width, height, level.DigitGlyphs->fColorTable, TRANSPARENT_INDEX);
+      digits = CreateBitmap(width, height, level.DigitGlyphs->fColorTable, INFO_PICTURE_BACKGROUND);
+      sprites = CreateBitmap(width, height, level.DigitGlyphs->fColorTable, INFO_PICTURE_BACKGROUND);
     }
     TBitmap& spriteTarget = combined ? *tiles : *sprites;
     bool anyDigits = false, anySprites = false;
@@ -99,7 +98,7 @@ TExportResult ExportLevelPictures(const TLevelPictureSources& level, bool combin
                       OffsetPosition(x * T, level.SpriteXOffs[v]),
                       OffsetPosition(y * T, level.SpriteYOffs[v]), MASK_LIMIT);
         } else if (!combined) {
-          DrawDigits(*digits, level.DigitGlyphs, v, x * T, y * T);
+          DrawInfoValue(*digits, level.DigitGlyphs, v, x * T, y * T);
           anyDigits = true;
         }
       }

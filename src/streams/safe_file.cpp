@@ -103,9 +103,11 @@ void PutInPlace(TPendingFile& pending, bool keep) {
 }
 
 // The kept old contents become NAME.bak; they are still there to be put back if another cannot.
-void KeepBackup(TPendingFile& pending) {
+// KeepOldest leaves an existing NAME.bak alone, and the kept contents go once all is in place.
+void KeepBackup(TPendingFile& pending, TBackup backup) {
   if (pending.kept.empty()) return;
   const std::string bak = BackupName(pending.path);
+  if (backup == TBackup::KeepOldest && Exists(bak)) return;
   if (std::rename(pending.kept.c_str(), bak.c_str()) != 0) {
     throw FileWriteError(pending.path, "cannot keep " + bak + ": " + std::strerror(errno));
   }
@@ -127,15 +129,14 @@ void WriteFilesSafely(const std::vector<TFileToWrite>& files, TBackup backup) {
       PutInPlace(pending[i], backup != TBackup::None || i + 1 < pending.size());
     }
     if (backup != TBackup::None) {
-      for (TPendingFile& file : pending) KeepBackup(file);
+      for (TPendingFile& file : pending) KeepBackup(file, backup);
     }
   } catch (const FileWriteError&) {
     PutBack(pending);
     throw;
   }
-  if (backup != TBackup::None) return;
   for (const TPendingFile& file : pending) {
-    if (!file.kept.empty()) ::unlink(file.kept.c_str());
+    if (!file.kept.empty() && file.kept != BackupName(file.path)) ::unlink(file.kept.c_str());
   }
 }
 

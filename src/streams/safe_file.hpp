@@ -29,9 +29,10 @@ class FileWriteError : public std::runtime_error {
 };
 
 enum class TBackup : uint8_t {
-  None,       // the old file is simply replaced
-  Keep,       // an existing file stays as NAME.bak; an existing NAME.bak is an error
-  Overwrite,  // the same, but an existing NAME.bak is replaced
+  None,        // the old file is simply replaced
+  Keep,        // an existing file stays as NAME.bak; an existing NAME.bak is an error
+  Overwrite,   // the same, but an existing NAME.bak is replaced
+  KeepOldest,  // the same, but an existing NAME.bak stays as it is: the first version replaced is kept
 };
 
 // Fills path through fill. A StreamWriteError out of fill, a full disk, a folder or device under the

@@ -166,7 +166,7 @@ completed=$(cd "$work/levels" && bash -c '
   complete_line zentrova-cli info lev
   complete_line zentrova-cli render LEVEL' _ "$completion" 2>&1 | sort)
 expected_completion=$(printf '%s\n' "LEVEL01.CK1 level02.ck2" "LEVEL01.CK1 level02.ck2" "LEVEL01.CK1 level02.ck2" \
-  "export-archive export-graphics export-level" "cancel no yes" | sort)
+  "export-archive export-graphics export-level export-tiled" "cancel no yes" | sort)
 [ "$completed" = "$expected_completion" ] || fail "bash completion gave: $completed"
 
 # The installed program, run from a folder without a configuration, reads the installed copy.

@@ -116,6 +116,50 @@ TEST(SafeFile, BackupsKeepTheReplacedFileAndAreNeverLostSilently) {
   EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"LEVEL01.CK1", "LEVEL01.CK1.bak"}));
 }
 
+// An import writes over the level again and again; the game's own file stays as the backup.
+TEST(SafeFile, KeepingTheOldestBackupKeepsTheFirstFileReplaced) {
+  testing::TempDir dir;
+  const std::string level = dir.File("LEVEL01.CK1");
+  WriteText(level, "game", TBackup::KeepOldest);
+  EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"LEVEL01.CK1"}) << "nothing to keep";
+  for (const char* edit : {"edit 1", "edit 2"}) {
+    WriteText(level, edit, TBackup::KeepOldest);
+    EXPECT_EQ(Text(dir, "LEVEL01.CK1"), edit);
+    EXPECT_EQ(Text(dir, "LEVEL01.CK1.bak"), "game");
+  }
+  // A write that fails leaves the backup it found.
+  auto failing = [](TStream&) { throw StreamWriteError(); };
+  EXPECT_THROW(WriteFileSafely(level, failing, TBackup::KeepOldest), FileWriteError);
+  EXPECT_EQ(Text(dir, "LEVEL01.CK1.bak"), "game");
+  EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"LEVEL01.CK1", "LEVEL01.CK1.bak"}));
+}
+
+TEST(SafeFile, FilesWrittenTogetherAreAllWrittenOrNone) {
+  testing::TempDir dir;
+  auto text = [](const char* content) { return [content](TStream& out) { out.WriteText(content); }; };
+  WriteFilesSafely({{dir.File("a.tmx"), text("map")}, {dir.File("a.tsx"), text("tiles")}});
+  EXPECT_EQ(Text(dir, "a.tmx"), "map");
+  EXPECT_EQ(Text(dir, "a.tsx"), "tiles");
+
+  auto failing = [](TStream& out) {
+    out.WriteText("half");
+    throw StreamWriteError();
+  };
+  try {
+    WriteFilesSafely({{dir.File("a.tmx"), text("new map")},
+                      {dir.File("b.png"), text("new")},
+                      {dir.File("a.tsx"), failing}});
+    FAIL() << "written";
+  } catch (const FileWriteError& e) {
+    EXPECT_EQ(e.Path(), dir.File("a.tsx"));
+  }
+  EXPECT_EQ(Text(dir, "a.tmx"), "map") << "the files before the one that failed are not written either";
+  EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"a.tmx", "a.tsx"}));
+  EXPECT_THROW(WriteFilesSafely({{dir.File("c"), text("x")}, {dir.File("gone/d"), text("y")}}),
+               FileWriteError);
+  EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"a.tmx", "a.tsx"}));
+}
+
 }  // namespace
 }  // namespace zentrova
 

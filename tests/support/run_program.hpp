@@ -20,4 +20,7 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& workingDirectory, const Environment& environment = {});
 
+// The path of an installed program found on PATH (tiled, tmxrasterizer), "" when there is none.
+std::string FindProgram(const std::string& name);
+
 }  // namespace zentrova::testing
