@@ -25,18 +25,19 @@ inline std::vector<uint8_t> ReadGameFile(const std::string& name) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// Keeps each benchmark's time per iteration so the ratios can be printed after the table; with
-// --benchmark_repetitions the median of the repetitions.
+// Keeps each benchmark's time per iteration, in seconds whatever unit it is shown in, so the ratios
+// can be printed after the table; with --benchmark_repetitions the median of the repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred || run.iterations <= 0) continue;
       std::string name = run.run_name.str();
+      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       if (run.run_type == Run::RT_Aggregate) {
-        if (run.aggregate_name == "median") medians[name] = run.GetAdjustedRealTime();
+        if (run.aggregate_name == "median") medians[name] = seconds;
       } else {
-        times[name] = run.GetAdjustedRealTime();
+        times[name] = seconds;
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -53,7 +54,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 // Runs the registered benchmarks; for each (measured, baseline) pair that both ran, prints
-// "measured time / baseline time: ratio".
+// "measured time / baseline time: ratio (measured ms / baseline ms)".
 inline int RunWithRatios(int argc, char** argv,
                          const std::vector<std::pair<std::string, std::string>>& pairs) {
   benchmark::Initialize(&argc, argv);
@@ -61,8 +62,9 @@ inline int RunWithRatios(int argc, char** argv,
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const auto& [measured, baseline] : pairs) {
     if (reporter.TimeOf(measured) > 0 && reporter.TimeOf(baseline) > 0) {
-      std::printf("%s time / %s time: %.2f\n", measured.c_str(), baseline.c_str(),
-                  reporter.TimeOf(measured) / reporter.TimeOf(baseline));
+      const double time = reporter.TimeOf(measured), base = reporter.TimeOf(baseline);
+      std::printf("%s time / %s time: %.2f (%.4f ms / %.4f ms)\n", measured.c_str(), baseline.c_str(),
+                  time / base, time * 1e3, base * 1e3);
     }
   }
   benchmark::Shutdown();

@@ -36,13 +36,14 @@ class TViewLoop {
  private:
   void UpdateMouseCell();
   void DrawFrame();
-  // The cells and the sprites, on a cleared window.
-  void DrawLevel(int32_t hoveredTile);
+  // The cells and the sprites, on the screen cleared.
+  void DrawLevel(TLogicalScreen& screen, const TLevelImages& images, int32_t hoveredTile);
   TLevelPictureKey LevelPictureKey(int32_t hoveredTile) const;
-  void DrawCell(int32_t x, int32_t y, int32_t hoveredTile);
-  void DrawEdges(uint16_t tile, float px, float py);
-  void DrawSlopedEdge(const TSlope& slope, float px, float py);
-  void DrawSprites();
+  void DrawCell(TLogicalScreen& screen, const TLevelImages& images, int32_t x, int32_t y,
+                int32_t hoveredTile);
+  void DrawEdges(TLogicalScreen& screen, uint16_t tile, float px, float py);
+  void DrawSlopedEdge(TLogicalScreen& screen, const TSlope& slope, float px, float py);
+  void DrawSprites(TLogicalScreen& screen, const TLevelImages& images);
   void DrawInformationLine();
   void DrawLinks();
   void DrawLink(const TLinkEntry& link);

@@ -1,0 +1,98 @@
+// The view's drawing done into pixels of the program's own instead of on the window. Rectangles and
+// image frames land where the window's layer puts them (platform/pixel_rules.hpp), and frames are
+// scaled as SDL's software renderer scales unfiltered images: destination pixel i of a frame w
+// source pixels wide shows source pixel (step / 2 + i * step) >> 16, step = (w << 16) / width drawn.
+// So a picture of these pixels copied onto the window shows what drawing there would have, for one
+// draw instead of one per cell where cells are a few pixels wide.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/drawing.hpp"
+#include "image/bitmap.hpp"
+#include "image/pixmap.hpp"
+#include "platform/graphics.hpp"
+#include "platform/pixel_rules.hpp"
+
+namespace zentrova {
+
+// Frames cut from a bitmap for the pixel screen that made it, always unfiltered.
+class TPixelImage : public IImage {
+ public:
+  struct TFrame {
+    int32_t x, y;  // top-left corner in the pixels
+  };
+
+  TPixelImage(const void* owner, PixmapPtr pixels, int32_t frameWidth, int32_t frameHeight,
+              std::vector<TFrame> frames)
+      : fOwner(owner),
+        fPixels(std::move(pixels)),
+        fFrameWidth(frameWidth),
+        fFrameHeight(frameHeight),
+        fFrames(std::move(frames)) {}
+
+  int32_t FrameCount() const override { return static_cast<int32_t>(fFrames.size()); }
+  int32_t FrameWidth() const override { return fFrameWidth; }
+  int32_t FrameHeight() const override { return fFrameHeight; }
+  const void* Owner() const override { return fOwner; }
+
+  // ARGB words, row by row; opaque images draw without blending, as the window's do.
+  const uint32_t* Row(int32_t y) const {
+    return fPixels->Pixels().data() + static_cast<size_t>(y) * fPixels->Width();
+  }
+  bool Opaque() const { return fPixels->Format() == PixmapFormat::RGB24; }
+  const TFrame& Frame(int32_t frame) const { return fFrames[static_cast<size_t>(frame)]; }
+
+ private:
+  const void* fOwner;
+  PixmapPtr fPixels;
+  int32_t fFrameWidth, fFrameHeight;
+  std::vector<TFrame> fFrames;
+};
+
+class TPixelScreen : public TLogicalScreen {
+ public:
+  TPixelScreen() = default;
+  // Its images know it by its address.
+  TPixelScreen(const TPixelScreen&) = delete;
+  TPixelScreen& operator=(const TPixelScreen&) = delete;
+
+  // At most frameCount frames of frameWidth x frameHeight in reading order, cut from
+  // bitmap.ToPixmap(alpha) as the window cuts its images; null when the bitmap holds none.
+  ImagePtr CreateImage(const TBitmap& bitmap, bool alpha, int32_t frameWidth, int32_t frameHeight,
+                       int32_t frameCount) const;
+
+  // Starts drawing in the logical resolution of `like` on a window whose layer is in the given
+  // state (scale, origin, colours, viewport), keeping the window pixels of `area`. The pixels are
+  // undefined until Clear.
+  void Start(const TLogicalScreen& like, const TDrawState& layer, const pixel_rules::TPixelRect& area);
+  // Fills the kept pixels with the clear colour, whatever the viewport, as the window's Clear does.
+  void Clear() override;
+  // Lets the kept pixels go until the next Start.
+  void Release();
+
+  // The kept pixels, opaque; Area() says where they lie in the window.
+  const TPixmap& Pixels() const { return fPixels; }
+  const pixel_rules::TPixelRect& Area() const { return fArea; }
+
+ protected:
+  void DrawImage(const IImage& image, float x, float y, int32_t frame) override;
+  void DrawRect(float x, float y, float width, float height) override;
+  void SetColor(uint8_t red, uint8_t green, uint8_t blue) override;
+
+ private:
+  // The part of r that is drawn on: inside the kept pixels and the viewport.
+  pixel_rules::TPixelRect Clipped(const pixel_rules::TPixelRect& r) const;
+  uint32_t* PixelAt(int32_t x, int32_t y) { return fPixels.Row(y - fArea.top) + (x - fArea.left); }
+  template <bool Blend, bool Tint>
+  void CopyFrame(const TPixelImage& image, const TPixelImage::TFrame& frame,
+                 const pixel_rules::TPixelRect& to, const pixel_rules::TPixelRect& drawn);
+
+  TDrawState fLayer;
+  pixel_rules::TPixelRect fArea{0, 0, 0, 0};
+  pixel_rules::TPixelRect fClip{0, 0, 0, 0};
+  TPixmap fPixels{0, 0, PixmapFormat::RGB24};
+};
+
+}  // namespace zentrova
