@@ -25,6 +25,14 @@ void TLogicalScreen::SetColorRGB(int32_t rgb) {
   SetColor(static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits));
 }
 
+void TLogicalScreen::DrawCellRow(std::span<const uint32_t> keys, float /*x*/, float /*y*/, float /*step*/,
+                                 TCellCall part) {
+  for (size_t cell = 0; cell < keys.size(); ++cell) {
+    part(cell, true);
+    part(cell, false);
+  }
+}
+
 void TLogicalScreen::DrawHexNumber(const IImage* image, float x, float y, int32_t value) {
   if (!image) return;  // no digit picture loaded
   auto bits = static_cast<uint32_t>(value);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/clock.hpp"
 #include "platform/graphics.hpp"
@@ -18,6 +20,21 @@ inline constexpr int32_t WHITE = 0xFFFFFF, BLACK = 0x000000, YELLOW = 0xFFFF55, 
 
 // Keys held this long act again on every pass (the view's scrolling and stepping, the menu).
 inline constexpr uint32_t KEY_REPEAT_DELAY = 400;
+
+// A borrowed call of a part of a row of cells: (cell, repeated part or the rest); valid while the
+// callable lives.
+class TCellCall {
+ public:
+  template <class Draw>
+  explicit TCellCall(Draw& draw)
+      : fDraw(&draw),
+        fCall([](void* d, size_t cell, bool repeated) { (*static_cast<Draw*>(d))(cell, repeated); }) {}
+  void operator()(size_t cell, bool repeated) const { fCall(fDraw, cell, repeated); }
+
+ private:
+  void* fDraw;
+  void (*fCall)(void*, size_t, bool);
+};
 
 // Drawing in logical positions, which are multiplied by the scale (sx, sy) here; sizes are scaled by
 // the 2D layer below. The window's virtual screen draws through the window's layer; the view's own
@@ -38,6 +55,11 @@ class TLogicalScreen {
   // The low 16 bits of value as a 2 x 2 block of 8 x 8 digit frames, most significant first in
   // reading order, tinted by the drawing colour. Nothing without an image.
   void DrawHexNumber(const IImage* image, float x, float y, int32_t value);
+  // A row of cells, cell i at logical (x + i * step, y), each drawn by part(i, true) and then
+  // part(i, false). What part(i, true) draws relative to the cell's position must depend on keys[i]
+  // and the colour alone: a screen may write again the pixels an earlier cell with the same key,
+  // colour and position within a pixel wrote instead of calling it.
+  virtual void DrawCellRow(std::span<const uint32_t> keys, float x, float y, float step, TCellCall part);
 
   int32_t VirtualWidth() const { return fWidth; }
   int32_t VirtualHeight() const { return fHeight; }

@@ -6,6 +6,7 @@
 // draw instead of one per cell where cells are a few pixels wide.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -39,7 +40,7 @@ class TPixelImage : public IImage {
 
   // ARGB words, row by row; opaque images draw without blending, as the window's do.
   const uint32_t* Row(int32_t y) const {
-    return fPixels->Pixels().data() + static_cast<size_t>(y) * fPixels->Width();
+    return fPixels->Pixels().data() + static_cast<size_t>(y) * static_cast<size_t>(fPixels->Width());
   }
   bool Opaque() const { return fPixels->Format() == PixmapFormat::RGB24; }
   const TFrame& Frame(int32_t frame) const { return fFrames[static_cast<size_t>(frame)]; }
@@ -53,7 +54,7 @@ class TPixelImage : public IImage {
 
 class TPixelScreen : public TLogicalScreen {
  public:
-  TPixelScreen() = default;
+  TPixelScreen();
   // Its images know it by its address.
   TPixelScreen(const TPixelScreen&) = delete;
   TPixelScreen& operator=(const TPixelScreen&) = delete;
@@ -71,6 +72,11 @@ class TPixelScreen : public TLogicalScreen {
   void Clear() override;
   // Lets the kept pixels go until the next Start.
   void Release();
+  // Where the scales are powers of two and the origin is whole, shapes at whole logical positions
+  // fall on the same pixels relative to their position's pixel, given its fraction of a pixel, so
+  // the pixels a cell's repeated part wrote are written again for a later cell with the same key,
+  // colour and fraction, until the next Start. Parts that blend with what lies below are always drawn.
+  void DrawCellRow(std::span<const uint32_t> keys, float x, float y, float step, TCellCall part) override;
 
   // The kept pixels, opaque; Area() says where they lie in the window.
   const TPixmap& Pixels() const { return fPixels; }
@@ -82,17 +88,57 @@ class TPixelScreen : public TLogicalScreen {
   void SetColor(uint8_t red, uint8_t green, uint8_t blue) override;
 
  private:
+  struct TWrite {
+    int32_t dx, dy;  // from the pixel of the call's position
+    uint32_t argb;
+  };
+  struct TPlacedWrite {
+    int32_t offset;  // dx + dy * width of the kept pixels
+    uint32_t argb;
+  };
+  // A repeated part as drawn: its writes, where they are repeatable.
+  struct TRepeat {
+    uint64_t fractionX = 0, fractionY = 0;  // bits of the fractions of a pixel
+    uint32_t drawing = 0;                   // the Start it was drawn in
+    uint32_t key = 0, colourBefore = 0, colourAfter = 0;
+    uint32_t first = 0, count = 0;  // its writes in fWrites and fPlaced
+    bool repeatable = false;
+    pixel_rules::TPixelRect reach{0, 0, 0, 0};  // of the writes, from the pixel of the position
+
+    bool Of(uint32_t drawnIn, uint32_t k, uint32_t colour, uint64_t x, uint64_t y) const {
+      return drawing == drawnIn && key == k && colourBefore == colour && fractionX == x && fractionY == y;
+    }
+  };
+  // Calls are looked up by a hash of what they depend on; a call that meets another's place draws
+  // again and takes it.
+  static constexpr size_t REPEAT_SLOTS = 4096;
+
   // The part of r that is drawn on: inside the kept pixels and the viewport.
   pixel_rules::TPixelRect Clipped(const pixel_rules::TPixelRect& r) const;
   uint32_t* PixelAt(int32_t x, int32_t y) { return fPixels.Row(y - fArea.top) + (x - fArea.left); }
+  uint32_t Colour() const;
+  void SetColour(uint32_t argb);
   template <bool Blend, bool Tint>
   void CopyFrame(const TPixelImage& image, const TPixelImage::TFrame& frame,
                  const pixel_rules::TPixelRect& to, const pixel_rules::TPixelRect& drawn);
+  // The repeated part of a cell at window (windowX, windowY), exact.
+  void DrawRepeated(uint32_t key, double windowX, double windowY, size_t cell, TCellCall part);
+  // Keeps what the cell's repeated part draws in the repeat instead of drawing it.
+  void Record(TRepeat& repeat, int32_t pixelX, int32_t pixelY, size_t cell, TCellCall part);
+  void RecordFrame(const TPixelImage& image, const TPixelImage::TFrame& frame,
+                   const pixel_rules::TPixelRect& to);
 
   TDrawState fLayer;
   pixel_rules::TPixelRect fArea{0, 0, 0, 0};
   pixel_rules::TPixelRect fClip{0, 0, 0, 0};
   TPixmap fPixels{0, 0, PixmapFormat::RGB24};
+  bool fExact = false;
+  std::vector<TRepeat> fRepeats;
+  uint32_t fDrawing = 0;              // counts the Starts
+  std::vector<TWrite> fWrites;        // of all repeats since Start
+  std::vector<TPlacedWrite> fPlaced;  // the same, as offsets in the kept pixels
+  TRepeat* fRecording = nullptr;
+  int32_t fRecordX = 0, fRecordY = 0;
 };
 
 }  // namespace zentrova

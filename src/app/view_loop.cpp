@@ -106,9 +106,7 @@ void TViewLoop::DrawLevel(TLogicalScreen& screen, const TLevelImages& images, in
   const TVorticonMap& map = *s.CurrentMap;
   int32_t lastX = std::min<int32_t>(s.ScrollX + s.VisibleTilesX + 1, map.Width);
   int32_t lastY = std::min<int32_t>(s.ScrollY + s.VisibleTilesY + 1, map.Height);
-  for (int32_t y = s.ScrollY; y < lastY; ++y) {
-    for (int32_t x = s.ScrollX; x < lastX; ++x) DrawCell(screen, images, x, y, hoveredTile);
-  }
+  for (int32_t y = s.ScrollY; y < lastY; ++y) DrawRow(screen, images, y, lastX, hoveredTile);
   if (!fNumbersMode && map.PlaneCount > 1) DrawSprites(screen, images);
 }
 
@@ -145,12 +143,41 @@ TLevelPictureKey TViewLoop::LevelPictureKey(int32_t hoveredTile) const {
   };
 }
 
-void TViewLoop::DrawCell(TLogicalScreen& screen, const TLevelImages& images, int32_t x, int32_t y,
-                         int32_t hoveredTile) {
+void TViewLoop::DrawRow(TLogicalScreen& screen, const TLevelImages& images, int32_t y, int32_t lastX,
+                        int32_t hoveredTile) {
   const TVorticonMap& map = *s.CurrentMap;
-  float px = static_cast<float>((x - s.ScrollX) * s.TileSize);
-  float py = static_cast<float>((y - s.ScrollY) * s.TileSize);
-  uint16_t t = map.Cell(0, x, y);
+  fRowTiles.clear();
+  fRowInfo.clear();
+  for (int32_t x = s.ScrollX; x < lastX; ++x) {
+    fRowTiles.push_back(map.Cell(0, x, y));
+    fRowInfo.push_back(map.PlaneCount > 1 ? map.Cell(1, x, y) : 0);
+  }
+  const float py = static_cast<float>((y - s.ScrollY) * s.TileSize);
+  // The tile part shows the same for every cell of the tile, so the screen may repeat an earlier one.
+  auto part = [&](size_t cell, bool tilePart) {
+    const auto px = static_cast<float>(static_cast<int32_t>(cell) * s.TileSize);
+    if (tilePart) {
+      DrawTilePart(screen, images, static_cast<uint16_t>(fRowTiles[cell]), px, py, hoveredTile);
+    } else if (fRowInfo[cell] != 0) {
+      DrawInfoPart(screen, images, fRowInfo[cell], s.ScrollX + static_cast<int32_t>(cell), y, px, py);
+    }
+  };
+  screen.DrawCellRow(fRowTiles, 0, py, static_cast<float>(s.TileSize), TCellCall(part));
+}
+
+void TViewLoop::DrawInfoPart(TLogicalScreen& screen, const TLevelImages& images, uint16_t v, int32_t x,
+                             int32_t y, float px, float py) {
+  if (!(fLayers & layer::INFO)) return;
+  if (HasSpriteImage(s, v) && !fNumbersMode) return;  // the sprite pass draws it
+  if (fLinkMode != 0 && FindLinkTarget(s, v, x, y)) {
+    screen.VirtualDrawFrame(px, py, static_cast<float>(s.TileSize), static_cast<float>(s.TileSize), 1);
+  } else {
+    screen.DrawHexNumber(images.Digits, px, py, v);
+  }
+}
+
+void TViewLoop::DrawTilePart(TLogicalScreen& screen, const TLevelImages& images, uint16_t t, float px,
+                             float py, int32_t hoveredTile) {
   if (fLayers & layer::TILES) {
     if (fAnimation && s.TileAttributes) t = s.TileAttributes->GetAnim(t, fAnimationCounter >> 2);
     if (t < s.TileCount) {
@@ -170,14 +197,6 @@ void TViewLoop::DrawCell(TLogicalScreen& screen, const TLevelImages& images, int
   }
   if (t == hoveredTile)
     screen.VirtualDrawFrame(px, py, static_cast<float>(s.TileSize), static_cast<float>(s.TileSize), 1);
-  uint16_t v = map.PlaneCount > 1 ? map.Cell(1, x, y) : 0;
-  if (v == 0 || !(fLayers & layer::INFO)) return;
-  if (HasSpriteImage(s, v) && !fNumbersMode) return;  // the sprite pass draws it
-  if (fLinkMode != 0 && FindLinkTarget(s, v, x, y)) {
-    screen.VirtualDrawFrame(px, py, static_cast<float>(s.TileSize), static_cast<float>(s.TileSize), 1);
-  } else {
-    screen.DrawHexNumber(images.Digits, px, py, v);
-  }
 }
 
 void TViewLoop::DrawEdges(TLogicalScreen& screen, uint16_t tile, float px, float py) {

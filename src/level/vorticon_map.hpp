@@ -68,8 +68,14 @@ struct TLevelStoredForm {
 
 class TVorticonMap : public TVorticonMapHeader {
  public:
-  // Cell (x, y) of plane p, 0 where the plane is missing or shorter than the cell index.
-  uint16_t Cell(int plane, int32_t x, int32_t y) const;
+  // Cell (x, y) of plane p, 0 where the plane is missing or shorter than the cell index. Inline, as
+  // the view reads every cell of a large level for a frame.
+  uint16_t Cell(int plane, int32_t x, int32_t y) const {
+    if (plane < 0 || plane >= static_cast<int>(Planes.size()) || !Inside(x, y)) return 0;
+    const size_t index = static_cast<size_t>(y) * Width + static_cast<size_t>(x);
+    const std::vector<uint16_t>& cells = Planes[static_cast<size_t>(plane)];
+    return index < cells.size() ? cells[index] : 0;
+  }
   bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
 
   std::vector<std::vector<uint16_t>> Planes;
