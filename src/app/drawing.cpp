@@ -25,11 +25,11 @@ void TLogicalScreen::SetColorRGB(int32_t rgb) {
   SetColor(static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits));
 }
 
-void TLogicalScreen::DrawCellRow(std::span<const uint32_t> keys, float /*x*/, float /*y*/, float /*step*/,
-                                 TCellCall part) {
+void TLogicalScreen::DrawCellRow(std::span<const uint32_t> keys, std::span<const uint16_t> rests, float /*x*/,
+                                 float /*y*/, float /*step*/, TCellCall part) {
   for (size_t cell = 0; cell < keys.size(); ++cell) {
     part(cell, true);
-    part(cell, false);
+    if (rests[cell] != 0) part(cell, false);
   }
 }
 

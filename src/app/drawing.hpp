@@ -55,11 +55,12 @@ class TLogicalScreen {
   // The low 16 bits of value as a 2 x 2 block of 8 x 8 digit frames, most significant first in
   // reading order, tinted by the drawing colour. Nothing without an image.
   void DrawHexNumber(const IImage* image, float x, float y, int32_t value);
-  // A row of cells, cell i at logical (x + i * step, y), each drawn by part(i, true) and then
-  // part(i, false). What part(i, true) draws relative to the cell's position must depend on keys[i]
-  // and the colour alone: a screen may write again the pixels an earlier cell with the same key,
-  // colour and position within a pixel wrote instead of calling it.
-  virtual void DrawCellRow(std::span<const uint32_t> keys, float x, float y, float step, TCellCall part);
+  // A row of cells, cell i at logical (x + i * step, y), each drawn by part(i, true) and then, where
+  // rests[i] is not 0, part(i, false). What part(i, true) draws relative to the cell's position
+  // must depend on keys[i] and the colour alone: a screen may write again the pixels an earlier cell
+  // with the same key, colour and position within a pixel wrote instead of calling it.
+  virtual void DrawCellRow(std::span<const uint32_t> keys, std::span<const uint16_t> rests, float x, float y,
+                           float step, TCellCall part);
 
   int32_t VirtualWidth() const { return fWidth; }
   int32_t VirtualHeight() const { return fHeight; }

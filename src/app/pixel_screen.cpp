@@ -101,6 +101,7 @@ void TPixelScreen::Start(const TLogicalScreen& like, const TDrawState& layer, co
            double{layer.scaleY} == fScaleY && layer.originX == std::floor(layer.originX) &&
            layer.originY == std::floor(layer.originY);
   ++fDrawing;
+  fContexts.clear();
   fWrites.clear();
   fPlaced.clear();
 }
@@ -211,7 +212,8 @@ void TPixelScreen::RecordFrame(const TPixelImage& image, const TPixelImage::TFra
   }
 }
 
-void TPixelScreen::DrawCellRow(std::span<const uint32_t> keys, float x, float y, float step, TCellCall part) {
+void TPixelScreen::DrawCellRow(std::span<const uint32_t> keys, std::span<const uint16_t> rests, float x,
+                               float y, float step, TCellCall part) {
   // Exact: whole logical positions times powers of two, plus a whole origin.
   const double windowX = fLayer.originX + x * fScaleX, windowY = fLayer.originY + y * fScaleY;
   const double windowStep = step * fScaleX,
@@ -219,16 +221,63 @@ void TPixelScreen::DrawCellRow(std::span<const uint32_t> keys, float x, float y,
   if (!fExact || fRecording || !Whole(x) || !Whole(y) || !Whole(step) ||
       !(std::fabs(windowX) < pixel_rules::COORD_LIMIT && std::fabs(windowEnd) < pixel_rules::COORD_LIMIT &&
         std::fabs(windowY) < pixel_rules::COORD_LIMIT)) {
-    TLogicalScreen::DrawCellRow(keys, x, y, step, part);
+    TLogicalScreen::DrawCellRow(keys, rests, x, y, step, part);
+    return;
+  }
+  if (Whole(static_cast<float>(windowStep)) && double{static_cast<float>(windowStep)} == windowStep) {
+    DrawWholePixelRow(keys, rests, windowX, windowY, static_cast<int32_t>(windowStep), part);
     return;
   }
   for (size_t cell = 0; cell < keys.size(); ++cell) {
     DrawRepeated(keys[cell], windowX + static_cast<double>(cell) * windowStep, windowY, cell, part);
-    part(cell, false);
+    if (rests[cell] != 0) part(cell, false);
   }
 }
 
-void TPixelScreen::DrawRepeated(uint32_t key, double windowX, double windowY, size_t cell, TCellCall part) {
+void TPixelScreen::DrawWholePixelRow(std::span<const uint32_t> keys, std::span<const uint16_t> rests,
+                                     double windowX, double windowY, int32_t step, TCellCall part) {
+  if (fKnownKeys.empty()) fKnownKeys.resize(KNOWN_KEYS);
+  const int32_t firstX = pixel_rules::Floor(windowX), py = pixel_rules::Floor(windowY);
+  const auto fractionX = std::bit_cast<uint64_t>(windowX - firstX),
+             fractionY = std::bit_cast<uint64_t>(windowY - py);
+  uint32_t colour = Colour();
+  uint32_t context = ContextOf(colour, fractionX, fractionY);
+  for (size_t cell = 0; cell < keys.size(); ++cell) {
+    const uint32_t key = keys[cell];
+    const int32_t px = firstX + static_cast<int32_t>(cell) * step;
+    if (key < KNOWN_KEYS && fKnownKeys[key].context == context) {
+      const TKnownKey& known = fKnownKeys[key];
+      const int32_t wx = px + known.dx, wy = py + known.dy;
+      if (known.writes && wx >= fClip.left && wx < fClip.right && wy >= fClip.top && wy < fClip.bottom)
+        *PixelAt(wx, wy) = known.argb;
+    } else {
+      const TRepeat* repeat =
+          DrawRepeated(key, windowX + static_cast<double>(px - firstX), windowY, cell, part);
+      if (key < KNOWN_KEYS && repeat && repeat->count <= 1 && repeat->colourAfter == colour) {
+        const TWrite write = repeat->count == 1 ? fWrites[repeat->first] : TWrite{0, 0, 0};
+        fKnownKeys[key] = {context, repeat->count == 1, write.dx, write.dy, write.argb};
+      }
+    }
+    if (rests[cell] != 0) part(cell, false);
+    if (Colour() != colour) {
+      colour = Colour();
+      context = ContextOf(colour, fractionX, fractionY);
+    }
+  }
+}
+
+uint32_t TPixelScreen::ContextOf(uint32_t colour, uint64_t fractionX, uint64_t fractionY) {
+  for (const TContext& known : fContexts) {
+    if (known.colour == colour && known.fractionX == fractionX && known.fractionY == fractionY)
+      return known.number;
+  }
+  // Numbers go on from drawing to drawing, so that the known keys of earlier ones mean nothing.
+  fContexts.push_back({colour, fractionX, fractionY, ++fContextsNumbered});
+  return fContextsNumbered;
+}
+
+const TPixelScreen::TRepeat* TPixelScreen::DrawRepeated(uint32_t key, double windowX, double windowY,
+                                                        size_t cell, TCellCall part) {
   const int32_t px = pixel_rules::Floor(windowX), py = pixel_rules::Floor(windowY);
   const auto fractionX = std::bit_cast<uint64_t>(windowX - px),
              fractionY = std::bit_cast<uint64_t>(windowY - py);
@@ -242,7 +291,7 @@ void TPixelScreen::DrawRepeated(uint32_t key, double windowX, double windowY, si
   }
   if (!repeat.repeatable) {
     part(cell, true);
-    return;
+    return nullptr;
   }
   const TPixelRect& reach = repeat.reach;
   if (px + reach.left >= fClip.left && px + reach.right <= fClip.right && py + reach.top >= fClip.top &&
@@ -260,6 +309,7 @@ void TPixelScreen::DrawRepeated(uint32_t key, double windowX, double windowY, si
     }
   }
   if (repeat.colourAfter != colour) SetColour(repeat.colourAfter);
+  return &repeat;
 }
 
 void TPixelScreen::Record(TRepeat& repeat, int32_t pixelX, int32_t pixelY, size_t cell, TCellCall part) {

@@ -76,7 +76,8 @@ class TPixelScreen : public TLogicalScreen {
   // fall on the same pixels relative to their position's pixel, given its fraction of a pixel, so
   // the pixels a cell's repeated part wrote are written again for a later cell with the same key,
   // colour and fraction, until the next Start. Parts that blend with what lies below are always drawn.
-  void DrawCellRow(std::span<const uint32_t> keys, float x, float y, float step, TCellCall part) override;
+  void DrawCellRow(std::span<const uint32_t> keys, std::span<const uint16_t> rests, float x, float y,
+                   float step, TCellCall part) override;
 
   // The kept pixels, opaque; Area() says where they lie in the window.
   const TPixmap& Pixels() const { return fPixels; }
@@ -112,6 +113,20 @@ class TPixelScreen : public TLogicalScreen {
   // Calls are looked up by a hash of what they depend on; a call that meets another's place draws
   // again and takes it.
   static constexpr size_t REPEAT_SLOTS = 4096;
+  // Where cells are whole pixels apart, a row's cells share their fraction of a pixel, and the
+  // repeated parts that write at most one pixel (a cell of one pixel) are found by key alone.
+  struct TKnownKey {
+    uint32_t context = 0;  // 0: unknown
+    bool writes = false;   // or writes nothing
+    int32_t dx = 0, dy = 0;
+    uint32_t argb = 0;
+  };
+  static constexpr uint32_t KNOWN_KEYS = 65536;
+  struct TContext {
+    uint32_t colour;
+    uint64_t fractionX, fractionY;
+    uint32_t number;
+  };
 
   // The part of r that is drawn on: inside the kept pixels and the viewport.
   pixel_rules::TPixelRect Clipped(const pixel_rules::TPixelRect& r) const;
@@ -121,8 +136,14 @@ class TPixelScreen : public TLogicalScreen {
   template <bool Blend, bool Tint>
   void CopyFrame(const TPixelImage& image, const TPixelImage::TFrame& frame,
                  const pixel_rules::TPixelRect& to, const pixel_rules::TPixelRect& drawn);
-  // The repeated part of a cell at window (windowX, windowY), exact.
-  void DrawRepeated(uint32_t key, double windowX, double windowY, size_t cell, TCellCall part);
+  // The repeated part of a cell at window (windowX, windowY), exact; its repeat, or null where it was
+  // drawn as it is.
+  const TRepeat* DrawRepeated(uint32_t key, double windowX, double windowY, size_t cell, TCellCall part);
+  // A row whose cells are whole pixels apart, the first at window (windowX, windowY).
+  void DrawWholePixelRow(std::span<const uint32_t> keys, std::span<const uint16_t> rests, double windowX,
+                         double windowY, int32_t step, TCellCall part);
+  // The number of the colour and fractions in this drawing, for the known keys.
+  uint32_t ContextOf(uint32_t colour, uint64_t fractionX, uint64_t fractionY);
   // Keeps what the cell's repeated part draws in the repeat instead of drawing it.
   void Record(TRepeat& repeat, int32_t pixelX, int32_t pixelY, size_t cell, TCellCall part);
   void RecordFrame(const TPixelImage& image, const TPixelImage::TFrame& frame,
@@ -135,6 +156,9 @@ class TPixelScreen : public TLogicalScreen {
   bool fExact = false;
   std::vector<TRepeat> fRepeats;
   uint32_t fDrawing = 0;              // counts the Starts
+  std::vector<TKnownKey> fKnownKeys;  // made with the first row of whole pixels
+  std::vector<TContext> fContexts;    // of this drawing
+  uint32_t fContextsNumbered = 0;
   std::vector<TWrite> fWrites;        // of all repeats since Start
   std::vector<TPlacedWrite> fPlaced;  // the same, as offsets in the kept pixels
   TRepeat* fRecording = nullptr;

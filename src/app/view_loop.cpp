@@ -146,23 +146,22 @@ TLevelPictureKey TViewLoop::LevelPictureKey(int32_t hoveredTile) const {
 void TViewLoop::DrawRow(TLogicalScreen& screen, const TLevelImages& images, int32_t y, int32_t lastX,
                         int32_t hoveredTile) {
   const TVorticonMap& map = *s.CurrentMap;
-  fRowTiles.clear();
-  fRowInfo.clear();
-  for (int32_t x = s.ScrollX; x < lastX; ++x) {
-    fRowTiles.push_back(map.Cell(0, x, y));
-    fRowInfo.push_back(map.PlaneCount > 1 ? map.Cell(1, x, y) : 0);
-  }
+  const auto count = static_cast<size_t>(std::max(lastX - s.ScrollX, 0));
+  fRowTiles.resize(count);
+  fRowInfo.assign(count, 0);
+  map.ReadRow(0, s.ScrollX, y, std::span<uint32_t>(fRowTiles));
+  if (map.PlaneCount > 1) map.ReadRow(1, s.ScrollX, y, std::span<uint16_t>(fRowInfo));
   const float py = static_cast<float>((y - s.ScrollY) * s.TileSize);
   // The tile part shows the same for every cell of the tile, so the screen may repeat an earlier one.
   auto part = [&](size_t cell, bool tilePart) {
     const auto px = static_cast<float>(static_cast<int32_t>(cell) * s.TileSize);
     if (tilePart) {
       DrawTilePart(screen, images, static_cast<uint16_t>(fRowTiles[cell]), px, py, hoveredTile);
-    } else if (fRowInfo[cell] != 0) {
+    } else {
       DrawInfoPart(screen, images, fRowInfo[cell], s.ScrollX + static_cast<int32_t>(cell), y, px, py);
     }
   };
-  screen.DrawCellRow(fRowTiles, 0, py, static_cast<float>(s.TileSize), TCellCall(part));
+  screen.DrawCellRow(fRowTiles, fRowInfo, 0, py, static_cast<float>(s.TileSize), TCellCall(part));
 }
 
 void TViewLoop::DrawInfoPart(TLogicalScreen& screen, const TLevelImages& images, uint16_t v, int32_t x,
@@ -238,15 +237,17 @@ void TViewLoop::DrawSlopedEdge(TLogicalScreen& screen, const TSlope& slope, floa
 void TViewLoop::DrawSprites(TLogicalScreen& screen, const TLevelImages& images) {
   // Every cell of the level, not just the visible ones: a sprite's offset may carry it into view.
   const TVorticonMap& map = *s.CurrentMap;
-  for (int32_t y = 0; y < map.Height; ++y) {
-    for (int32_t x = 0; x < map.Width; ++x) {
-      uint16_t v = map.Cell(1, x, y);
-      if (!HasSpriteImage(s, v)) continue;
-      screen.VirtualDrawImage(
-          images.Sprites[v].get(),
-          static_cast<float>(int64_t{x - s.ScrollX} * s.TileSize + s.ObjectSprites.SpriteXOffs[v]),
-          static_cast<float>(int64_t{y - s.ScrollY} * s.TileSize + s.ObjectSprites.SpriteYOffs[v]), 0);
-    }
+  if (map.Planes.size() < 2) return;
+  const std::vector<uint16_t>& plane = map.Planes[1];
+  const size_t cells = std::min(plane.size(), static_cast<size_t>(map.Width) * map.Height);
+  for (size_t i = 0; i < cells; ++i) {
+    const uint16_t v = plane[i];
+    if (!HasSpriteImage(s, v)) continue;
+    const auto x = static_cast<int32_t>(i % map.Width), y = static_cast<int32_t>(i / map.Width);
+    screen.VirtualDrawImage(
+        images.Sprites[v].get(),
+        static_cast<float>(int64_t{x - s.ScrollX} * s.TileSize + s.ObjectSprites.SpriteXOffs[v]),
+        static_cast<float>(int64_t{y - s.ScrollY} * s.TileSize + s.ObjectSprites.SpriteYOffs[v]), 0);
   }
 }
 
