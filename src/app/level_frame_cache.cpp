@@ -26,8 +26,12 @@ std::pair<int32_t, int32_t> WindowSpan(double first, double last, double scale, 
 bool TLevelPicture::Draw(IGraphics& graphics, const TLogicalScreen& screen, TLevelPictureKey key,
                          const DrawLevel& drawLevel) {
   const double cellWidth = key.TileSize * key.ScaleX, cellHeight = key.TileSize * key.ScaleY;
-  if (!(cellWidth > 0 && cellHeight > 0) || cellWidth > MAX_CELL_PIXELS || cellHeight > MAX_CELL_PIXELS) {
-    // Not needed at this zoom: the pixels are let go.
+  const TDrawState& layer = key.Layer;
+  const bool wholeWindow = layer.viewportX == 0 && layer.viewportY == 0 &&
+                           layer.viewportWidth == key.WindowWidth && layer.viewportHeight == key.WindowHeight;
+  if (!(cellWidth > 0 && cellHeight > 0) || cellWidth > MAX_CELL_PIXELS || cellHeight > MAX_CELL_PIXELS ||
+      !wholeWindow) {
+    // Not needed at this zoom, or a viewport the pixel screen does not clip to: the pixels are let go.
     Release();
     return false;
   }
@@ -39,8 +43,8 @@ bool TLevelPicture::Draw(IGraphics& graphics, const TLogicalScreen& screen, TLev
     fKey = std::move(key);
     fValid = true;
   }
-  const TDrawState layer = graphics.State();
-  TDrawState plain = layer;
+  const TDrawState drawing = graphics.State();
+  TDrawState plain = drawing;
   plain.originX = plain.originY = 0;
   plain.scaleX = plain.scaleY = 1;
   plain.red = plain.green = plain.blue = 255;
@@ -53,7 +57,7 @@ bool TLevelPicture::Draw(IGraphics& graphics, const TLogicalScreen& screen, TLev
     const TPixelRect& area = fScreen.Area();
     graphics.DrawImage(*fPicture, static_cast<float>(area.left), static_cast<float>(area.top), 0);
   }
-  graphics.SetState(layer);
+  graphics.SetState(drawing);
   return true;
 }
 

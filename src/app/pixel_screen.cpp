@@ -91,10 +91,7 @@ void TPixelScreen::Start(const TLogicalScreen& like, const TDrawState& layer, co
   fScaleY = like.ScaleY();
   fLayer = layer;
   fArea = area;
-  fClip = {
-      std::max(area.left, layer.viewportX), std::max(area.top, layer.viewportY),
-      std::min<int32_t>(area.right, static_cast<int32_t>(int64_t{layer.viewportX} + layer.viewportWidth)),
-      std::min<int32_t>(area.bottom, static_cast<int32_t>(int64_t{layer.viewportY} + layer.viewportHeight))};
+
   if (fPixels.Width() != area.Width() || fPixels.Height() != area.Height())
     fPixels = TPixmap(area.Width(), area.Height(), PixmapFormat::RGB24);
   fExact = PowerOfTwo(fScaleX) && PowerOfTwo(fScaleY) && double{layer.scaleX} == fScaleX &&
@@ -111,7 +108,7 @@ void TPixelScreen::Clear() {
 }
 
 void TPixelScreen::Release() {
-  fArea = fClip = {0, 0, 0, 0};
+  fArea = {0, 0, 0, 0};
   fPixels = TPixmap(0, 0, PixmapFormat::RGB24);
 }
 
@@ -130,8 +127,8 @@ void TPixelScreen::SetColour(uint32_t argb) {
 }
 
 TPixelRect TPixelScreen::Clipped(const TPixelRect& r) const {
-  return {std::max(r.left, fClip.left), std::max(r.top, fClip.top), std::min(r.right, fClip.right),
-          std::min(r.bottom, fClip.bottom)};
+  return {std::max(r.left, fArea.left), std::max(r.top, fArea.top), std::min(r.right, fArea.right),
+          std::min(r.bottom, fArea.bottom)};
 }
 
 void TPixelScreen::DrawRect(float x, float y, float width, float height) {
@@ -248,7 +245,7 @@ void TPixelScreen::DrawWholePixelRow(std::span<const uint32_t> keys, std::span<c
     if (key < KNOWN_KEYS && fKnownKeys[key].context == context) {
       const TKnownKey& known = fKnownKeys[key];
       const int32_t wx = px + known.dx, wy = py + known.dy;
-      if (known.writes && wx >= fClip.left && wx < fClip.right && wy >= fClip.top && wy < fClip.bottom)
+      if (known.writes && wx >= fArea.left && wx < fArea.right && wy >= fArea.top && wy < fArea.bottom)
         *PixelAt(wx, wy) = known.argb;
     } else {
       const TRepeat* repeat =
@@ -294,8 +291,8 @@ const TPixelScreen::TRepeat* TPixelScreen::DrawRepeated(uint32_t key, double win
     return nullptr;
   }
   const TPixelRect& reach = repeat.reach;
-  if (px + reach.left >= fClip.left && px + reach.right <= fClip.right && py + reach.top >= fClip.top &&
-      py + reach.bottom <= fClip.bottom) {
+  if (px + reach.left >= fArea.left && px + reach.right <= fArea.right && py + reach.top >= fArea.top &&
+      py + reach.bottom <= fArea.bottom) {
     uint32_t* at = PixelAt(px, py);
     const TPlacedWrite* write = fPlaced.data() + repeat.first;
     for (const TPlacedWrite* end = write + repeat.count; write != end; ++write)
@@ -304,7 +301,7 @@ const TPixelScreen::TRepeat* TPixelScreen::DrawRepeated(uint32_t key, double win
     const TWrite* write = fWrites.data() + repeat.first;
     for (const TWrite* end = write + repeat.count; write != end; ++write) {
       const int32_t wx = px + write->dx, wy = py + write->dy;
-      if (wx >= fClip.left && wx < fClip.right && wy >= fClip.top && wy < fClip.bottom)
+      if (wx >= fArea.left && wx < fArea.right && wy >= fArea.top && wy < fArea.bottom)
         *PixelAt(wx, wy) = write->argb;
     }
   }

@@ -3,7 +3,10 @@
 // scaled as SDL's software renderer scales unfiltered images: destination pixel i of a frame w
 // source pixels wide shows source pixel (step / 2 + i * step) >> 16, step = (w << 16) / width drawn.
 // So a picture of these pixels copied onto the window shows what drawing there would have, for one
-// draw instead of one per cell where cells are a few pixels wide.
+// draw instead of one per cell where cells are a few pixels wide. Two cases the window's layer does
+// otherwise are left to it: a viewport smaller than the window (SDL clips a scaled frame by cutting
+// its source), and pixels of partial alpha drawn at their own size (SDL's unscaled blitters round
+// the blend otherwise); the view draws neither.
 #pragma once
 
 #include <array>
@@ -65,10 +68,10 @@ class TPixelScreen : public TLogicalScreen {
                        int32_t frameCount) const;
 
   // Starts drawing in the logical resolution of `like` on a window whose layer is in the given
-  // state (scale, origin, colours, viewport), keeping the window pixels of `area`. The pixels are
-  // undefined until Clear.
+  // state (scale, origin, colours; the whole window the viewport), keeping the window pixels of
+  // `area`. The pixels are undefined until Clear.
   void Start(const TLogicalScreen& like, const TDrawState& layer, const pixel_rules::TPixelRect& area);
-  // Fills the kept pixels with the clear colour, whatever the viewport, as the window's Clear does.
+  // Fills the kept pixels with the clear colour.
   void Clear() override;
   // Lets the kept pixels go until the next Start.
   void Release();
@@ -128,7 +131,7 @@ class TPixelScreen : public TLogicalScreen {
     uint32_t number;
   };
 
-  // The part of r that is drawn on: inside the kept pixels and the viewport.
+  // The part of r that is drawn on: inside the kept pixels.
   pixel_rules::TPixelRect Clipped(const pixel_rules::TPixelRect& r) const;
   uint32_t* PixelAt(int32_t x, int32_t y) { return fPixels.Row(y - fArea.top) + (x - fArea.left); }
   uint32_t Colour() const;
@@ -151,7 +154,6 @@ class TPixelScreen : public TLogicalScreen {
 
   TDrawState fLayer;
   pixel_rules::TPixelRect fArea{0, 0, 0, 0};
-  pixel_rules::TPixelRect fClip{0, 0, 0, 0};
   TPixmap fPixels{0, 0, PixmapFormat::RGB24};
   bool fExact = false;
   std::vector<TRepeat> fRepeats;
