@@ -3,7 +3,9 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +25,36 @@ inline std::string GameFile(const std::string& name) {
 inline std::vector<uint8_t> ReadGameFile(const std::string& name) {
   std::ifstream in(GameFile(name), std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The filtered rows of a PNG file: its IDAT chunks inflated again (empty where they do not inflate).
+inline std::vector<uint8_t> PngRows(const std::vector<uint8_t>& file) {
+  std::vector<uint8_t> packed;
+  for (size_t pos = 8; pos + 12 <= file.size();) {
+    const uint32_t length =
+        uint32_t{file[pos]} << 24 | file[pos + 1] << 16 | file[pos + 2] << 8 | file[pos + 3];
+    if (length > file.size() - pos - 12) break;
+    const uint8_t* body = file.data() + pos + 8;
+    if (std::equal(body - 4, body, "IDAT")) packed.insert(packed.end(), body, body + length);
+    pos += 12 + size_t{length};
+  }
+  std::vector<uint8_t> rows;
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return rows;
+  stream.next_in = packed.data();
+  stream.avail_in = static_cast<uInt>(packed.size());
+  int status = Z_OK;
+  while (status == Z_OK) {
+    const size_t done = rows.size();
+    rows.resize(done + 65536);
+    stream.next_out = rows.data() + done;
+    stream.avail_out = 65536;
+    status = inflate(&stream, Z_NO_FLUSH);
+    rows.resize(done + 65536 - stream.avail_out);
+  }
+  inflateEnd(&stream);
+  if (status != Z_STREAM_END) rows.clear();
+  return rows;
 }
 
 // Keeps each benchmark's time per iteration, in seconds whatever unit it is shown in, so the ratios
