@@ -107,12 +107,13 @@ bool HaveSharedArchive(benchmark::State& state) {
   return false;
 }
 
-// What export-archive does once the files are open: the layout detected, everything exported and
-// the log written into the folder.
-void ExportSharedArchive(const std::string& folder) {
+// What export-archive does once the files are open: the layout detected (or checked, where it is
+// given as with --gfxinfo), everything exported and the log written into the folder.
+void ExportSharedArchive(const std::string& folder, zentrova::GraphicsInfoPtr layout = nullptr) {
   auto reader = OpenSharedArchive();
   zentrova::TLogFile log(folder + "/log.txt");
   zentrova::TScopedLogRedirect toFolder(log);
+  reader->info = std::move(layout);
   reader->Init(0, 1, 2);
   reader->ExportAll(folder);
 }
@@ -203,6 +204,16 @@ void BM_ExportSharedArchive(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExportSharedArchive)->Unit(benchmark::kMillisecond);
+
+void BM_ExportSharedArchiveWithItsLayout(benchmark::State& state) {
+  if (!HaveSharedArchive(state)) return;
+  TFreshFolder out;
+  for (auto _ : state) {
+    out.Empty(state);
+    ExportSharedArchive(out.Path(), std::make_shared<zentrova::TGraphicsInfo>(SharedLayout()));
+  }
+}
+BENCHMARK(BM_ExportSharedArchiveWithItsLayout)->Unit(benchmark::kMillisecond);
 
 // The files an export writes, and the filtered rows of its pictures.
 struct TWrittenFile {
@@ -337,5 +348,6 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"BM_InitDetectingTheLayout", "BM_ExpandEveryChunkOnce"},
        {"BM_InitDetectingTheSharedArchiveLayout", "BM_ExpandEverySharedChunkOnce"},
-       {"BM_ExportSharedArchive", "BM_DecodeCompressAndWriteTheSameFiles"}});
+       {"BM_ExportSharedArchive", "BM_DecodeCompressAndWriteTheSameFiles"},
+       {"BM_ExportSharedArchiveWithItsLayout", "BM_DecodeCompressAndWriteTheSameFiles"}});
 }
