@@ -72,10 +72,7 @@ bool IsVorticonsKind(const std::string& kind) {
 // graphics file "EGAGRAPH", both opened without redirection. A damaged container, or the user's
 // refusal to go on with broken offsets, leaves the placeholder tiles without a reader.
 void LoadHovGraphics(TViewerState& state) {
-  state.TileCount = 8;
-  PixmapPtr placeholders = MakePlaceholderTiles(state);
-  if (state.Graphics)
-    state.TileImage = state.Graphics->CreateImage(*placeholders, state.TileSize, state.TileSize, 8);
+  InstallTiles(state, MakePlaceholderTiles(state));
   SetZoom(state, state.ZoomFactor);
   auto reader = std::make_shared<THovGraphicsReader>();
   reader->SetPalette(*state.GamePalette);
@@ -165,15 +162,14 @@ void TellMissingGraphics(TViewerState& state, const TGameFileLookups& lookups) {
 
 }  // namespace
 
-PixmapPtr MakePlaceholderTiles(TViewerState& state) {
+BitmapPtr MakePlaceholderTiles(const TViewerState& state) {
   const int32_t size = state.TileSize;
   BitmapPtr tiles = CreateBitmap(size, 8 * size, state.GamePalette, 0);
   for (int32_t i = 0; i < 8; ++i) {
     std::fill_n(tiles->fPixels.begin() + static_cast<std::ptrdiff_t>(i) * size * size, size * size,
                 static_cast<uint8_t>(8 + i));
   }
-  state.TileBitmap = tiles;
-  return tiles->ToPixmap(true);
+  return tiles;
 }
 
 void InstallTiles(TViewerState& state, const BitmapPtr& tiles) {

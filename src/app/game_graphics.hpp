@@ -16,9 +16,8 @@ void ReloadGameGraphics(TViewerState& state);
 // Makes a tileset bitmap (tiles stacked in one column) the tiles of the view; none keeps the old image.
 void InstallTiles(TViewerState& state, const BitmapPtr& tiles);
 
-// TileBitmap becomes TileSize x 8 TileSize pixels of eight solid tiles in colours 8 to 15 (the game
-// palette shared); the result is that bitmap as a pixmap.
-PixmapPtr MakePlaceholderTiles(TViewerState& state);
+// TileSize x 8 TileSize pixels of eight solid tiles in colours 8 to 15 (the game palette shared).
+BitmapPtr MakePlaceholderTiles(const TViewerState& state);
 
 // The digit glyphs of the built-in picture "hexdigits.png" as a 16-frame image.
 void LoadHexDigits(TViewerState& state);

@@ -157,6 +157,9 @@ class TEGAGraphReader : public TGraphicsReader {
   virtual ColorTable ImagePalette(bool masked);
   // Bytes of the graphics file at pos; fewer at its end.
   std::vector<uint8_t> ReadRawBytes(int64_t pos, int64_t count);
+  // Puts in the graphics file's bytes in memory in place of the file (Init, which refuses files
+  // larger than MAX_GRAPHICS_BYTES): detection and export read it in thousands of small pieces.
+  void KeepGraphicsInMemory();
   // Expands from pos of the graphics file until leaves bytes or the file's end.
   std::vector<uint8_t> ExpandAt(int64_t pos, int64_t leaves);
   // A picture or sprite chunk holding one image of `size` bytes; null (logged) when the chunk cannot

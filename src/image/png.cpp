@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "base/default_init_allocator.hpp"
 #include "base/log.hpp"
 #include "streams/endian_stream.hpp"
 #include "streams/safe_file.hpp"
@@ -292,7 +293,8 @@ class TRowDeflater {
   static constexpr size_t BLOCK = 65536;
   z_stream fZip{};
   std::vector<uint8_t> fBlock;
-  std::vector<uint8_t> fPacked;
+  // Grown ahead of deflate, which writes it: zeroing it first cost each small picture 64 KiB of memset.
+  std::vector<uint8_t, TDefaultInitAllocator<uint8_t>> fPacked;
   bool fOk = false;
 };
 

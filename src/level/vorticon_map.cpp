@@ -211,12 +211,6 @@ int32_t TVorticonMapHeader::MinSize() const {
   return static_cast<int32_t>(PlaneSize) * PlaneCount + HEADERSIZE;
 }
 
-uint16_t TVorticonMap::Cell(int plane, int32_t x, int32_t y) const {
-  if (plane < 0 || plane >= static_cast<int>(Planes.size()) || !Inside(x, y)) return 0;
-  size_t index = static_cast<size_t>(y) * Width + x;
-  return index < Planes[plane].size() ? Planes[plane][index] : 0;
-}
-
 MapPtr ReadVorticonMap(const TStreamSource& source, bool compressed) {
   StreamPtr file = OpenStream(source);
   if (!file) return nullptr;

@@ -1,9 +1,8 @@
 // The 2D layer over an SDL_Renderer, shared by the real window and the offscreen back end: pixel
 // rules, images as textures with frame rectangles, text through SDL_ttf (loaded with the first
 // text), frame pacing, read-back.
-// Rectangle edges round to the nearest pixel edge, so shapes drawn side by side neither overlap
-// nor leave gaps; lines and ellipses are rasterised here so every renderer driver gives the same
-// pixels.
+// Rectangles and image frames land where platform/pixel_rules.hpp says; lines and ellipses are
+// rasterised here so every renderer driver gives the same pixels.
 #pragma once
 
 #include <SDL.h>
@@ -87,9 +86,7 @@ class TSdlRenderer2D : public IGraphics {
   ImagePtr CreateImage(const TBitmap& bitmap, bool alpha, int32_t frameWidth, int32_t frameHeight,
                        int32_t frameCount) override;
   void DrawImage(const IImage& image, float x, float y, int32_t frame) override;
-  ImagePtr CreateCanvas() override;
-  bool DrawTo(const IImage* canvas) override;
-  void DrawCanvas(const IImage& canvas) override;
+  bool UpdateImage(const IImage& image, const TPixmap& pixmap) override;
   PixmapPtr ReadFrame() override;
 
   static bool ValidWindowSize(int32_t width, int32_t height);
@@ -105,9 +102,6 @@ class TSdlRenderer2D : public IGraphics {
   IClock& Clock() { return fClock; }
 
  private:
-  struct TPixelRect {
-    int32_t left, top, right, bottom;  // right and bottom exclusive
-  };
   // Where an image's frames go: columns x rows of them in the source, count used.
   struct TImageLayout {
     int32_t columns = 0, rows = 0;
@@ -118,7 +112,6 @@ class TSdlRenderer2D : public IGraphics {
   // A bitmap goes to its texture this many pixels at a time.
   static constexpr int32_t UPLOAD_BAND_PIXELS = 16384;
 
-  TPixelRect ScaledRect(float x, float y, float width, float height) const;
   bool CanDraw() const { return fRenderer != nullptr && !fViewportEmpty; }
   void ApplyDrawColor();
   void WaitForFrame();
