@@ -79,8 +79,15 @@ class TiledOnTheGame : public ::testing::Test {
     if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
     // The sprites of the info plane come from the program's own configuration.
     fs::copy_file(std::string(ZENTROVA_SOURCE_DIR) + "/Zentrova.ini", work.File("Zentrova.ini"));
+    // Tiled keeps its settings and caches in the user's folders: here, the test's own.
     ASSERT_EQ(mkdir(work.File("runtime").c_str(), 0700), 0);
-    tiledEnvironment = {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", work.File("runtime")}};
+    ASSERT_EQ(mkdir(work.File("home").c_str(), 0700), 0);
+    tiledEnvironment = {{"QT_QPA_PLATFORM", "offscreen"},
+                        {"XDG_RUNTIME_DIR", work.File("runtime")},
+                        {"HOME", work.File("home")},
+                        {"XDG_CONFIG_HOME", work.File("home/config")},
+                        {"XDG_DATA_HOME", work.File("home/data")},
+                        {"XDG_CACHE_HOME", work.File("home/cache")}};
   }
 
   // Every level's map into maps/, as a user runs it in the working folder.
