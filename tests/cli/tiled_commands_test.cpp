@@ -79,8 +79,15 @@ class TiledOnTheGame : public ::testing::Test {
     if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
     // The sprites of the info plane come from the program's own configuration.
     fs::copy_file(std::string(ZENTROVA_SOURCE_DIR) + "/Zentrova.ini", work.File("Zentrova.ini"));
+    // Tiled keeps its settings and caches in the user's folders: here, the test's own.
     ASSERT_EQ(mkdir(work.File("runtime").c_str(), 0700), 0);
-    tiledEnvironment = {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", work.File("runtime")}};
+    ASSERT_EQ(mkdir(work.File("home").c_str(), 0700), 0);
+    tiledEnvironment = {{"QT_QPA_PLATFORM", "offscreen"},
+                        {"XDG_RUNTIME_DIR", work.File("runtime")},
+                        {"HOME", work.File("home")},
+                        {"XDG_CONFIG_HOME", work.File("home/config")},
+                        {"XDG_DATA_HOME", work.File("home/data")},
+                        {"XDG_CACHE_HOME", work.File("home/cache")}};
   }
 
   // Every level's map into maps/, as a user runs it in the working folder.
@@ -100,9 +107,8 @@ class TiledOnTheGame : public ::testing::Test {
   testing::Environment tiledEnvironment;
 };
 
-#define REQUIRE_PROGRAM(variable, name)                    \
-  const std::string variable = testing::FindProgram(name); \
-  if (variable.empty()) GTEST_SKIP() << name " is not installed (package tiled)"
+// Tiled's programs come with the package tiled; the tests that run them skip without it.
+constexpr const char* WITHOUT_TILED = " is not installed (package tiled)";
 
 TEST_F(TiledOnTheGame, ExportTiledWritesEveryMapAndTheSharedTilesetsOnce) {
   const testing::ProgramResult result =
@@ -138,10 +144,9 @@ TEST_F(TiledOnTheGame, ExportTiledWritesEveryMapAndTheSharedTilesetsOnce) {
 class TiledRenderer : public TiledOnTheGame {
  protected:
   // Each level drawn by tmxrasterizer with the layers given equals export-level's picture of it.
-  void ExpectEveryLevelDrawnAs(const std::vector<std::string>& layers,
+  void ExpectEveryLevelDrawnAs(const std::string& rasterizer, const std::vector<std::string>& layers,
                                const std::vector<std::string>& exportOptions,
                                const std::string& pictureName) {
-    REQUIRE_PROGRAM(rasterizer, "tmxrasterizer");
     ExportAll();
     std::vector<std::string> arguments = {"export-level", game + "/LEVEL01.CK1", "--all", "--out",
                                           "pictures"};
@@ -162,7 +167,9 @@ class TiledRenderer : public TiledOnTheGame {
 };
 
 TEST_F(TiledRenderer, DrawsTheTilesOfEveryLevelAsItsPictureOfPlane0) {
-  ExpectEveryLevelDrawnAs({"Tiles"}, {}, " Plane 0.png");
+  const std::string rasterizer = testing::FindProgram("tmxrasterizer");
+  if (rasterizer.empty()) GTEST_SKIP() << "tmxrasterizer" << WITHOUT_TILED;
+  ExpectEveryLevelDrawnAs(rasterizer, {"Tiles"}, {}, " Plane 0.png");
 }
 
 // The one place where the sprites over the tiles could differ from the combined picture by design is
@@ -170,7 +177,9 @@ TEST_F(TiledRenderer, DrawsTheTilesOfEveryLevelAsItsPictureOfPlane0) {
 // colour into the tile below as the game does, the view and Tiled draw it half transparent. The
 // shareware sprites have none, so both counts are 0.
 TEST_F(TiledRenderer, DrawsTheSpritesOverTheTilesAsTheCombinedPicture) {
-  ExpectEveryLevelDrawnAs({"Tiles", "Sprites"}, {"--combined"}, ".png");
+  const std::string rasterizer = testing::FindProgram("tmxrasterizer");
+  if (rasterizer.empty()) GTEST_SKIP() << "tmxrasterizer" << WITHOUT_TILED;
+  ExpectEveryLevelDrawnAs(rasterizer, {"Tiles", "Sprites"}, {"--combined"}, ".png");
   size_t mergedMaskPixels = 0;
   for (const std::string& name : ListDirectory(work.File("maps"))) {
     if (name.rfind("CK1-sprite", 0) != 0) continue;
@@ -185,7 +194,8 @@ TEST_F(TiledRenderer, DrawsTheSpritesOverTheTilesAsTheCombinedPicture) {
 // tiled --export-map reads every map without a word on its error output; what it saves, as JSON and
 // as TMX, gives every shareware level back byte for byte.
 TEST_F(TiledOnTheGame, WhatTiledSavesGivesEveryLevelBackByteForByte) {
-  REQUIRE_PROGRAM(tiled, "tiled");
+  const std::string tiled = testing::FindProgram("tiled");
+  if (tiled.empty()) GTEST_SKIP() << "tiled" << WITHOUT_TILED;
   ExportAll({"--encoding", "base64-zlib"});
   ASSERT_TRUE(CreateFolder(work.File("saved")));
   for (const std::string& level : GameLevels(game)) {
@@ -213,7 +223,8 @@ TEST_F(TiledOnTheGame, WhatTiledSavesGivesEveryLevelBackByteForByte) {
 // A few tiles changed, an object moved and a value changed in the JSON file Tiled saved come back in
 // the level, which the viewer and export-level then show.
 TEST_F(TiledOnTheGame, AnEditInTheFileTiledSavedComesBackInTheLevel) {
-  REQUIRE_PROGRAM(tiled, "tiled");
+  const std::string tiled = testing::FindProgram("tiled");
+  if (tiled.empty()) GTEST_SKIP() << "tiled" << WITHOUT_TILED;
   ExportAll();
   ASSERT_EQ(RunTiled(tiled, {"--export-map", "json", "maps/LEVEL02.tmx", "LEVEL02.json"}).status, 0);
   nlohmann::json map = nlohmann::json::parse(FileBytes(work.File("LEVEL02.json")));
