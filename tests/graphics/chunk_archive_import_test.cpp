@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "base/file_system.hpp"
@@ -277,6 +278,57 @@ TEST(ChunkArchiveImport, BytesTheDictionaryCannotCodeNeedANewDictionary) {
   TOpened written(FilesIn(out), 4, std::make_shared<TGraphicsInfo>());
   EXPECT_EQ(written.reader->ExpandNormalChunk(0, INT64_MAX), (Bytes{'A', 'B', 'A', 'B'}));
   EXPECT_EQ(written.reader->ExpandNormalChunk(1, INT64_MAX), (Bytes{'A', 'B', 'C'}));
+}
+
+// The CGA and VGA pixel formats go back as they are read: a picture of each, 8 x 4 pixels, edited.
+TEST(ChunkArchiveImport, CgaAndVgaPicturesGoBackInTheirOwnFormats) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<TEGAGraphReader>()> make;
+    uint16_t recordWidth;  // CGA: bytes of 4 pixels; VGA: pixels
+    size_t bytes;
+  };
+  const Case cases[] = {
+      {"CGA", [] { return std::make_shared<TCGAGraphReader>(); }, 2, 8},
+      {"VGA", [] { return std::make_shared<TVGAGraphReader>(); }, 8, 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ChunkArchiveBuilder builder;
+    builder.Add(testing::PictureTable({{c.recordWidth, 4}}));
+    Bytes pixels(c.bytes);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 29 + 3);
+    builder.Add(pixels);
+    const testing::ChunkArchive built = builder.Build();
+    const TChunkArchiveFiles files{built.head, built.dict, built.graph};
+    testing::LogCapture log;
+    testing::RecordingChannel channel;
+    // The layout set outright: a table in chunk 0 for the picture in chunk 1.
+    auto open = [&](const testing::ChunkArchive& archive) {
+      std::shared_ptr<TEGAGraphReader> reader = c.make();
+      reader->SetUserChannel(&channel);
+      testing::OpenChunkArchive(*reader, archive, std::make_shared<TGraphicsInfo>());
+      reader->info->ExternStart = 2;
+      reader->UnmaskCount = 1;
+      reader->UnmaskStart = 1;
+      reader->UnmaskInfo = {
+          reader->ReadPictureInfo(testing::BytesStream(reader->ExpandNormalChunk(0, 4)), 0)};
+      return reader;
+    };
+    std::shared_ptr<TEGAGraphReader> reader = open(built);
+    BitmapPtr picture = ExportedImage(*reader, "UNMASKED 0 CHUNK 1.PNG");
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(std::make_pair(picture->fWidth, picture->fHeight), std::make_pair(8, 4));
+    BitmapPtr edited = picture->Clone();
+    for (size_t i = 0; i < edited->fPixels.size(); i += 3)
+      edited->fPixels[i] = uint8_t((edited->fPixels[i] + 1) % 4);
+    testing::TempDir edits, out;
+    ASSERT_TRUE(SavePNG(edited, edits.File("UNMASKED 0 CHUNK 1.PNG"), false));
+    ImportChunkArchive(*reader, files, 4, edits.Path(), out.Path(), NAMES, false, false);
+    std::shared_ptr<TEGAGraphReader> again =
+        open({out.Read(NAMES[0]), out.Read(NAMES[1]), out.Read(NAMES[2]), {}});
+    EXPECT_EQ(again->GetUnMaskedBitmap(0)->fPixels, edited->fPixels);
+  }
 }
 
 TEST(ChunkArchiveImport, TheSharedArchiveComesBackByteForByteAndTakesEditedGraphics) {
