@@ -75,16 +75,16 @@ void CopyGame(const std::string& from, const testing::TempDir& to) {
 }
 
 testing::ProgramResult RunUnderXvfb(const testing::TempDir& work, const std::string& level) {
-  return testing::RunProgram(
-      "/usr/bin/env",
-      {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "bash", "drive.sh", ZENTROVA_VIEWER_PATH, level},
-      work.Path());
+  return testing::RunProgram("/usr/bin/env",
+                             {testing::PrivateXvfb(), "-s", "-screen 0 1024x768x24", "bash", "drive.sh",
+                              ZENTROVA_VIEWER_PATH, level},
+                             work.Path());
 }
 
 TEST(RealWindow, KeysDriveTheViewerAndEscapeEndsIt) {
   std::string game = testing::GameDataDir();
   if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
-  for (const char* tool : {"xvfb-run", "xdotool", "xwd", "python3"}) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwd", "python3"}) {
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
   }
   testing::TempDir work;
@@ -150,7 +150,7 @@ quit_viewer
 TEST(RealWindow, KeysTypedWhileARequesterIsOpenDoNotActAfterIt) {
   std::string game = testing::GameDataDir();
   if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
-  for (const char* tool : {"xvfb-run", "xdotool"}) {
+  for (const char* tool : {"Xvfb", "xdotool"}) {
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
   }
   testing::TempDir work;
@@ -207,7 +207,7 @@ x.XCloseDisplay(display)
 TEST(RealWindow, EscapeOnTheBorderQuestionOrClosingItCancelsTheExport) {
   std::string game = testing::GameDataDir();
   if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
-  for (const char* tool : {"xvfb-run", "xdotool", "xwininfo", "python3"}) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "python3"}) {
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
   }
   testing::TempDir work, copy;
@@ -242,7 +242,7 @@ quit_viewer
 TEST(RealWindow, AnExportThatCannotWriteAFileSaysWhyOnceAndStops) {
   std::string game = testing::GameDataDir();
   if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
-  for (const char* tool : {"xvfb-run", "xdotool", "xwininfo"}) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo"}) {
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
   }
   testing::TempDir work, copy;
@@ -274,7 +274,7 @@ quit_viewer
 TEST(RealWindow, SavingTheTilesetTellsWhereItWent) {
   std::string game = testing::GameDataDir();
   if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
-  for (const char* tool : {"xvfb-run", "xdotool", "xwininfo"}) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo"}) {
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
   }
   testing::TempDir work, copy;
@@ -302,7 +302,7 @@ quit_viewer
 TEST(RealWindow, ADamagedLevelWithoutItsGameIsToldAtStartUp) {
   std::string game = testing::GameDataDir();
   if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
-  for (const char* tool : {"xvfb-run", "xdotool", "xwininfo"}) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo"}) {
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
   }
   testing::TempDir work, lonely;

@@ -255,7 +255,7 @@ class TDosBoxRun {
                    game + "\"\nc:\nKEEN1.EXE\n");
     // The display and its authority go to a file for the screenshots; "stop" ends the run.
     work.Write("dosbox.sh", std::string(R"(
-xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" bash -c '
+)" + testing::PrivateXvfb() + R"( -s "-screen 0 640x480x24" bash -c '
   printf "%s\n%s\n" "$DISPLAY" "$XAUTHORITY" > display.part && mv display.part display.txt
   HOME="$PWD/dosbox-home" SDL_AUDIODRIVER=dummy dosbox -conf dosbox.conf > dosbox.log 2>&1 & pid=$!
   while [ ! -e stop ] && kill -0 $pid 2>/dev/null; do sleep 0.2; done
@@ -343,7 +343,7 @@ std::optional<std::pair<int32_t, int32_t>> FindPicture(const std::vector<uint8_t
 // shows it with the mark where it was painted and the rest as it was. The screen is watched until
 // the picture (everything outside the mark) is there, and only its area is compared.
 TEST_F(ImportOnTheGame, TheGameItselfShowsAnEditedPicture) {
-  for (const char* tool : {"dosbox", "xvfb-run", "xwd"}) {
+  for (const char* tool : {"dosbox", "Xvfb", "xwd"}) {
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
   }
   testing::TCheckedPicture title;

@@ -64,4 +64,8 @@ std::string FindProgram(const std::string& name) {
   return "";
 }
 
+std::string PrivateXvfb() {
+  return std::string(ZENTROVA_SOURCE_DIR) + "/tests/support/private-xvfb";
+}
+
 }  // namespace zentrova::testing
