@@ -6,6 +6,7 @@
 #include "cli/commands.hpp"
 #include "cli/headless_run.hpp"
 #include "cli/progress_line.hpp"
+#include "graphics/latch_archive.hpp"
 #include "streams/safe_file.hpp"
 
 namespace zentrova::cli {
@@ -63,6 +64,13 @@ int RunExportGraphics(const TCliOptions& options) {
     progress.Show(CountText(done, total, "file") + " written");
   });
   progress.End();
+  // Exported all the same, as blank pictures: say which files they should have come from.
+  if (auto* archive = dynamic_cast<const TSlordaxGraphicsReader*>(run.State().GameReader.get())) {
+    for (const std::string& name : archive->UnreadFiles) {
+      std::cerr << "Couldn't read " << name
+                << ": it is missing or cannot be read, so its images are blank.\n";
+    }
+  }
   return Report(result, *folder, NO_GRAPHICS);
 }
 

@@ -255,10 +255,14 @@ BitmapPtr TSlordaxGraphicsReader::GetSpriteBM(uint16_t index) {
 }
 
 int TSlordaxGraphicsReader::ReadAll(const std::string& dir, const std::string& ext) {
+  UnreadFiles.clear();
   // A missing file leaves its images blank: say which, or the blank pictures are all a person sees.
   auto file = [&](const std::string& name) {
     StreamPtr stream = GetFile(dir + name + ext);
-    if (!stream) LogLine("ERROR: " + name + ext + " is missing or cannot be read: its images stay blank.");
+    if (!stream) {
+      LogLine("ERROR: " + name + ext + " is missing or cannot be read: its images stay blank.");
+      UnreadFiles.push_back(name + ext);
+    }
     return stream;
   };
   ReadHeader(file("EGAHEAD"));

@@ -178,6 +178,21 @@ TEST_F(ExportOnTheGame, ExportGraphicsWritesFontTilesPicturesAndSprites) {
   EXPECT_EQ(testing::InvalidPngFiles(folder), std::vector<std::string>{});
 }
 
+TEST_F(ExportOnTheGame, ExportGraphicsSaysWhichArchiveFileItCouldNotRead) {
+  testing::TempDir copy;
+  for (const char* name : {"EGAHEAD.CK1", "EGASPRIT.CK1", "LEVEL01.CK1"}) {
+    fs::copy_file(game + "/" + name, copy.File(name));
+  }
+  testing::ProgramResult result =
+      Cli({"export-graphics", "--out", work.File("graphics"), copy.File("LEVEL01.CK1")}, work.Path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find(
+                "Couldn't read EGALATCH.CK1: it is missing or cannot be read, so its images are blank."),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.err.find("EGASPRIT"), std::string::npos) << "the sprite file was there";
+}
+
 TEST_F(ExportOnTheGame, SaveTilesetWritesThirteenTilesToARow) {
   testing::ProgramResult result = Cli({"save-tileset", Level(1), work.File("tiles.png")}, work.Path());
   ASSERT_EQ(result.status, 0) << result.err;
