@@ -13,8 +13,6 @@
 #include "base/log.hpp"
 #include "bench_support.hpp"
 #include "graphics/chunk_archive.hpp"
-#include "streams/endian_stream.hpp"
-#include "streams/file_stream.hpp"
 #include "streams/memory_stream.hpp"
 #include "support/chunk_archive_builder.hpp"
 #include "support/temp_dir.hpp"
@@ -85,7 +83,8 @@ void BM_ExpandEveryChunkOnce(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpandEveryChunkOnce)->Unit(benchmark::kMillisecond);
 
-// The shared real archive, opened as export-archive opens it; null without the files.
+// The shared real archive, its graphics file read into memory (as Init keeps it), so that the
+// baselines expand chunks without the file's reads; null without the files.
 std::string SharedArchiveDir() {
   return std::string(ZENTROVA_SOURCE_DIR) + "/../shared/games/kdreams";
 }
@@ -95,9 +94,10 @@ std::shared_ptr<zentrova::TEGAGraphReader> OpenSharedArchive() {
   if (!std::filesystem::exists(dir + "/EGAHEAD.KDR")) return nullptr;
   auto reader = std::make_shared<zentrova::TEGAGraphReader>();
   reader->dict = zentrova::ReadHuffDictionary(dir + "/EGADICT.KDR");
-  zentrova::StreamPtr graph = zentrova::TFileStream::Open(dir + "/KDREAMS.EGA", zentrova::OpenMode::Read);
-  reader->in = zentrova::LittleEndianStream(graph);
-  reader->head = zentrova::ReadEGAHEAD(dir + "/EGAHEAD.KDR", 0, graph->Size());
+  std::ifstream graph(dir + "/KDREAMS.EGA", std::ios::binary);
+  reader->in = std::make_shared<zentrova::TMemoryStream>(std::make_shared<std::vector<uint8_t>>(
+      std::istreambuf_iterator<char>(graph), std::istreambuf_iterator<char>()));
+  reader->head = zentrova::ReadEGAHEAD(dir + "/EGAHEAD.KDR", 0, reader->in->Size());
   return reader;
 }
 

@@ -9,8 +9,8 @@
 // the blend otherwise); the view draws neither.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "app/drawing.hpp"
@@ -113,7 +113,7 @@ class TPixelScreen : public TLogicalScreen {
       return drawing == drawnIn && key == k && colourBefore == colour && fractionX == x && fractionY == y;
     }
   };
-  // Calls are looked up by a hash of what they depend on; a call that meets another's place draws
+  // Repeats are looked up by a hash of what they depend on; one that meets another's place is drawn
   // again and takes it.
   static constexpr size_t REPEAT_SLOTS = 4096;
   // Where cells are whole pixels apart, a row's cells share their fraction of a pixel, and the
