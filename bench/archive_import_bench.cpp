@@ -1,10 +1,7 @@
 // The shared chunked archive: its unchanged import (every exported file read back and compared,
 // the three files written) against its export, and Huffman coding of all its chunks with its own
 // dictionary against zlib compress of the same bytes, in one run.
-#include <stdlib.h>
 #include <zlib.h>
-
-#include <filesystem>
 
 #include "base/user_channel.hpp"
 #include "bench_support.hpp"
@@ -17,7 +14,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 std::string ArchiveFile(const std::string& name) {
@@ -50,25 +46,9 @@ bool HaveArchive(benchmark::State& state) {
   return false;
 }
 
-class TBenchFolder {
- public:
-  TBenchFolder() {
-    char name[] = "/tmp/zentrova-bench-XXXXXX";
-    fPath = mkdtemp(name) ? name : "";
-  }
-  ~TBenchFolder() {
-    std::error_code ignored;
-    if (!fPath.empty()) fs::remove_all(fPath, ignored);
-  }
-  const std::string& Path() const { return fPath; }
-
- private:
-  std::string fPath;
-};
-
 void BM_ExportArchive(benchmark::State& state) {
   if (!HaveArchive(state)) return;
-  TBenchFolder folder;
+  zentrova::bench::TBenchFolder folder;
   auto reader = Reader();
   for (auto _ : state) reader->ExportAll(folder.Path());
 }
@@ -76,7 +56,7 @@ BENCHMARK(BM_ExportArchive)->Unit(benchmark::kMillisecond);
 
 void BM_ImportUnchangedArchive(benchmark::State& state) {
   if (!HaveArchive(state)) return;
-  TBenchFolder exported, out;
+  zentrova::bench::TBenchFolder exported, out;
   auto reader = Reader();
   reader->ExportAll(exported.Path());
   const std::array<std::string, 3> names = {"EGAHEAD.KDR", "EGADICT.KDR", "KDREAMS.EGA"};

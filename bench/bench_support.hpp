@@ -3,11 +3,13 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -16,6 +18,25 @@
 #include <vector>
 
 namespace zentrova::bench {
+
+// A fresh folder for one benchmark's files, removed at its end.
+class TBenchFolder {
+ public:
+  TBenchFolder() {
+    char name[] = "/tmp/zentrova-bench-XXXXXX";
+    fPath = mkdtemp(name) ? name : "";
+  }
+  ~TBenchFolder() {
+    std::error_code ignored;
+    if (!fPath.empty()) std::filesystem::remove_all(fPath, ignored);
+  }
+  TBenchFolder(const TBenchFolder&) = delete;
+  TBenchFolder& operator=(const TBenchFolder&) = delete;
+  const std::string& Path() const { return fPath; }
+
+ private:
+  std::string fPath;
+};
 
 inline std::string GameFile(const std::string& name) {
   const char* env = std::getenv("ZENTROVA_GAMEDATA");

@@ -1,9 +1,6 @@
 // The unchanged import of the shareware game's graphics (every exported PNG read back and compared,
 // the three archive files coded and written) against the export of the same graphics, in one run;
 // both start from the archive as read and write real files.
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "bench_support.hpp"
 #include "graphics/latch_archive.hpp"
@@ -11,8 +8,6 @@
 #include "graphics/palettes.hpp"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const zentrova::TVorticonGraphicsReader& Archive() {
   static const zentrova::TVorticonGraphicsReader archive = [] {
@@ -30,26 +25,9 @@ bool HaveGame(benchmark::State& state) {
   return false;
 }
 
-// A fresh folder for one benchmark's files, removed at its end.
-class TBenchFolder {
- public:
-  TBenchFolder() {
-    char name[] = "/tmp/zentrova-bench-XXXXXX";
-    fPath = mkdtemp(name) ? name : "";
-  }
-  ~TBenchFolder() {
-    std::error_code ignored;
-    if (!fPath.empty()) fs::remove_all(fPath, ignored);
-  }
-  const std::string& Path() const { return fPath; }
-
- private:
-  std::string fPath;
-};
-
 void BM_ExportGraphics(benchmark::State& state) {
   if (!HaveGame(state)) return;
-  TBenchFolder folder;
+  zentrova::bench::TBenchFolder folder;
   zentrova::TVorticonGraphicsReader archive = Archive();
   for (auto _ : state) archive.ExportAll(folder.Path());
 }
@@ -57,7 +35,7 @@ BENCHMARK(BM_ExportGraphics)->Unit(benchmark::kMillisecond);
 
 void BM_ImportUnchangedGraphics(benchmark::State& state) {
   if (!HaveGame(state)) return;
-  TBenchFolder exported, out;
+  zentrova::bench::TBenchFolder exported, out;
   zentrova::TVorticonGraphicsReader(Archive()).ExportAll(exported.Path());
   for (auto _ : state) {
     zentrova::TVorticonGraphicsReader archive = Archive();
