@@ -30,26 +30,7 @@ const std::vector<Bytes>& Rows() {
     std::vector<Bytes> all;
     for (const auto& entry : fs::directory_iterator(TheGame().folder / "pictures")) {
       std::ifstream in(entry.path(), std::ios::binary);
-      Bytes file{std::istreambuf_iterator<char>(in), {}};
-      Bytes packed;
-      int32_t width = 0, height = 0;
-      for (size_t pos = 8; pos + 12 <= file.size();) {
-        uint32_t length =
-            uint32_t{file[pos]} << 24 | file[pos + 1] << 16 | file[pos + 2] << 8 | file[pos + 3];
-        std::string type(file.begin() + static_cast<std::ptrdiff_t>(pos + 4),
-                         file.begin() + static_cast<std::ptrdiff_t>(pos + 8));
-        const uint8_t* body = file.data() + pos + 8;
-        if (type == "IHDR") {
-          width = body[0] << 24 | body[1] << 16 | body[2] << 8 | body[3];
-          height = body[4] << 24 | body[5] << 16 | body[6] << 8 | body[7];
-        }
-        if (type == "IDAT") packed.insert(packed.end(), body, body + length);
-        pos += 12 + length;
-      }
-      uLongf size = static_cast<uLongf>(width + 1) * height;
-      Bytes raw(size);
-      uncompress(raw.data(), &size, packed.data(), packed.size());
-      all.push_back(raw);
+      all.push_back(zentrova::bench::PngRows(Bytes{std::istreambuf_iterator<char>(in), {}}));
     }
     return all;
   }();

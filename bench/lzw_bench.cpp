@@ -1,9 +1,12 @@
-// LZW expansion of the shareware game's latch file against zlib on the same expanded bytes, in one
-// run; the closing lines give LZW's time as a multiple of zlib's.
+// LZW expansion and compression of the shareware game's latch file against zlib on the same expanded
+// bytes, in one run; the closing lines give LZW's times as multiples of zlib's. Every codec makes a
+// new output buffer of the size it needs in each iteration, zeroed as the program's memory streams
+// are, so that all of them pay for their output alike.
 #include <zlib.h>
 
 #include "bench_support.hpp"
 #include "codecs/lzw.hpp"
+#include "codecs/lzw_encoder.hpp"
 #include "streams/memory_stream.hpp"
 
 namespace {
@@ -56,10 +59,21 @@ void BM_LZWExpand(benchmark::State& state) {
 }
 BENCHMARK(BM_LZWExpand);
 
+void BM_LZWCompress(benchmark::State& state) {
+  if (!HaveData(state)) return;
+  for (auto _ : state) {
+    zentrova::TDynamicMemoryStream out;
+    zentrova::CompressLZW(Expanded(), out);
+    benchmark::DoNotOptimize(out.Size());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Expanded().size()));
+}
+BENCHMARK(BM_LZWCompress);
+
 void BM_ZlibUncompress(benchmark::State& state) {
   if (!HaveData(state)) return;
-  Bytes out(Expanded().size());
   for (auto _ : state) {
+    Bytes out(Expanded().size());
     uLongf length = out.size();
     benchmark::DoNotOptimize(uncompress(out.data(), &length, Zipped().data(), Zipped().size()));
   }
@@ -69,8 +83,8 @@ BENCHMARK(BM_ZlibUncompress);
 
 void BM_ZlibCompress(benchmark::State& state) {
   if (!HaveData(state)) return;
-  Bytes out(compressBound(Expanded().size()));
   for (auto _ : state) {
+    Bytes out(compressBound(Expanded().size()));
     uLongf length = out.size();
     benchmark::DoNotOptimize(compress(out.data(), &length, Expanded().data(), Expanded().size()));
   }
@@ -81,6 +95,8 @@ BENCHMARK(BM_ZlibCompress);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zentrova::bench::RunWithRatios(
-      argc, argv, {{"BM_LZWExpand", "BM_ZlibUncompress"}, {"BM_LZWExpand", "BM_ZlibCompress"}});
+  return zentrova::bench::RunWithRatios(argc, argv,
+                                        {{"BM_LZWExpand", "BM_ZlibUncompress"},
+                                         {"BM_LZWExpand", "BM_ZlibCompress"},
+                                         {"BM_LZWCompress", "BM_ZlibCompress"}});
 }

@@ -1,10 +1,12 @@
 // An EGAHEAD, EGALATCH and EGASPRIT from one input (two length bytes each for the first two parts),
-// read by the Vorticon reader, then every image requested and the export walked without writing.
+// read by the Vorticon reader, then every image requested and the export walked without writing;
+// then the archive written back as read, and again with every picture and sprite put back in.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "graphics/latch_archive.hpp"
+#include "graphics/latch_archive_writer.hpp"
 #include "streams/memory_stream.hpp"
 
 namespace {
@@ -35,5 +37,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reader.ReadLatch(latch);
   reader.ReadSprites(sprites);
   reader.ForEachExport("fuzz", [](const zentrova::BitmapPtr&, const std::string&, bool) {});
+  auto writeAll = [&reader] {
+    zentrova::TDynamicMemoryStream out;
+    zentrova::WriteLatchHeader(reader, out);
+    zentrova::WriteLatchPlanes(reader, out);
+    zentrova::WriteSpritePlanes(reader, out);
+  };
+  try {
+    writeAll();
+    zentrova::TLatchArchiveEdits edits;
+    for (uint16_t i = 0; i < reader.PicEntries.size(); ++i) edits.Pictures[i] = reader.GetPicBM(i);
+    for (uint16_t i = 0; i < reader.SpriteEntries.size(); ++i) edits.Sprites[i] = reader.GetSpriteBM(i);
+    zentrova::ApplyLatchEdits(reader, edits);
+    writeAll();
+  } catch (const zentrova::LatchArchiveError&) {
+    // What the format cannot hold, refused: the one outcome besides success.
+  }
   return 0;
 }

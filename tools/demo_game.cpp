@@ -8,10 +8,11 @@
 #include <span>
 #include <string_view>
 
-#include "codecs/rle_encoder.hpp"
 #include "graphics/palettes.hpp"
 #include "image/png.hpp"
+#include "level/vorticon_map_writer.hpp"
 #include "resources/resources.hpp"
+#include "streams/safe_file.hpp"
 
 namespace zentrova {
 
@@ -577,6 +578,16 @@ BitmapPtr Font() {
   return glyphs;
 }
 
+// Every file of the demo goes through the safe writer; write gets its stream as the level and INI
+// writers take one.
+void WriteGameFile(const std::string& path, const std::function<void(const StreamPtr&)>& write) {
+  WriteFileSafely(path, [&](TStream& out) {
+    // Owns nothing: the safe writer's stream outlives this call.
+    const StreamPtr stream(StreamPtr(), &out);
+    write(stream);
+  });
+}
+
 // Level painting: every call stays inside the map.
 class TLevelPainter {
  public:
@@ -622,15 +633,10 @@ class TLevelPainter {
 };
 
 TVorticonMap NewMap(uint16_t width, uint16_t height) {
-  TVorticonMap map;
-  map.Width = width;
-  map.Height = height;
-  map.PlaneCount = 2;
-  map.PlaneSize = static_cast<uint16_t>((width * height * 2 + 15) / 16 * 16);
+  TVorticonMap map = NewVorticonMap(width, height, 2);
   // The viewport the game's editor saved: the whole 320 x 200 screen.
   map.PortW = 40;
   map.PortH = 25;
-  map.Planes.assign(2, std::vector<uint16_t>(map.PlaneSize / 2, 0));
   return map;
 }
 
@@ -751,16 +757,13 @@ TVorticonMap TowerLevel() {
   return map;
 }
 
-std::vector<uint16_t> LevelWords(const TVorticonMap& map) {
-  std::vector<uint16_t> words{map.Width, map.Height, map.PlaneCount, map.PortX,
-                              map.PortY, map.PortW,  map.PortH,      map.PlaneSize};
-  words.resize(TVorticonMapHeader::HEADERSIZE / 2, 0);
-  for (const auto& plane : map.Planes) words.insert(words.end(), plane.begin(), plane.end());
-  return words;
-}
-
-void WriteWords(const StreamPtr& out, const std::vector<uint16_t>& words) {
-  for (uint16_t word : words) out->WriteShort(word);
+// Through the safe writer, whose refusal is the demo's error as every other file's is.
+void WriteLevelFile(const std::string& path, const TVorticonMap& map, LevelFileForm form) {
+  try {
+    WriteFileSafely(path, [&](TStream& out) { WriteVorticonMap(out, map, form); });
+  } catch (const FileWriteError& error) {
+    throw GameFileError(error.what());
+  }
 }
 
 }  // namespace
@@ -861,24 +864,14 @@ void WriteDemoGame(const std::string& dir) {
   const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   const std::string ext = DEMO_EXTENSION;
 
-  WriteLatchArchives(DemoGraphics(), prefix, ext);
+  WriteLatchArchives(NewLatchArchive(DemoGraphics()), prefix, ext);
 
   const auto attributes = DemoTileAttributes();
-  WriteGameFile(prefix + "TILEINFO" + ext, [&](const StreamPtr& out) {
-    for (const auto* table : {&attributes->numframes, &attributes->behavior, &attributes->block_down,
-                              &attributes->block_left, &attributes->block_up, &attributes->block_right}) {
-      WriteWords(out, *table);
-    }
-  });
+  WriteFileSafely(prefix + "TILEINFO" + ext, [&](TStream& out) { WriteTileAttributes(*attributes, out); });
 
   for (const TDemoLevel& level : DemoLevels()) {
-    const std::string path = prefix + level.FileName;
-    const std::vector<uint16_t> words = LevelWords(level.Map);
-    if (level.Compressed) {
-      WriteWholeFile(path, EncodeRLEW(words, TVorticonMapHeader::RLEW_FLAG));
-    } else {
-      WriteGameFile(path, [&](const StreamPtr& out) { WriteWords(out, words); });
-    }
+    WriteLevelFile(prefix + level.FileName, level.Map,
+                   level.Compressed ? LevelFileForm::Rlew : LevelFileForm::Plain);
   }
 
   TIniParser config = DemoConfig();

@@ -5,15 +5,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "config/ini_parser.hpp"
+#include "graphics/latch_archive_writer.hpp"
 #include "level/vorticon_map.hpp"
 #include "tiles/tile_attributes.hpp"
-#include "tools/latch_archive_writer.hpp"
 
 namespace zentrova {
+
+// A demo game that cannot be drawn or written.
+class GameFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // Tile numbers of the demo; animation groups are the first tile followed by their other frames.
 enum DemoTile : uint16_t {
@@ -105,7 +112,8 @@ std::vector<TDemoLevel> DemoLevels();
 // The sprite section and the window keys.
 TIniParser DemoConfig();
 
-// Writes the whole game into dir (created when missing). Throws GameFileError.
+// Writes the whole game into dir (created when missing). Throws GameFileError, LatchArchiveError or
+// FileWriteError.
 void WriteDemoGame(const std::string& dir);
 
 }  // namespace zentrova

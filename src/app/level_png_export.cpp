@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "app/level_road.hpp"
 #include "base/text_helpers.hpp"
 #include "level/level_export.hpp"
 
 namespace zentrova {
 
-TExportResult ExportLevelImages(const TViewerState& state, bool combined, bool removeBorders,
+TExportResult ExportLevelImages(TViewerState& state, bool combined, bool removeBorders,
                                 const std::string& folder) {
   // Values above MaxSpriteValue have no sprite, whatever else the tables hold.
   size_t slots = std::clamp<int64_t>(int64_t{state.MaxSpriteValue} + 1, 0, state.LevelSpriteBitmaps.size());
@@ -21,7 +22,12 @@ TExportResult ExportLevelImages(const TViewerState& state, bool combined, bool r
       .SpriteXOffs = state.ObjectSprites.SpriteXOffs,
       .SpriteYOffs = state.ObjectSprites.SpriteYOffs,
   };
-  return ExportLevelPictures(level, combined, removeBorders, folder);
+  TExportResult result = ExportLevelPictures(level, combined, removeBorders, folder);
+  if (state.CurrentMap && state.CurrentMap->Missing.Bytes > 0) {
+    result.incomplete.push_back(CurrentLevelName(state) + " (" +
+                                std::to_string(state.CurrentMap->Missing.Bytes) + " bytes missing)");
+  }
+  return result;
 }
 
 }  // namespace zentrova

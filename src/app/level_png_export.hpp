@@ -9,8 +9,9 @@
 
 namespace zentrova {
 
-// Writes the pictures into folder ("" = the working directory).
-TExportResult ExportLevelImages(const TViewerState& state, bool combined, bool removeBorders,
+// Writes the pictures into folder ("" = the working directory); a level read from a damaged file is
+// named among the result's incomplete levels.
+TExportResult ExportLevelImages(TViewerState& state, bool combined, bool removeBorders,
                                 const std::string& folder = "");
 
 }  // namespace zentrova

@@ -1,5 +1,6 @@
 #include "app/level_road.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "app/game_files.hpp"
@@ -31,7 +32,21 @@ MapPtr ReadLevel(TViewerState& state, const std::string& path, bool compressed) 
 
 }  // namespace
 
-int LoadLevel(TViewerState& state, const std::string& requestedPath) {
+std::string IncompleteLevelNotice(const std::string& name, const TVorticonMap& map) {
+  const TMapShortfall& missing = map.Missing;
+  const int32_t width = std::max<int32_t>(map.Width, 1);
+  return name + " is damaged: " + std::to_string(missing.Bytes) +
+         " bytes of its planes are missing,\nfrom plane " + std::to_string(missing.Plane) +
+         " at X=" + std::to_string(missing.Index % width) + ", Y=" + std::to_string(missing.Index / width) +
+         " on; those cells read as 0.";
+}
+
+std::string CurrentLevelName(TViewerState& state) {
+  return state.LevelNumber == -1 ? FilePart(state.LevelFile)
+                                 : LevelFileName(state.Config, state.GameExt, state.LevelNumber);
+}
+
+int LoadLevel(TViewerState& state, const std::string& requestedPath, IncompleteLevel incomplete) {
   std::string path = requestedPath.empty()
                          ? state.GameDir + LevelFileName(state.Config, state.GameExt, state.LevelNumber)
                          : requestedPath;
@@ -48,6 +63,10 @@ int LoadLevel(TViewerState& state, const std::string& requestedPath) {
     TViewerChannel user(state);
     if (std::optional<bool> compressed = ChooseLevelReading(user, verdict, name)) {
       state.CurrentMap = ReadLevel(state, path, *compressed);
+    }
+    // The log alone would leave the damage unseen: the level looks whole where the cells read as 0.
+    if (state.CurrentMap && state.CurrentMap->Missing.Bytes > 0 && incomplete == IncompleteLevel::Tell) {
+      user.Message(IncompleteLevelNotice(name, *state.CurrentMap), false);
     }
   }
 

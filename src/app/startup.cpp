@@ -49,12 +49,7 @@ void PrepareViewerState(TViewerState& state, const std::string& levelFile) {
   std::string folder = DirectoryPart(levelFile);
   state.GameDir = (folder.empty() && !levelFile.empty() && levelFile[0] != '/' ? "." : folder) + "/";
   state.GameExt = '.' + UpperCase(ExtensionPart(levelFile));
-  if (state.ConfigFile.empty()) {
-    TConfigChoice choice = FindConfigFile(ProcessConfigPlaces());
-    state.ConfigFile = choice.path;
-    state.ConfigFallback = choice.fallback;
-  }
-  state.Config.LoadIniFile(state.ConfigFile, true);
+  state.ConfigFiles = LoadConfiguration(state.Config, state.ConfigFile, ProcessConfigPlaces());
   state.ScreenWidth = state.Config.GetInt("VIEWER", "width", 640);
   state.ScreenHeight = state.Config.GetInt("VIEWER", "height", 480);
   InstallFileRedirectHook(state);
@@ -62,7 +57,7 @@ void PrepareViewerState(TViewerState& state, const std::string& levelFile) {
 
 void StartGameLog(TViewerState& state) {
   LogLine("Game dir = " + state.GameDir);
-  if (state.ConfigFallback) LogLine("Config file = " + state.ConfigFile);
+  LogConfigFiles(state.ConfigFiles);
   state.EmbeddedFiles = LoadEmbeddedFiles(state.Config, state.GameDir, state.GameExt);
 }
 

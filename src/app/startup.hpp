@@ -14,11 +14,12 @@ inline constexpr const char* LEVEL_NOT_LOADED = "Couldn't load that level!";
 std::string LevelNotLoadedText(const std::string& levelFile);
 
 // Fresh state for a level file: title, GameDir, GameExt, the configuration from ConfigFile (else
-// from the first place that has one), the window size keys, the file redirection hook, and notices
-// shown through the dialogs.
+// from every place that has one, laid over each other), the window size keys, the file redirection
+// hook, and notices shown through the dialogs.
 void PrepareViewerState(TViewerState& state, const std::string& levelFile);
 
-// Opens the log with its first line and extracts the files embedded in the game's executables.
+// Opens the log with its first line and the configuration files read, and extracts the files
+// embedded in the game's executables.
 void StartGameLog(TViewerState& state);
 
 // Steps 10-16 of start-up: the caption names the level file, the window opens with the configured

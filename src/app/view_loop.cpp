@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/commands.hpp"
+#include "app/game_graphics.hpp"
 #include "app/key_list.hpp"
 #include "app/level_frame_cache.hpp"
 #include "app/level_links.hpp"
@@ -104,21 +105,22 @@ void TViewLoop::DrawFrame() {
   }
   const TVorticonMap& map = *s.CurrentMap;
   int32_t hoveredTile = fHighlight && InsideMap(fMouseX, fMouseY) ? map.Cell(0, fMouseX, fMouseY) : -1;
-  auto drawLevel = [this, hoveredTile] { DrawLevel(hoveredTile); };
-  if (!fLevelPicture.Draw(*s.Graphics, LevelPictureKey(hoveredTile), drawLevel)) drawLevel();
+  auto drawLevel = [this, hoveredTile](TLogicalScreen& screen, const TLevelImages& images) {
+    DrawLevel(screen, images, hoveredTile);
+  };
+  if (!fLevelPicture.Draw(*s.Graphics, *s.Screen, LevelPictureKey(hoveredTile), drawLevel))
+    drawLevel(*s.Screen, TLevelImages{s.TileImage.get(), s.HexDigitImage.get(), s.LevelSpriteImages});
   if (fOverlay && InsideMap(fMouseX, fMouseY)) DrawInformationLine();
   if (fLinkMode != 0 && map.PlaneCount > 1 && map.Planes.size() > 1 && !map.Planes[1].empty()) DrawLinks();
 }
 
-void TViewLoop::DrawLevel(int32_t hoveredTile) {
-  s.Graphics->Clear();
+void TViewLoop::DrawLevel(TLogicalScreen& screen, const TLevelImages& images, int32_t hoveredTile) {
+  screen.Clear();
   const TVorticonMap& map = *s.CurrentMap;
   int32_t lastX = std::min<int32_t>(s.ScrollX + s.VisibleTilesX + 1, map.Width);
   int32_t lastY = std::min<int32_t>(s.ScrollY + s.VisibleTilesY + 1, map.Height);
-  for (int32_t y = s.ScrollY; y < lastY; ++y) {
-    for (int32_t x = s.ScrollX; x < lastX; ++x) DrawCell(x, y, hoveredTile);
-  }
-  if (!fNumbersMode && map.PlaneCount > 1) DrawSprites();
+  for (int32_t y = s.ScrollY; y < lastY; ++y) DrawRow(screen, images, y, lastX, hoveredTile);
+  if (!fNumbersMode && map.PlaneCount > 1) DrawSprites(screen, images);
 }
 
 TLevelPictureKey TViewLoop::LevelPictureKey(int32_t hoveredTile) const {
@@ -126,8 +128,11 @@ TLevelPictureKey TViewLoop::LevelPictureKey(int32_t hoveredTile) const {
       .Map = s.CurrentMap,
       .TileImage = s.TileImage,
       .DigitImage = s.HexDigitImage,
+      .TileBitmap = s.TileBitmap,
+      .DigitBitmap = s.HexDigitBitmap,
       .Attributes = s.TileAttributes,
       .SpriteImages = s.LevelSpriteImages,
+      .SpriteBitmaps = s.LevelSpriteBitmaps,
       .SpriteXOffs = s.ObjectSprites.SpriteXOffs,
       .SpriteYOffs = s.ObjectSprites.SpriteYOffs,
       .MaxSpriteValue = s.MaxSpriteValue,
@@ -142,6 +147,7 @@ TLevelPictureKey TViewLoop::LevelPictureKey(int32_t hoveredTile) const {
       .WindowHeight = s.Graphics->Height(),
       .ScaleX = s.Screen->ScaleX(),
       .ScaleY = s.Screen->ScaleY(),
+      .Layer = s.Graphics->State(),
       .Layers = fLayers,
       .NumbersMode = fNumbersMode,
       .LinkMode = fLinkMode,
@@ -150,43 +156,62 @@ TLevelPictureKey TViewLoop::LevelPictureKey(int32_t hoveredTile) const {
   };
 }
 
-void TViewLoop::DrawCell(int32_t x, int32_t y, int32_t hoveredTile) {
+void TViewLoop::DrawRow(TLogicalScreen& screen, const TLevelImages& images, int32_t y, int32_t lastX,
+                        int32_t hoveredTile) {
   const TVorticonMap& map = *s.CurrentMap;
-  TVirtualScreen& screen = *s.Screen;
-  float px = static_cast<float>((x - s.ScrollX) * s.TileSize);
-  float py = static_cast<float>((y - s.ScrollY) * s.TileSize);
-  uint16_t t = map.Cell(0, x, y);
+  const auto count = static_cast<size_t>(std::max(lastX - s.ScrollX, 0));
+  fRowTiles.resize(count);
+  fRowInfo.assign(count, 0);
+  map.ReadRow(0, s.ScrollX, y, std::span<uint32_t>(fRowTiles));
+  if (map.PlaneCount > 1) map.ReadRow(1, s.ScrollX, y, std::span<uint16_t>(fRowInfo));
+  const float py = static_cast<float>((y - s.ScrollY) * s.TileSize);
+  // The tile part shows the same for every cell of the tile, so the screen may repeat an earlier one.
+  auto part = [&](size_t cell, bool tilePart) {
+    const auto px = static_cast<float>(static_cast<int32_t>(cell) * s.TileSize);
+    if (tilePart) {
+      DrawTilePart(screen, images, static_cast<uint16_t>(fRowTiles[cell]), px, py, hoveredTile);
+    } else {
+      DrawInfoPart(screen, images, fRowInfo[cell], s.ScrollX + static_cast<int32_t>(cell), y, px, py);
+    }
+  };
+  screen.DrawCellRow(fRowTiles, fRowInfo, 0, py, static_cast<float>(s.TileSize), TCellCall(part));
+}
+
+void TViewLoop::DrawInfoPart(TLogicalScreen& screen, const TLevelImages& images, uint16_t v, int32_t x,
+                             int32_t y, float px, float py) {
+  if (!(fLayers & layer::INFO)) return;
+  if (HasSpriteImage(s, v) && !fNumbersMode) return;  // the sprite pass draws it
+  if (fLinkMode != 0 && FindLinkTarget(s, v, x, y)) {
+    screen.VirtualDrawFrame(px, py, static_cast<float>(s.TileSize), static_cast<float>(s.TileSize), 1);
+  } else {
+    screen.DrawHexNumber(images.Digits, px, py, v);
+  }
+}
+
+void TViewLoop::DrawTilePart(TLogicalScreen& screen, const TLevelImages& images, uint16_t t, float px,
+                             float py, int32_t hoveredTile) {
   if (fLayers & layer::TILES) {
     if (fAnimation && s.TileAttributes) t = s.TileAttributes->GetAnim(t, fAnimationCounter >> 2);
     if (t < s.TileCount) {
-      screen.VirtualDrawImage(s.TileImage.get(), px, py, t);
+      screen.VirtualDrawImage(images.Tiles, px, py, t);
     } else {
-      screen.DrawHexNumber(s.HexDigitImage.get(), px, py, t);
+      screen.DrawHexNumber(images.Digits, px, py, t);
     }
   }
   if (s.TileAttributes) {
     int32_t behaviour = s.TileAttributes->GetBehavior(t);
     if (behaviour > 0 && (fLayers & layer::BEHAVIOUR)) {
       screen.SetColorRGB(colour::YELLOW);
-      screen.DrawHexNumber(s.HexDigitImage.get(), px, py, behaviour);
+      screen.DrawHexNumber(images.Digits, px, py, behaviour);
       screen.SetColorRGB(colour::WHITE);
     }
-    if (fLayers & layer::EDGES) DrawEdges(t, px, py);
+    if (fLayers & layer::EDGES) DrawEdges(screen, t, px, py);
   }
   if (t == hoveredTile)
     screen.VirtualDrawFrame(px, py, static_cast<float>(s.TileSize), static_cast<float>(s.TileSize), 1);
-  uint16_t v = map.PlaneCount > 1 ? map.Cell(1, x, y) : 0;
-  if (v == 0 || !(fLayers & layer::INFO)) return;
-  if (HasSpriteImage(s, v) && !fNumbersMode) return;  // the sprite pass draws it
-  if (fLinkMode != 0 && FindLinkTarget(s, v, x, y)) {
-    screen.VirtualDrawFrame(px, py, static_cast<float>(s.TileSize), static_cast<float>(s.TileSize), 1);
-  } else {
-    screen.DrawHexNumber(s.HexDigitImage.get(), px, py, v);
-  }
 }
 
-void TViewLoop::DrawEdges(uint16_t tile, float px, float py) {
-  TVirtualScreen& screen = *s.Screen;
+void TViewLoop::DrawEdges(TLogicalScreen& screen, uint16_t tile, float px, float py) {
   const TVorticonTileAttributes& attributes = *s.TileAttributes;
   const float size = static_cast<float>(s.TileSize);
   struct Edge {
@@ -206,7 +231,7 @@ void TViewLoop::DrawEdges(uint16_t tile, float px, float py) {
     screen.SetColorRGB(edge.colour);
     TSlope slope = DecodeSlope(edge.value);
     if (attributes.SlopeType == 1 && slope.slope) {
-      if (edge.horizontal) DrawSlopedEdge(slope, px, py);
+      if (edge.horizontal) DrawSlopedEdge(screen, slope, px, py);
     } else if (attributes.SlopeType != 1 || slope.solid != 0) {
       screen.VirtualDrawRect(edge.x, edge.y, edge.horizontal ? size : 1, edge.horizontal ? 1 : size);
     }
@@ -214,26 +239,28 @@ void TViewLoop::DrawEdges(uint16_t tile, float px, float py) {
   screen.SetColorRGB(colour::WHITE);
 }
 
-void TViewLoop::DrawSlopedEdge(const TSlope& slope, float px, float py) {
+void TViewLoop::DrawSlopedEdge(TLogicalScreen& screen, const TSlope& slope, float px, float py) {
   int32_t sign = slope.flip ? -1 : 1;
   int32_t offset = slope.offset - (slope.flip ? 1 : 0);
   for (int32_t i = 0; i < 16; ++i) {
-    s.Screen->VirtualDrawRect(px + i, py + offset + (i >> slope.shift) * sign, 1, 1);
+    screen.VirtualDrawRect(px + i, py + offset + (i >> slope.shift) * sign, 1, 1);
   }
 }
 
-void TViewLoop::DrawSprites() {
+void TViewLoop::DrawSprites(TLogicalScreen& screen, const TLevelImages& images) {
   // Every cell of the level, not just the visible ones: a sprite's offset may carry it into view.
   const TVorticonMap& map = *s.CurrentMap;
-  for (int32_t y = 0; y < map.Height; ++y) {
-    for (int32_t x = 0; x < map.Width; ++x) {
-      uint16_t v = map.Cell(1, x, y);
-      if (!HasSpriteImage(s, v)) continue;
-      s.Screen->VirtualDrawImage(
-          s.LevelSpriteImages[v].get(),
-          static_cast<float>(int64_t{x - s.ScrollX} * s.TileSize + s.ObjectSprites.SpriteXOffs[v]),
-          static_cast<float>(int64_t{y - s.ScrollY} * s.TileSize + s.ObjectSprites.SpriteYOffs[v]), 0);
-    }
+  if (map.Planes.size() < 2) return;
+  const std::vector<uint16_t>& plane = map.Planes[1];
+  const size_t cells = std::min(plane.size(), static_cast<size_t>(map.Width) * map.Height);
+  for (size_t i = 0; i < cells; ++i) {
+    const uint16_t v = plane[i];
+    if (!HasSpriteImage(s, v)) continue;
+    const auto x = static_cast<int32_t>(i % map.Width), y = static_cast<int32_t>(i / map.Width);
+    screen.VirtualDrawImage(
+        images.Sprites[v].get(),
+        static_cast<float>(int64_t{x - s.ScrollX} * s.TileSize + s.ObjectSprites.SpriteXOffs[v]),
+        static_cast<float>(int64_t{y - s.ScrollY} * s.TileSize + s.ObjectSprites.SpriteYOffs[v]), 0);
   }
 }
 
@@ -332,6 +359,7 @@ void TViewLoop::HandleKeys() {
   }
   if (act(input.KeyHit('H'))) fHighlight = !fHighlight;
   if (act(input.KeyHit('I'))) LoadTileAttributesCommand(s);
+  if (act(input.KeyHit('R'))) ReloadGameGraphics(s);
   if (act(input.KeyHit('L'))) fLinkMode = (fLinkMode + 1) % 3;
   if (act(keys.KeyHitRepeat(vk::PRIOR, KEY_REPEAT_DELAY))) StepLevel(-1);
   if (act(keys.KeyHitRepeat(vk::NEXT, KEY_REPEAT_DELAY))) StepLevel(+1);
@@ -342,6 +370,7 @@ void TViewLoop::HandleKeys() {
   bool f3 = input.KeyHit(vk::F3);
   if (act(f2 || f3)) ExportLevelCommand(s, !f2, ControlHeld());
   if (act(input.KeyHit(vk::F4))) ExportGraphicsCommand(s);
+  if (act(input.KeyHit(vk::F12))) ExportTiledCommand(s, ControlHeld());
   const int zoomKeys[] = {vk::F5, vk::F6, vk::F7, vk::F8};
   for (int i = 0; i < 4; ++i) {
     if (act(input.KeyHit(zoomKeys[i]))) ZoomKeepingTheMiddle(1.0 + i);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/level_frame_cache.hpp"
 #include "app/viewer_state.hpp"
@@ -38,13 +39,21 @@ class TViewLoop {
   void FollowWindowSize();
   void UpdateMouseCell();
   void DrawFrame();
-  // The cells and the sprites, on a cleared window.
-  void DrawLevel(int32_t hoveredTile);
+  // The cells and the sprites, on the screen cleared.
+  void DrawLevel(TLogicalScreen& screen, const TLevelImages& images, int32_t hoveredTile);
   TLevelPictureKey LevelPictureKey(int32_t hoveredTile) const;
-  void DrawCell(int32_t x, int32_t y, int32_t hoveredTile);
-  void DrawEdges(uint16_t tile, float px, float py);
-  void DrawSlopedEdge(const TSlope& slope, float px, float py);
-  void DrawSprites();
+  // A row of cells: for each, its tile part and then its info part.
+  void DrawRow(TLogicalScreen& screen, const TLevelImages& images, int32_t y, int32_t lastX,
+               int32_t hoveredTile);
+  // The info value v (not 0) of a cell, where the sprite pass does not draw it.
+  void DrawInfoPart(TLogicalScreen& screen, const TLevelImages& images, uint16_t v, int32_t x, int32_t y,
+                    float px, float py);
+  // The tile of a cell with its behaviour, edges and highlight: what depends on its number only.
+  void DrawTilePart(TLogicalScreen& screen, const TLevelImages& images, uint16_t t, float px, float py,
+                    int32_t hoveredTile);
+  void DrawEdges(TLogicalScreen& screen, uint16_t tile, float px, float py);
+  void DrawSlopedEdge(TLogicalScreen& screen, const TSlope& slope, float px, float py);
+  void DrawSprites(TLogicalScreen& screen, const TLevelImages& images);
   void DrawInformationLine();
   void DrawLinks();
   void DrawLink(const TLinkEntry& link);
@@ -75,6 +84,8 @@ class TViewLoop {
   uint8_t fPulseA = 15, fPulseB = 15;
   bool fQuit = false;
   TLevelPicture fLevelPicture;
+  std::vector<uint32_t> fRowTiles;  // of the row being drawn
+  std::vector<uint16_t> fRowInfo;
   struct TDrag {
     int32_t mouseX, mouseY, scrollX, scrollY;  // where the drag began
   };

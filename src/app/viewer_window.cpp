@@ -1,8 +1,7 @@
 #include "app/viewer_window.hpp"
 
+#include "app/level_road.hpp"
 #include "base/application.hpp"
-#include "base/file_system.hpp"
-#include "level/level_names.hpp"
 #include "resources/resources.hpp"
 
 namespace zentrova {
@@ -14,17 +13,12 @@ constexpr const char* ICON_PIXELS = "zentrova-icon-48.rgba";
 
 }  // namespace
 
-std::string ShownLevelName(TViewerState& state) {
-  return state.LevelNumber == -1 ? FilePart(state.LevelFile)
-                                 : LevelFileName(state.Config, state.GameExt, state.LevelNumber);
-}
-
 std::string LevelCaption(const std::string& levelName) {
   return levelName + " \u2013 " + VIEWER_TITLE;
 }
 
 void CaptionTheShownLevel(TViewerState& state) {
-  std::string caption = LevelCaption(ShownLevelName(state));
+  std::string caption = LevelCaption(CurrentLevelName(state));
   if (caption == ApplicationTitle()) return;
   SetApplicationTitle(caption);
   if (state.Graphics) state.Graphics->SetCaption(caption);

@@ -9,9 +9,6 @@
 
 namespace zentrova {
 
-// The level on display by its file name: the numbered level's, or the name it was opened by.
-std::string ShownLevelName(TViewerState& state);
-
 // "LEVEL01.CK1 – ZENTROVA Level Viewer v1.6": the application title once a level is named.
 std::string LevelCaption(const std::string& levelName);
 

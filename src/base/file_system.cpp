@@ -1,9 +1,12 @@
 #include "base/file_system.hpp"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -108,6 +111,21 @@ FileKind GetFileKind(const std::string& path) {
   if (fs::is_regular_file(status)) return FileKind::File;
   if (fs::exists(status)) return FileKind::Other;
   return FileKind::None;
+}
+
+std::string UnreadableReason(const std::string& path) {
+  switch (GetFileKind(path)) {
+    case FileKind::None:
+      return "no such file";
+    case FileKind::Folder:
+      return "a folder, not a file";
+    case FileKind::Other:
+      return "not a file";
+    case FileKind::File:
+      break;
+  }
+  // Asked without opening it: opening a named pipe put there meanwhile would wait for a writer.
+  return access(ResolvePathCase(path).c_str(), R_OK) == 0 ? "" : std::strerror(errno);
 }
 
 int64_t GetFileSize(const std::string& path) {

@@ -17,6 +17,9 @@ enum class FileKind { None, File, Folder, Other };
 std::string ResolvePathCase(const std::string& path);
 
 FileKind GetFileKind(const std::string& path);
+// Why the file cannot be read ("no such file", "a folder, not a file", "not a file" for a FIFO or a
+// device, else the system's reason); "" when it can be. Nothing is opened.
+std::string UnreadableReason(const std::string& path);
 // Size in bytes, -1 when the file does not exist.
 int64_t GetFileSize(const std::string& path);
 // Names (not paths) of the entries of a folder, sorted; empty when it cannot be read.

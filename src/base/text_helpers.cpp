@@ -28,4 +28,10 @@ std::string FormatHex(uint64_t value, uint8_t digits) {
   return text;
 }
 
+std::string ListText(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
 }  // namespace zentrova

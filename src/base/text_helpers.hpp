@@ -1,8 +1,10 @@
-// Fixed-width number texts, as the log, the information line and the export names write numbers.
+// Fixed-width number texts, as the log, the information line and the export names write numbers, and
+// lists of names as the notices write them.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zentrova {
 
@@ -11,5 +13,7 @@ namespace zentrova {
 std::string FormatDecimal(int32_t value, uint8_t digits, bool zeroFill);
 // Exactly `digits` upper-case hex digits of the low bits.
 std::string FormatHex(uint64_t value, uint8_t digits);
+// The names one after the other, ", " between them.
+std::string ListText(const std::vector<std::string>& names);
 
 }  // namespace zentrova

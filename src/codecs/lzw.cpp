@@ -11,9 +11,6 @@ namespace zentrova {
 
 namespace {
 
-constexpr uint32_t CLEAR_CODE = 256;
-constexpr uint32_t END_CODE = 257;
-constexpr uint32_t FIRST_FREE_CODE = 258;
 constexpr size_t IN_BLOCK = 16384;
 constexpr int64_t OUT_BLOCK = 16384;
 
@@ -98,17 +95,20 @@ int32_t TKeenVorticonsLZW::Decompress(const TStreamSource& input, const TStreamS
   fOutCapacity = 0;
   fOutWritten = 0;
   fOutFlushed = 0;
+  cleared = false;
+  codedlength = 0;
   in = OpenStream(input, OpenMode::Read);
   if (!in) return 0;
 
   StreamPtr header = LittleEndianStream(in);
   expandedsize = header->ReadInt();
   maxcodelen = static_cast<int32_t>(header->ReadShort());
-  int32_t tablesize = TableSizeFor(maxcodelen);
-  if (tablesize == 0) throw LZWError("unsupported maximum code length: " + std::to_string(maxcodelen));
+  if (!IsLZWMaxWidth(maxcodelen))
+    throw LZWError("unsupported maximum code length: " + std::to_string(maxcodelen));
   int64_t size = in->Size();
   int64_t pos = in->Pos();
   fInLeft = (size < 0 || pos < 0) ? std::numeric_limits<int64_t>::max() : std::max<int64_t>(0, size - pos);
+  const int32_t tablesize = TableSizeFor(maxcodelen);
   codes.assign(static_cast<size_t>(tablesize), 0);
   values.assign(static_cast<size_t>(tablesize), 0);
   // Only the literals are read before they are defined.
@@ -146,11 +146,13 @@ int32_t TKeenVorticonsLZW::DecodeCodes() {
   // members to be read again after each store.
   uint64_t bits = 0;
   int32_t bitcount = 0;
+  const uint8_t* first = nullptr;  // of the input block
   const uint8_t* next = nullptr;
   const uint8_t* last = nullptr;
-  int32_t codelen = 9;
-  uint32_t maxcode = 511;
+  int64_t before = 0;  // bytes of the blocks before it
+  TLZWDictionarySize dictionary(maxcodelen);
   auto readCode = [&]() -> uint32_t {
+    const int codelen = dictionary.width;
     if (bitcount < codelen) {
       if (last - next >= 8) {
         // Eight bytes at once; the bits of a byte only partly counted are the same when read again.
@@ -164,7 +166,8 @@ int32_t TKeenVorticonsLZW::DecodeCodes() {
       while (bitcount <= 56) {
         if (next == last) {
           if (!FillInput()) break;
-          next = fInBlock.data();
+          before += last - first;
+          next = first = fInBlock.data();
           last = next + fInBlock.size();
         }
         bits |= static_cast<uint64_t>(*next++) << (56 - bitcount);
@@ -212,13 +215,14 @@ int32_t TKeenVorticonsLZW::DecodeCodes() {
   };
   auto stringLength = [&](uint32_t code) { return lengthsknown ? lengths[code] : MeasuredLength(code); };
 
-  uint32_t nextcode = FIRST_FREE_CODE;
   uint32_t oldcode = 0;
   int64_t oldstart = 0;
   bool firstcode = true;
   for (;;) {
     uint32_t code = readCode();
-    if (code == END_CODE) {
+    if (code == LZW_END_CODE) {
+      // The whole bytes still in the accumulator follow the end code.
+      codedlength = LZW_HEADER_BYTES + before + (next - first) - bitcount / 8;
       FlushOutput();
       out->Close();
       in->Close();
@@ -237,16 +241,15 @@ int32_t TKeenVorticonsLZW::DecodeCodes() {
       *start = static_cast<uint8_t>(code);
       oldstart = start - buffer;
       oldcode = code;
-    } else if (code == CLEAR_CODE) {
+    } else if (code == LZW_CLEAR_CODE) {
       firstcode = true;
-      codelen = 9;
-      nextcode = FIRST_FREE_CODE;
-      maxcode = 511;
+      cleared = true;
+      dictionary.Clear();
     } else {
       uint8_t* start;
-      if (code >= nextcode) {
+      if (code >= dictionary.next) {
         // The string the encoder has just added: the old string plus its own first character.
-        if (code > nextcode) lengthsknown = false;
+        if (code > dictionary.next) lengthsknown = false;
         int32_t oldlength = stringLength(oldcode);
         start = reserve(oldlength + 1);
         writeString(start, oldlength, oldcode);
@@ -256,22 +259,18 @@ int32_t TKeenVorticonsLZW::DecodeCodes() {
         start = reserve(length);
         writeString(start, length, code);
       }
-      if (nextcode <= maxcode) {
+      if (dictionary.HasRoom()) {
         // The old string followed by the first character of this one, as just written.
-        codes[nextcode] = static_cast<uint16_t>(oldcode);
-        values[nextcode] = start[0];
+        const uint32_t entry = dictionary.next;
+        codes[entry] = static_cast<uint16_t>(oldcode);
+        values[entry] = start[0];
         if (lengthsknown) {
           int32_t oldlength = lengths[oldcode];
-          lengths[nextcode] = static_cast<uint16_t>(oldlength + 1);
-          starts[nextcode] = static_cast<uint32_t>(oldstart);
-          heads[nextcode] = heads[oldcode] | (oldlength < 8 ? uint64_t{start[0]} << HeadShift(oldlength) : 0);
+          lengths[entry] = static_cast<uint16_t>(oldlength + 1);
+          starts[entry] = static_cast<uint32_t>(oldstart);
+          heads[entry] = heads[oldcode] | (oldlength < 8 ? uint64_t{start[0]} << HeadShift(oldlength) : 0);
         }
-        ++nextcode;
-        // One entry early: the width grows when the next free code reaches 2^width - 1.
-        if (nextcode == maxcode && codelen < maxcodelen) {
-          ++codelen;
-          maxcode = (1u << codelen) - 1;
-        }
+        dictionary.Add();
       }
       oldcode = code;
       oldstart = start - buffer;

@@ -1,107 +1,119 @@
 #include "codecs/lzw_encoder.hpp"
 
+#include <algorithm>
 #include <limits>
-#include <map>
 #include <stdexcept>
-#include <utility>
+#include <vector>
 
 namespace zentrova {
 
-void MsbBitWriter::Write(int width, uint32_t code) {
-  for (int bit = width - 1; bit >= 0; --bit) {
-    if (fUsed == 0) fBytes.push_back(0);
-    if ((code >> bit) & 1) fBytes.back() |= static_cast<uint8_t>(0x80 >> fUsed);
-    fUsed = (fUsed + 1) % 8;
+void TMsbBitWriter::Write(int width, uint32_t code) {
+  fBits = (fBits << width) | (code & ((1u << width) - 1));
+  fCount += width;
+  while (fCount >= 8) {
+    fCount -= 8;
+    fBlock[fUsed++] = static_cast<uint8_t>(fBits >> fCount);
+    if (fUsed == fBlock.size()) WriteBlock();
   }
 }
 
-std::vector<uint8_t> MsbBitWriter::Bytes() const {
-  return fBytes;
+void TMsbBitWriter::Flush() {
+  if (fCount > 0) Write(8 - fCount, 0);
+  WriteBlock();
+  fBits = 0;
 }
 
-std::vector<uint8_t> LZWHeader(int32_t expandedSize, uint16_t maxBits) {
-  auto size = static_cast<uint32_t>(expandedSize);
-  return {static_cast<uint8_t>(size),       static_cast<uint8_t>(size >> 8),
-          static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 24),
-          static_cast<uint8_t>(maxBits),    static_cast<uint8_t>(maxBits >> 8)};
+void TMsbBitWriter::WriteBlock() {
+  // Counted first, so that a failed write is never repeated.
+  const size_t used = fUsed;
+  fUsed = 0;
+  fOut.WriteBytes(fBlock.data(), static_cast<int64_t>(used));
+}
+
+void WriteLZWHeader(TStream& out, int32_t expandedSize, uint16_t maxBits) {
+  out.WriteInt(expandedSize);
+  out.WriteShort(maxBits);
 }
 
 namespace {
 
-// Tracks the width exactly as the decoder will: it adds an entry one code later than the encoder.
-class WidthMirror {
+// The encoder's dictionary: the code of each string as (code of its prefix, its last byte), in an
+// open-addressed table four times as large as the dictionary can grow.
+class TStringTable {
  public:
-  explicit WidthMirror(int maxBits) : fMaxBits(maxBits) { Reset(); }
-  void Reset() {
-    fWidth = 9;
-    fNext = 258;
-    fFirst = true;
+  explicit TStringTable(int maxBits)
+      : fShift(32 - (maxBits + 2)), fKeys(size_t{4} << maxBits, EMPTY), fCodes(fKeys.size()) {}
+
+  // The slot of the string, where Insert puts it when Code finds it absent.
+  size_t Slot(uint32_t prefix, uint8_t last) const {
+    const uint32_t key = Key(prefix, last);
+    size_t slot = (key * 2654435761u) >> fShift;
+    while (fKeys[slot] != key && fKeys[slot] != EMPTY) slot = (slot + 1) & (fKeys.size() - 1);
+    return slot;
   }
-  int Width() const { return fWidth; }
-  void Emitted() {
-    if (fFirst) {
-      fFirst = false;
-      return;
-    }
-    uint32_t maxcode = (1u << fWidth) - 1;
-    if (fNext <= maxcode) {
-      ++fNext;
-      if (fNext == maxcode && fWidth < fMaxBits) ++fWidth;
-    }
+  bool Holds(size_t slot) const { return fKeys[slot] != EMPTY; }
+  uint32_t Code(size_t slot) const { return fCodes[slot]; }
+  void Insert(size_t slot, uint32_t prefix, uint8_t last, uint32_t code) {
+    fKeys[slot] = Key(prefix, last);
+    fCodes[slot] = static_cast<uint16_t>(code);
   }
+  void Clear() { std::fill(fKeys.begin(), fKeys.end(), EMPTY); }
 
  private:
-  int fMaxBits;
-  int fWidth = 9;
-  uint32_t fNext = 258;
-  bool fFirst = true;
+  static constexpr uint32_t EMPTY = std::numeric_limits<uint32_t>::max();
+  static uint32_t Key(uint32_t prefix, uint8_t last) { return prefix << 8 | last; }
+
+  int fShift;
+  std::vector<uint32_t> fKeys;
+  std::vector<uint16_t> fCodes;
 };
 
 }  // namespace
 
-std::vector<uint8_t> EncodeLZW(const std::vector<uint8_t>& data, int maxBits, bool clearWhenFull) {
-  // The decoder refuses every other width, and the header holds the size as a signed 32-bit number.
-  if (maxBits < 12 || maxBits > 14)
+void CompressLZW(std::span<const uint8_t> input, TStream& output, const TLZWOptions& options) {
+  if (!IsLZWMaxWidth(options.maxBits)) {
     throw std::invalid_argument("LZW maximum code length must be 12, 13 or 14");
-  if (data.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+  }
+  if (input.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
     throw std::invalid_argument("LZW data larger than its header can announce");
   }
-  MsbBitWriter bits;
-  WidthMirror mirror(maxBits);
-  const uint32_t limit = 1u << maxBits;  // entries 258 .. limit - 1
-  std::map<std::pair<uint32_t, uint8_t>, uint32_t> dictionary;
-  uint32_t next = 258;
-  auto emit = [&](uint32_t code) {
-    bits.Write(mirror.Width(), code);
-    mirror.Emitted();
+  WriteLZWHeader(output, static_cast<int32_t>(input.size()), static_cast<uint16_t>(options.maxBits));
+  TMsbBitWriter bits(output);
+  // The dictionary as the decoder builds it: it stores the entry a code starts only when it reads
+  // the code after it, and it reads each code at its own width.
+  TLZWDictionarySize decoder(options.maxBits);
+  bool firstCode = true;
+  auto send = [&](uint32_t code) {
+    bits.Write(decoder.width, code);
+    if (!firstCode && decoder.HasRoom()) decoder.Add();
+    firstCode = false;
   };
-  if (!data.empty()) {
-    uint32_t prefix = data[0];
-    for (size_t i = 1; i < data.size(); ++i) {
-      auto key = std::make_pair(prefix, data[i]);
-      auto found = dictionary.find(key);
-      if (found != dictionary.end()) {
-        prefix = found->second;
+  TStringTable strings(options.maxBits);
+  if (!input.empty()) {
+    uint32_t prefix = input[0];
+    for (size_t i = 1; i < input.size(); ++i) {
+      const uint8_t byte = input[i];
+      const size_t slot = strings.Slot(prefix, byte);
+      if (strings.Holds(slot)) {
+        prefix = strings.Code(slot);
         continue;
       }
-      emit(prefix);
-      if (next < limit) {
-        dictionary[key] = next++;
-      } else if (clearWhenFull) {
-        bits.Write(mirror.Width(), 256);
-        mirror.Reset();
-        dictionary.clear();
-        next = 258;
+      send(prefix);
+      // The string just sent and the byte after it: the entry the decoder stores with the next code.
+      if (decoder.HasRoom()) {
+        strings.Insert(slot, prefix, byte, decoder.next);
+      } else if (options.clearWhenFull) {
+        bits.Write(decoder.width, LZW_CLEAR_CODE);
+        decoder.Clear();
+        strings.Clear();
+        firstCode = true;
       }
-      prefix = data[i];
+      prefix = byte;
     }
-    emit(prefix);
+    send(prefix);
   }
-  bits.Write(mirror.Width(), 257);
-  std::vector<uint8_t> out = LZWHeader(static_cast<int32_t>(data.size()), static_cast<uint16_t>(maxBits));
-  std::vector<uint8_t> body = bits.Bytes();
-  out.insert(out.end(), body.begin(), body.end());
-  return out;
+  bits.Write(decoder.width, LZW_END_CODE);
+  bits.Flush();
 }
 
 }  // namespace zentrova

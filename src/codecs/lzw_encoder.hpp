@@ -1,30 +1,42 @@
-// The encoder that matches the LZW decoder of the latch and sprite files, for the tools that write
-// such files: codes most significant bit first, and the width grows one entry early, as the decoder
-// expects it.
+// The encoder of the latch and sprite files' LZW, the decoder's mirror: codes packed most
+// significant bit first, written at the width the decoder will read them with, which grows one
+// entry early and lags one code behind the encoder's own dictionary.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
+
+#include "codecs/lzw.hpp"
+#include "streams/stream.hpp"
 
 namespace zentrova {
 
-class MsbBitWriter {
+// Codes of any width up to 24 bits into a stream, first code in the top bits of the first byte.
+class TMsbBitWriter {
  public:
+  explicit TMsbBitWriter(TStream& out) : fOut(out) {}
+
   void Write(int width, uint32_t code);
-  // The bits so far, the last byte padded with zero bits.
-  std::vector<uint8_t> Bytes() const;
+  // Writes what is pending, the last byte padded with zero bits. Then the writer starts afresh.
+  void Flush();
 
  private:
-  std::vector<uint8_t> fBytes;
-  int fUsed = 0;  // bits used in the last byte, 0 = none
+  void WriteBlock();
+
+  TStream& fOut;
+  uint64_t fBits = 0;  // pending bits, the oldest in the top
+  int fCount = 0;
+  std::array<uint8_t, 4096> fBlock{};
+  size_t fUsed = 0;
 };
 
-// The six header bytes: expanded size (signed 32-bit) and maximum code length (16-bit).
-std::vector<uint8_t> LZWHeader(int32_t expandedSize, uint16_t maxBits);
+// The header: the expanded size and the maximum code width.
+void WriteLZWHeader(TStream& out, int32_t expandedSize, uint16_t maxBits);
 
-// Header plus code stream for data; maxBits is 12, 13 or 14. With clearWhenFull, a clear code
-// restarts the dictionary once it is full; otherwise the encoder goes on with the full dictionary.
-std::vector<uint8_t> EncodeLZW(const std::vector<uint8_t>& data, int maxBits = 12, bool clearWhenFull = true);
+// Header, codes and end code for input. Throws std::invalid_argument for a maximum width the decoder
+// refuses or an input larger than the header can announce; a failed write raises StreamWriteError.
+void CompressLZW(std::span<const uint8_t> input, TStream& output, const TLZWOptions& options = {});
 
 }  // namespace zentrova

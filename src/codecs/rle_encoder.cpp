@@ -1,47 +1,108 @@
 #include "codecs/rle_encoder.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
+
+#include "codecs/rle_stream.hpp"
 
 namespace zentrova {
 
 namespace {
 
+// Equal units from `at` on, as many as one triple can count.
 template <typename TUnit>
-void PutUnit(std::vector<uint8_t>& out, TUnit unit) {
-  for (size_t i = 0; i < sizeof(TUnit); ++i) out.push_back(static_cast<uint8_t>(unit >> (8 * i)));
+size_t RunLength(std::span<const TUnit> units, size_t at) {
+  constexpr size_t LONGEST = std::numeric_limits<TUnit>::max();
+  size_t run = 1;
+  while (at + run < units.size() && run < LONGEST && units[at + run] == units[at]) ++run;
+  return run;
 }
 
 template <typename TUnit>
-std::vector<uint8_t> Encode(const std::vector<TUnit>& units, int32_t count, TUnit flag) {
-  std::vector<uint8_t> out;
-  PutUnit(out, static_cast<uint32_t>(count));
-  constexpr size_t MAXRUN = std::numeric_limits<TUnit>::max();
-  for (size_t i = 0; i < units.size();) {
-    size_t run = 1;
-    while (i + run < units.size() && run < MAXRUN && units[i + run] == units[i]) ++run;
-    // A lone flag unit cannot stand for itself, so it is always written as a run.
-    if (run >= 3 || units[i] == flag) {
-      PutUnit(out, flag);
-      PutUnit(out, static_cast<TUnit>(run));
-      PutUnit(out, units[i]);
-      i += run;
+void Compress(std::span<const TUnit> units, TStream& out, TUnit flag, uint32_t runThreshold,
+              std::optional<int32_t> decodedSize) {
+  WriteRLECount(out, decodedSize.value_or(static_cast<int32_t>(units.size() * sizeof(TUnit))));
+  for (size_t at = 0; at < units.size();) {
+    const size_t run = RunLength(units, at);
+    // A unit equal to the flag cannot stand for itself, so it is a triple however short its run.
+    if (run >= runThreshold || units[at] == flag) {
+      WriteFlagRLEItem(out, {units[at], static_cast<TUnit>(run), true}, flag);
     } else {
-      PutUnit(out, units[i]);
-      ++i;
+      for (size_t i = 0; i < run; ++i) WriteFlagRLEItem(out, {units[at], 1, false}, flag);
     }
+    at += run;
   }
-  return out;
+}
+
+// What an encoding shows of its writer's threshold.
+struct TRunEvidence {
+  uint64_t longestLiteralRepeat = 0;
+  uint64_t shortestRun = std::numeric_limits<uint64_t>::max();
+};
+
+// The units of an encoding held in memory, little-endian as the decoder reads them.
+template <typename TUnit>
+class TUnitCursor {
+ public:
+  explicit TUnitCursor(std::span<const uint8_t> bytes) : fBytes(bytes) {}
+
+  bool AtEnd() const { return fAt == fBytes.size(); }
+  TUnit Next() {
+    if (fBytes.size() - fAt < sizeof(TUnit)) throw StreamReadError();
+    uint32_t unit = 0;
+    for (size_t i = 0; i < sizeof(TUnit); ++i) unit |= uint32_t{fBytes[fAt++]} << (8 * i);
+    return static_cast<TUnit>(unit);
+  }
+
+ private:
+  std::span<const uint8_t> fBytes;
+  size_t fAt = 0;
+};
+
+template <typename TUnit>
+TRunEvidence GatherRunEvidence(std::span<const uint8_t> items, TUnit flag) {
+  TRunEvidence evidence;
+  TUnitCursor<TUnit> units(items);
+  TUnit lastLiteral = 0;
+  uint64_t repeat = 0;  // literal units equal to lastLiteral in a row; 0 after a triple
+  try {
+    while (!units.AtEnd()) {
+      const TFlagRLEItem<TUnit> item = ParseFlagRLEItem(flag, [&units] { return units.Next(); });
+      if (item.Run) {
+        repeat = 0;
+        if (item.Value != flag && item.Count > 0) {
+          evidence.shortestRun = std::min<uint64_t>(evidence.shortestRun, item.Count);
+        }
+        continue;
+      }
+      repeat = repeat > 0 && item.Value == lastLiteral ? repeat + 1 : 1;
+      lastLiteral = item.Value;
+      evidence.longestLiteralRepeat = std::max(evidence.longestLiteralRepeat, repeat);
+    }
+  } catch (const StreamReadError&) {
+    // the last item was cut short: the items before it are the evidence
+  }
+  return evidence;
 }
 
 }  // namespace
 
-std::vector<uint8_t> EncodeRLEW(const std::vector<uint16_t>& words, uint16_t flag) {
-  return Encode(words, static_cast<int32_t>(words.size() * 2), flag);
+void CompressRLEW(std::span<const uint16_t> words, TStream& out, uint16_t flag, uint32_t runThreshold,
+                  std::optional<int32_t> decodedSize) {
+  Compress(words, out, flag, runThreshold, decodedSize);
 }
 
-std::vector<uint8_t> EncodeRLEB(const std::vector<uint8_t>& bytes, uint8_t flag) {
-  return Encode(bytes, static_cast<int32_t>(bytes.size()), flag);
+void CompressRLEB(std::span<const uint8_t> bytes, TStream& out, uint8_t flag, uint32_t runThreshold,
+                  std::optional<int32_t> decodedSize) {
+  Compress(bytes, out, flag, runThreshold, decodedSize);
+}
+
+uint32_t DetectRLEWRunThreshold(std::span<const uint8_t> items, uint16_t flag) {
+  const TRunEvidence evidence = GatherRunEvidence(items, flag);
+  const uint64_t lowest = evidence.longestLiteralRepeat + 1;
+  return static_cast<uint32_t>(
+      std::min(std::max<uint64_t>(RLE_GAME_RUN_THRESHOLD, lowest), evidence.shortestRun));
 }
 
 }  // namespace zentrova

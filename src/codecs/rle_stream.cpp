@@ -7,17 +7,62 @@ namespace zentrova {
 
 namespace {
 
+// The base class's numbers are little-endian whatever byte order the caller's view has.
+template <typename TUnit>
+TUnit ReadFlagRLEUnit(TStream& in) {
+  if constexpr (sizeof(TUnit) == 2) {
+    return static_cast<TUnit>(in.TStream::ReadShort());
+  } else {
+    return in.ReadByte();
+  }
+}
+
+template <typename TUnit>
+void WriteFlagRLEUnit(TStream& out, TUnit unit) {
+  if constexpr (sizeof(TUnit) == 2) {
+    out.TStream::WriteShort(unit);
+  } else {
+    out.WriteByte(unit);
+  }
+}
+
 // Opens the source and reads the decoded-size count that starts every encoding.
 template <typename TMake>
 auto OpenCounted(const TStreamSource& source, TMake make) -> decltype(make(StreamPtr(), 0)) {
   StreamPtr stream = OpenStream(source, OpenMode::Read);
   if (!stream) return nullptr;
-  // The base class's reads are little-endian whatever byte order the caller's view has.
-  int32_t size = stream->TStream::ReadInt();
+  int32_t size = ReadRLECount(*stream);
   return make(std::move(stream), size);
 }
 
 }  // namespace
+
+int32_t ReadRLECount(TStream& in) {
+  return in.TStream::ReadInt();
+}
+
+void WriteRLECount(TStream& out, int32_t count) {
+  out.TStream::WriteInt(count);
+}
+
+template <typename TUnit>
+TFlagRLEItem<TUnit> ReadFlagRLEItem(TStream& in, TUnit flag) {
+  return ParseFlagRLEItem(flag, [&in] { return ReadFlagRLEUnit<TUnit>(in); });
+}
+
+template <typename TUnit>
+void WriteFlagRLEItem(TStream& out, const TFlagRLEItem<TUnit>& item, TUnit flag) {
+  if (item.Run) {
+    WriteFlagRLEUnit(out, flag);
+    WriteFlagRLEUnit(out, item.Count);
+  }
+  WriteFlagRLEUnit(out, item.Value);
+}
+
+template TFlagRLEItem<uint16_t> ReadFlagRLEItem(TStream&, uint16_t);
+template TFlagRLEItem<uint8_t> ReadFlagRLEItem(TStream&, uint8_t);
+template void WriteFlagRLEItem(TStream&, const TFlagRLEItem<uint16_t>&, uint16_t);
+template void WriteFlagRLEItem(TStream&, const TFlagRLEItem<uint8_t>&, uint8_t);
 
 int TRLEStreamBase::Close() {
   Flush();
@@ -26,16 +71,6 @@ int TRLEStreamBase::Close() {
   FSize = 0;
   FPos = -1;
   return 0;
-}
-
-template <typename TUnit>
-TUnit TFlagRLEStream<TUnit>::ReadUnit() {
-  // Little-endian units whatever byte order the view handed in has.
-  if constexpr (sizeof(TUnit) == 2) {
-    return static_cast<TUnit>(str->TStream::ReadShort());
-  } else {
-    return str->ReadByte();
-  }
 }
 
 template <typename TUnit>
@@ -57,10 +92,10 @@ uint8_t TFlagRLEStream<TUnit>::ReadOneByte() {
     result = static_cast<uint8_t>(FValue);
   } else {
     for (;;) {
-      FValue = ReadUnit();
-      if (FValue != FlagValue) break;
-      FCounter = ReadUnit();
-      FValue = ReadUnit();
+      const TFlagRLEItem<TUnit> item = ReadFlagRLEItem(*str, FlagValue);
+      FValue = item.Value;
+      if (!item.Run) break;
+      FCounter = item.Count;
       if (FCounter == 0) continue;  // an empty run: decode the next unit at once
       if (--FCounter > 0) FState = 1;
       break;
@@ -208,7 +243,7 @@ int TRLEStream::Flush() {
   // count goes where the placeholder is, which for a borrowed stream need not be position 0.
   int64_t here = str->Pos();
   if (str->Seek(fCountPos) == fCountPos) {
-    str->TStream::WriteInt(static_cast<int32_t>(static_cast<uint32_t>(bytecount)));
+    WriteRLECount(*str, static_cast<int32_t>(static_cast<uint32_t>(bytecount)));
     str->Seek(here);
   }
   return 0;
@@ -236,7 +271,7 @@ std::shared_ptr<TRLEStream> WriteRLEStream(const TStreamSource& destination) {
   StreamPtr stream = OpenStream(destination, OpenMode::Write);
   if (!stream) return nullptr;
   int64_t countPos = stream->Pos();
-  stream->TStream::WriteInt(0);
+  WriteRLECount(*stream, 0);
   return std::make_shared<TRLEStream>(stream, true, 0, countPos);
 }
 

@@ -1,6 +1,7 @@
 // Run-length streams: RLEW (16-bit words with a flag word; the level files), RLEB (the same rules
 // on bytes; sprite files) and RLE (control bytes; readable and writable). Each encoded source
-// starts with the 4-byte little-endian count of decoded bytes. All are forward-only: Seek is -1.
+// starts with the 4-byte little-endian count of decoded bytes. All are forward-only: Seek is -1. The
+// flag codec's items are read and written here for its encoder (rle_encoder.hpp) as well.
 #pragma once
 
 #include <array>
@@ -30,10 +31,35 @@ class TRLEStreamBase : public TStream {
   StreamPtr str;
 };
 
-// The flag codec shared by RLEW and RLEB: a unit equal to the flag starts the triple flag, count,
-// value (count copies of value; count 0 stands for nothing); any other unit stands for itself.
-// Units and the count are little-endian. A source that ends before FSize bytes are decoded raises
-// StreamReadError from the read that needs the missing data.
+// The rules of the flag codec shared by RLEW and RLEB, for its decoder, its encoder and the detection
+// of an encoder's run threshold: a unit equal to the flag starts the triple flag, count, value (count
+// copies of value; count 0 stands for nothing); any other unit stands for itself. Units and the
+// decoded-size count are little-endian whatever byte order a view has.
+template <typename TUnit>
+struct TFlagRLEItem {
+  TUnit Value = 0;
+  TUnit Count = 1;   // a unit standing for itself stands for one
+  bool Run = false;  // written as the triple
+};
+
+int32_t ReadRLECount(TStream& in);
+void WriteRLECount(TStream& out, int32_t count);
+// One item of the units next() hands out; next raises StreamReadError where they end.
+template <typename TUnit, typename TNextUnit>
+TFlagRLEItem<TUnit> ParseFlagRLEItem(TUnit flag, TNextUnit&& next) {
+  const TUnit unit = next();
+  if (unit != flag) return {unit, 1, false};
+  const TUnit count = next();
+  return {next(), count, true};
+}
+// A source that ends inside the item raises StreamReadError.
+template <typename TUnit>
+TFlagRLEItem<TUnit> ReadFlagRLEItem(TStream& in, TUnit flag);
+template <typename TUnit>
+void WriteFlagRLEItem(TStream& out, const TFlagRLEItem<TUnit>& item, TUnit flag);
+
+// The flag codec's decoder. A source that ends before FSize bytes are decoded raises StreamReadError
+// from the read that needs the missing data.
 template <typename TUnit>
 class TFlagRLEStream : public TRLEStreamBase {
  public:
@@ -47,8 +73,6 @@ class TFlagRLEStream : public TRLEStreamBase {
   virtual uint8_t ReadOneByte();
 
  protected:
-  TUnit ReadUnit();
-
   uint8_t FState = 0;  // 1 inside a run
   TUnit FValue = 0;
   TUnit FCounter = 0;  // copies of FValue still to deliver after the current one

@@ -6,19 +6,15 @@
 #include "base/log.hpp"
 #include "base/text_helpers.hpp"
 #include "codecs/lzw.hpp"
+#include "graphics/latch_layout.hpp"
 #include "graphics/palettes.hpp"
 #include "graphics/planar_ega.hpp"
-#include "streams/endian_stream.hpp"
 #include "streams/memory_stream.hpp"
 #include "streams/stream_util.hpp"
 
 namespace zentrova {
 
 namespace {
-
-constexpr int64_t PIC_RECORD = 16;
-constexpr int64_t SPRITE_RECORD = 128;
-constexpr int64_t SPRITE_RECORD_USED = 32;  // the rest of a sprite record is never read
 
 // Writes through to a growing stream until limit bytes are there, then writes short, so a
 // decompressor stops where the destination planes end without the whole size being allocated first.
@@ -33,13 +29,6 @@ class TLimitedWriteStream : public TStreamWrapper {
   int64_t fLimit;
 };
 
-std::vector<uint8_t> Contents(TStream& stream) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(stream.Size(), 0)));
-  stream.Seek(0);
-  bytes.resize(static_cast<size_t>(stream.Read(bytes.data(), static_cast<int64_t>(bytes.size()))));
-  return bytes;
-}
-
 // How many records of recordSize fit between start and the end of the stream, when the last one
 // needs only its first used bytes.
 int64_t RecordsThere(int64_t streamSize, int64_t start, int64_t recordSize, int64_t used) {
@@ -53,6 +42,28 @@ uint16_t CountThere(uint16_t announced, int64_t there, const std::string& what) 
   LogLine("WARNING: Graphics header holds only " + std::to_string(there) + " of " +
           std::to_string(announced) + " " + what + " entries.");
   return static_cast<uint16_t>(there);
+}
+
+constexpr int64_t MAX_STORED = TSlordaxGraphicsReader::MAX_STORED_BYTES;
+
+// Up to MAX_STORED bytes from the stream's position on; more are left out with a warning that names
+// what holds them and which bytes they are.
+std::vector<uint8_t> KeptBytes(TStream& in, const std::string& holder, const std::string& which) {
+  const int64_t there = RemainingBytes(in);
+  if (there > MAX_STORED) {
+    LogLine("WARNING: " + holder + " holds " + std::to_string(there) + " bytes" + which +
+            "; only the first " + std::to_string(MAX_STORED) + " are kept.");
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min(there, MAX_STORED)));
+  bytes.resize(
+      static_cast<size_t>(std::max<int64_t>(in.Read(bytes.data(), static_cast<int64_t>(bytes.size())), 0)));
+  return bytes;
+}
+
+// The bytes from position from to the end, which no plane holds; none when the stream cannot seek there.
+std::vector<uint8_t> TrailingBytes(TStream& in, int64_t from, const std::string& what) {
+  if (from < 0 || in.Seek(from) != from) return {};
+  return KeptBytes(in, "The " + what + " file", " after its data");
 }
 
 }  // namespace
@@ -71,68 +82,57 @@ int TSlordaxGraphicsReader::ReadHeader(const TStreamSource& source) {
 
 int TSlordaxGraphicsReader::ReadHeaderLayout(const TStreamSource& source, bool vorticon) {
   return ReadHeaderWith(source, [vorticon](TStream& in, TSlordaxGraphicsReader& h) {
-    ReadLeadingFields(in, h);
-    in.SkipBytes(6);
-    h.NumTiles = static_cast<uint16_t>(in.ReadShort());
-    h.TilesOff = in.ReadInt();
+    TFieldReader fields(in);
+    h.Stored.HeadLayout = TLatchHeadLayout::Plain;
+    WalkHeadFields(fields, h);
     if (vorticon && h.NumTiles == 0) {
-      h.NumTiles = static_cast<uint16_t>(in.ReadShort());
-      h.TilesOff = in.ReadInt();
+      h.Stored.HeadLayout = TLatchHeadLayout::SecondTilePair;
+      in.Seek(0);
+      WalkHeadFields(fields, h);
     }
-    ReadImageCounts(in, h);
-    h.Compression = static_cast<uint16_t>(in.ReadShort());
   });
 }
 
 void TSlordaxGraphicsReader::ReadLeadingFields(TStream& in, TSlordaxGraphicsReader& h) {
-  h.LatchPlaneSize = in.ReadInt();
-  h.SpritePlaneSize = in.ReadInt();
-  h.PicEntryStart = in.ReadInt();
-  h.SpriteEntryStart = in.ReadInt();
-  h.NumFont = static_cast<uint16_t>(in.ReadShort());
-  h.FontOff = in.ReadInt();
+  TFieldReader fields(in);
+  WalkLeadingFields(fields, h);
 }
 
 void TSlordaxGraphicsReader::ReadImageCounts(TStream& in, TSlordaxGraphicsReader& h) {
-  h.NumPics = static_cast<uint16_t>(in.ReadShort());
-  h.PicsOff = in.ReadInt();
-  h.NumSprites = static_cast<uint16_t>(in.ReadShort());
-  h.SpritesOff = in.ReadInt();
+  TFieldReader fields(in);
+  WalkImageCounts(fields, h);
 }
 
 int TSlordaxGraphicsReader::ReadHeaderWith(const TStreamSource& source, const HeaderFieldReader& readFields) {
-  StreamPtr opened = OpenStream(source, OpenMode::Read);
+  StreamPtr opened = OpenSeekableStream(source);
   if (!opened) return 0;
-  StreamPtr in = LittleEndianStream(opened);
+  auto stored = std::make_shared<std::vector<uint8_t>>(KeptBytes(*opened, "Graphics header", ""));
+  opened->Close();
+  TMemoryStream in(stored);
   try {
     // The fixed fields go in only as a whole, so a cut-off header leaves the reader as it was.
     TSlordaxGraphicsReader h;
-    readFields(*in, h);
+    h.Stored.HeadLayout = TLatchHeadLayout::Foreign;
+    readFields(in, h);
 
-    const int64_t size = in->Size();
-    h.NumPics = CountThere(h.NumPics, RecordsThere(size, h.PicEntryStart, PIC_RECORD, PIC_RECORD), "picture");
-    h.NumSprites = CountThere(
-        h.NumSprites, RecordsThere(size, h.SpriteEntryStart, SPRITE_RECORD, SPRITE_RECORD_USED), "sprite");
-    in->Seek(h.PicEntryStart);
-    for (uint16_t i = 0; i < h.NumPics; ++i) {
-      TPicEntry& pic = h.PicEntries.emplace_back();
-      pic.Width = static_cast<uint16_t>(in->ReadShort());
-      pic.Height = static_cast<uint16_t>(in->ReadShort());
-      pic.Offset = in->ReadInt();
-      pic.Name = ReadFixedString(*in, 8);
-    }
-    in->Seek(h.SpriteEntryStart);
+    const int64_t size = in.Size();
+    h.NumPics = CountThere(h.NumPics, RecordsThere(size, h.PicEntryStart, LATCH_PIC_RECORD, LATCH_PIC_RECORD),
+                           "picture");
+    h.NumSprites =
+        CountThere(h.NumSprites,
+                   RecordsThere(size, h.SpriteEntryStart, LATCH_SPRITE_RECORD, LATCH_SPRITE_SHIFT), "sprite");
+    TFieldReader fields(in);
+    in.Seek(h.PicEntryStart);
+    for (uint16_t i = 0; i < h.NumPics; ++i) WalkPicRecord(fields, h.PicEntries.emplace_back());
     for (uint16_t i = 0; i < h.NumSprites; ++i) {
+      const int64_t record = h.SpriteEntryStart + LATCH_SPRITE_RECORD * i;
+      in.Seek(record);
       TSpriteEntry& sprite = h.SpriteEntries.emplace_back();
-      sprite.Width = static_cast<uint16_t>(in->ReadShort());
-      sprite.Height = static_cast<uint16_t>(in->ReadShort());
-      uint32_t low = in->ReadShort();
-      uint32_t paragraph = in->ReadShort();
-      sprite.Offset = static_cast<int32_t>(low | (paragraph << 4));
-      sprite.Hitbox = static_cast<uint64_t>(in->ReadLong());
-      sprite.Name = ReadFixedString(*in, 12);
-      sprite.Handle = in->ReadInt();
-      in->SkipBytes(SPRITE_RECORD - SPRITE_RECORD_USED);
+      WalkSpriteShift(fields, sprite);
+      for (int shift = 1; shift < LATCH_SPRITE_SHIFTS && record + LATCH_SPRITE_SHIFT * (shift + 1) <= size;
+           ++shift) {
+        WalkSpriteShift(fields, sprite.Shifts.emplace_back());
+      }
     }
 
     LatchPlaneSize = h.LatchPlaneSize;
@@ -150,27 +150,34 @@ int TSlordaxGraphicsReader::ReadHeaderWith(const TStreamSource& source, const He
     Compression = h.Compression;
     PicEntries = std::move(h.PicEntries);
     SpriteEntries = std::move(h.SpriteEntries);
+    Stored.Head = std::move(*stored);
+    Stored.HeadLayout = h.Stored.HeadLayout;
   } catch (const StreamReadError&) {
     LogLine("ERROR: Graphics header ends before its fields are complete.");
   }
-  in->Close();
   return 0;
 }
 
 std::vector<uint8_t> TSlordaxGraphicsReader::ReadPlanes(const StreamPtr& in, int32_t planeSize, int planes,
-                                                        const std::string& what) {
+                                                        const std::string& what, TPlaneFileForm& form) {
   const int64_t wanted = int64_t{std::max(planeSize, 0)} * planes;
   std::vector<uint8_t> data;
+  form = {};
   if (Compression == 0) {
     // A short file fills what it has; nothing beyond the file is allocated.
     int64_t there = std::max<int64_t>(in->Size() - std::max<int64_t>(in->Pos(), 0), 0);
     data.resize(static_cast<size_t>(std::min(wanted, there)));
     data.resize(
         static_cast<size_t>(std::max<int64_t>(in->Read(data.data(), static_cast<int64_t>(data.size())), 0)));
+    form.Trailer = TrailingBytes(*in, in->Pos(), what);
   } else if (wanted > 0) {
     auto expanded = std::make_shared<TDynamicMemoryStream>();
+    const int64_t start = in->Pos();
+    TKeenVorticonsLZW lzw;
     try {
-      DecompressLZW(in, std::make_shared<TLimitedWriteStream>(expanded, wanted));
+      lzw.Decompress(in, std::make_shared<TLimitedWriteStream>(expanded, wanted));
+      form.Coding = lzw.Found();
+      form.Trailer = TrailingBytes(*in, start + lzw.CodedLength(), what);
     } catch (const StreamWriteError&) {
       // More output than the planes hold: the rest is dropped.
     } catch (const std::runtime_error& e) {
@@ -190,7 +197,7 @@ std::vector<uint8_t> TSlordaxGraphicsReader::ReadPlanes(const StreamPtr& in, int
 int TSlordaxGraphicsReader::ReadLatch(const TStreamSource& source) {
   StreamPtr in = OpenStream(source, OpenMode::Read);
   if (!in) return 0;
-  LatchData = ReadPlanes(in, LatchPlaneSize, 4, "latch");
+  LatchData = ReadPlanes(in, LatchPlaneSize, 4, "latch", Stored.Latch);
   in->Close();
   return 0;
 }
@@ -198,7 +205,7 @@ int TSlordaxGraphicsReader::ReadLatch(const TStreamSource& source) {
 int TSlordaxGraphicsReader::ReadSprites(const TStreamSource& source) {
   StreamPtr in = OpenStream(source, OpenMode::Read);
   if (!in) return 0;
-  SpriteData = ReadPlanes(in, SpritePlaneSize, 5, "sprite");
+  SpriteData = ReadPlanes(in, SpritePlaneSize, 5, "sprite", Stored.Sprites);
   in->Close();
   return 0;
 }
@@ -248,9 +255,19 @@ BitmapPtr TSlordaxGraphicsReader::GetSpriteBM(uint16_t index) {
 }
 
 int TSlordaxGraphicsReader::ReadAll(const std::string& dir, const std::string& ext) {
-  ReadHeader(GetFile(dir + "EGAHEAD" + ext));
-  ReadLatch(GetFile(dir + "EGALATCH" + ext));
-  ReadSprites(GetFile(dir + "EGASPRIT" + ext));
+  UnreadFiles.clear();
+  // A missing file leaves its images blank: say which, or the blank pictures are all a person sees.
+  auto file = [&](const std::string& name) {
+    StreamPtr stream = GetFile(dir + name + ext);
+    if (!stream) {
+      LogLine("ERROR: " + name + ext + " is missing or cannot be read: its images stay blank.");
+      UnreadFiles.push_back(name + ext);
+    }
+    return stream;
+  };
+  ReadHeader(file("EGAHEAD"));
+  ReadLatch(file("EGALATCH"));
+  ReadSprites(file("EGASPRIT"));
   return 0;
 }
 

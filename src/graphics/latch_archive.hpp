@@ -1,6 +1,7 @@
 // The latch and sprite archives of the Vorticons engine: a header with counts, offsets and two tables
 // of named images, the font, tiles and pictures as four EGA planes one after the other, and the
 // sprites as five (the fifth the mask). Latch and sprite files are stored plain or LZW-compressed.
+// The reader also keeps what it does not use (the stored form), so the archive can be written back.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/lzw.hpp"
 #include "graphics/graphics_reader.hpp"
 #include "streams/stream_open.hpp"
 
@@ -27,12 +29,40 @@ struct TSpriteEntry {
   uint64_t Hitbox = 0;  // kept as read; the viewer has no use for it
   std::string Name;
   int32_t Handle = 0;  // kept as read
+  // The record's other pixel-shift entries as read (the game fills in their offsets when it shifts
+  // the sprite); up to three, fewer when the head file ends inside the record.
+  std::vector<TSpriteEntry> Shifts = {};
+};
+
+// What a latch or sprite file holds besides its planes.
+struct TPlaneFileForm {
+  TLZWOptions Coding;            // of a compressed file
+  std::vector<uint8_t> Trailer;  // the bytes after the LZW end code, or after the planes of a plain file
+};
+
+enum class TLatchHeadLayout : uint8_t {
+  Plain,           // the tile count and offset at 28, 48 bytes of fields
+  SecondTilePair,  // the Vorticon variant: a tile count of 0 at 28, the real pair at 34, 54 bytes
+  Foreign,         // the head of another archive family read by a derived reader: never written
+};
+
+// What the reader keeps only so that a writer can give the files back byte for byte.
+struct TLatchStoredForm {
+  // The head file as read: the unknown bytes between its fields, the unused bytes of the records
+  // (name fields after their end, the offsets' low and paragraph parts) and whatever follows the tables.
+  std::vector<uint8_t> Head;
+  TLatchHeadLayout HeadLayout = TLatchHeadLayout::Plain;
+  TPlaneFileForm Latch;
+  TPlaneFileForm Sprites;
 };
 
 class TSlordaxGraphicsReader : public TGraphicsReader {
  public:
   // The largest EGA plane there is: no picture or sprite plane can hold more bytes.
   static constexpr int64_t MAX_IMAGE_PLANE_BYTES = 65536;
+  // No game's head comes near this (its tables hold at most 65535 records of each kind), nor do the
+  // bytes after a file's planes: a longer head is read only this far, longer trailers are cut.
+  static constexpr int64_t MAX_STORED_BYTES = 16 * 1024 * 1024;
 
   TSlordaxGraphicsReader();
 
@@ -79,6 +109,9 @@ class TSlordaxGraphicsReader : public TGraphicsReader {
   std::vector<uint8_t> LatchData;
   std::vector<uint8_t> SpriteData;
   ColorTable SpritePal;  // built on first use
+  // The archive's files ReadAll found missing or unreadable ("EGALATCH.CK1"): their images are blank.
+  std::vector<std::string> UnreadFiles;
+  TLatchStoredForm Stored;
 
  protected:
   std::string ClassName() const override { return "TSlordaxGraphicsReader"; }
@@ -86,8 +119,10 @@ class TSlordaxGraphicsReader : public TGraphicsReader {
   int ReadHeaderLayout(const TStreamSource& source, bool vorticon);
   // Reads the fixed fields of one header layout from the start of in into header.
   using HeaderFieldReader = std::function<void(TStream& in, TSlordaxGraphicsReader& header)>;
-  // Opens the header, reads its fixed fields with readFields, then the picture and sprite tables
-  // (counts cut to what the file holds). The reader takes them only when the fields were complete.
+  // Opens the header, keeps its bytes as the stored head, reads its fixed fields with readFields,
+  // then the picture and sprite tables (counts cut to what the file holds). The reader takes them
+  // only when the fields were complete. readFields names the layout in header.Stored.HeadLayout
+  // when it is one the writer knows.
   int ReadHeaderWith(const TStreamSource& source, const HeaderFieldReader& readFields);
   // The fields every layout starts with: the two plane sizes, the two table positions and the font.
   static void ReadLeadingFields(TStream& in, TSlordaxGraphicsReader& header);
@@ -95,9 +130,10 @@ class TSlordaxGraphicsReader : public TGraphicsReader {
   static void ReadImageCounts(TStream& in, TSlordaxGraphicsReader& header);
 
  private:
-  // The planes from an open latch or sprite file, plain or compressed as Compression says.
-  std::vector<uint8_t> ReadPlanes(const StreamPtr& in, int32_t planeSize, int planes,
-                                  const std::string& what);
+  // The planes from an open latch or sprite file, plain or compressed as Compression says, and in
+  // form what else the file holds.
+  std::vector<uint8_t> ReadPlanes(const StreamPtr& in, int32_t planeSize, int planes, const std::string& what,
+                                  TPlaneFileForm& form);
 };
 
 class TVorticonGraphicsReader : public TSlordaxGraphicsReader {

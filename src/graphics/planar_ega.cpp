@@ -34,32 +34,61 @@ const std::array<uint64_t, 256> SPREAD = [] {
   return table;
 }();
 
+int PixelDepth(const TPlanarLayout& layout) {
+  const uint8_t bits = layout.bitsPerPixel;
+  return bits == 2 || bits == 4 || bits == 8 ? bits : 1;
+}
+
+// Where the bytes of a picture lie and how many pixels each holds: the same for both directions.
+struct TPlanarGeometry {
+  TPlanarGeometry(const TPlanarLayout& planes, int32_t width)
+      : layout(planes),
+        depth(PixelDepth(planes)),
+        perByte(8 / depth),
+        group(static_cast<uint8_t>((1u << depth) - 1)),
+        widthBytes(width / perByte),
+        rowStride(planes.rowStride > 0 ? planes.rowStride : widthBytes) {}
+
+  // The first byte of row y of stored plane p, counted from the picture's first plane byte. Offsets
+  // come from files: every sum stays in 64 bits, and the caller tests each byte against its data.
+  int64_t RowStart(size_t p, int64_t y) const {
+    const int64_t plane = p < layout.planeOffsets.size() ? layout.planeOffsets[p]
+                                                         : layout.planeStride * static_cast<int64_t>(p);
+    const int64_t block = layout.blockRows > 0 ? y / layout.blockRows : 0;
+    const int64_t line = layout.blockRows > 0 ? y % layout.blockRows : y;
+    return plane + layout.blockStride * block + rowStride * line;
+  }
+  // Plane p holds the colour-index bits from this one up.
+  int Shift(size_t p) const { return layout.planeBits[p] & 7; }
+
+  const TPlanarLayout& layout;
+  const int depth;
+  const int perByte;
+  const uint8_t group;  // the bits of one pixel
+  const int64_t widthBytes;
+  const int64_t rowStride;
+};
+
+bool IsWhole(const TBitmap& bitmap) {
+  return bitmap.fWidth > 0 && bitmap.fHeight > 0 && bitmap.fPixels.size() >= bitmap.PixelCount();
+}
+
 }  // namespace
 
 void DecodePlanar(std::span<const uint8_t> data, int64_t offset, const TPlanarLayout& layout,
                   TBitmap& bitmap) {
-  if (bitmap.fWidth <= 0 || bitmap.fHeight <= 0 || bitmap.fPixels.size() < bitmap.PixelCount()) return;
-  const int depth = layout.bitsPerPixel == 2 || layout.bitsPerPixel == 4 || layout.bitsPerPixel == 8
-                        ? layout.bitsPerPixel
-                        : 1;
-  const int perByte = 8 / depth;
-  const uint8_t group = static_cast<uint8_t>((1u << depth) - 1);
-  const int64_t widthBytes = bitmap.fWidth / perByte;
-  const int64_t rowStride = layout.rowStride > 0 ? layout.rowStride : widthBytes;
+  if (!IsWhole(bitmap)) return;
+  const TPlanarGeometry geometry(layout, bitmap.fWidth);
+  const int depth = geometry.depth;
+  const int64_t widthBytes = geometry.widthBytes;
   const int64_t size = static_cast<int64_t>(data.size());
   for (size_t p = 0; p < layout.planeBits.size(); ++p) {
-    const int shift = layout.planeBits[p] & 7;
-    // Offsets come from files: keep every sum in 64 bits and test each byte against the data.
-    const int64_t plane =
-        offset + (p < layout.planeOffsets.size() ? layout.planeOffsets[p]
-                                                 : layout.planeStride * static_cast<int64_t>(p));
+    const int shift = geometry.Shift(p);
     for (int64_t y = 0; y < bitmap.fHeight; ++y) {
-      const int64_t block = layout.blockRows > 0 ? y / layout.blockRows : 0;
-      const int64_t line = layout.blockRows > 0 ? y % layout.blockRows : y;
-      const int64_t row = plane + layout.blockStride * block + rowStride * line;
+      const int64_t row = offset + geometry.RowStart(p, y);
       if (row + widthBytes <= 0 || row >= size) continue;
       uint8_t* out = bitmap.fPixels.data() + y * bitmap.fWidth;
-      for (int64_t x = 0; x < widthBytes; ++x, out += perByte) {
+      for (int64_t x = 0; x < widthBytes; ++x, out += geometry.perByte) {
         const int64_t k = row + x;
         if (k < 0 || k >= size) continue;
         if (depth == 1) {
@@ -72,10 +101,34 @@ void DecodePlanar(std::span<const uint8_t> data, int64_t offset, const TPlanarLa
         }
         const uint8_t bits = data[static_cast<size_t>(k)];
         if (bits == 0) continue;
-        for (int b = 0; b < perByte; ++b) {
-          const uint8_t value = (bits >> (8 - depth * (b + 1))) & group;
+        for (int b = 0; b < geometry.perByte; ++b) {
+          const uint8_t value = (bits >> (8 - depth * (b + 1))) & geometry.group;
           out[b] |= static_cast<uint8_t>(value << shift);
         }
+      }
+    }
+  }
+}
+
+void EncodePlanar(const TBitmap& bitmap, const TPlanarLayout& layout, std::span<uint8_t> data,
+                  int64_t offset) {
+  if (!IsWhole(bitmap)) return;
+  const TPlanarGeometry geometry(layout, bitmap.fWidth);
+  const int depth = geometry.depth;
+  const int64_t size = static_cast<int64_t>(data.size());
+  for (size_t p = 0; p < layout.planeBits.size(); ++p) {
+    const int shift = geometry.Shift(p);
+    for (int64_t y = 0; y < bitmap.fHeight; ++y) {
+      const int64_t row = offset + geometry.RowStart(p, y);
+      const uint8_t* in = bitmap.fPixels.data() + y * bitmap.fWidth;
+      for (int64_t x = 0; x < geometry.widthBytes; ++x, in += geometry.perByte) {
+        const int64_t k = row + x;
+        if (k < 0 || k >= size) continue;
+        uint8_t bits = 0;
+        for (int b = 0; b < geometry.perByte; ++b) {
+          bits |= static_cast<uint8_t>(((in[b] >> shift) & geometry.group) << (8 - depth * (b + 1)));
+        }
+        data[static_cast<size_t>(k)] = bits;
       }
     }
   }

@@ -40,4 +40,10 @@ TPlanarLayout TilePlanes(int64_t edge);
 void DecodePlanar(std::span<const uint8_t> data, int64_t offset, const TPlanarLayout& layout,
                   TBitmap& bitmap);
 
+// The mirror: writes the plane bytes of bitmap's pixels into data at offset, each byte whole (the
+// pixel bits no plane holds are dropped). Bytes that would lie outside data are not written, so a
+// caller that must keep every pixel checks the extent first.
+void EncodePlanar(const TBitmap& bitmap, const TPlanarLayout& layout, std::span<uint8_t> data,
+                  int64_t offset);
+
 }  // namespace zentrova

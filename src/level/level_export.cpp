@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/file_system.hpp"
+#include "base/log.hpp"
 #include "image/png.hpp"
 
 namespace zentrova {
@@ -11,7 +12,6 @@ namespace zentrova {
 namespace {
 
 constexpr int32_t BORDER = 32;
-constexpr uint8_t TRANSPARENT_INDEX = 16;
 constexpr uint16_t MASK_LIMIT = 16;
 
 // A cell position moved by a sprite offset from the configuration, which may be any 32-bit number:
@@ -25,15 +25,20 @@ BitmapPtr WithoutBorders(const BitmapPtr& bitmap, bool removeBorders) {
   return bitmap->Crop(BORDER, BORDER, bitmap->fWidth - 2 * BORDER, bitmap->fHeight - 2 * BORDER);
 }
 
-void DrawDigits(TBitmap& digits, const BitmapPtr& glyphs, uint16_t value, int32_t x, int32_t y) {
-  const int32_t shifts[] = {12, 8, 4, 0};
-  for (int i = 0; i < 4; ++i) {
-    int32_t digit = (value >> shifts[i]) & 15;
-    digits.Paste(glyphs, 0, 8 * digit, 8, 8, x + 8 * (i % 2), y + 8 * (i / 2), 256);
-  }
+void Unwritten(TExportResult& result, const std::string& path, const std::string& reason) {
+  LogLine("ERROR: " + UnwrittenText(path, reason));
+  result.Fail(path, reason);
 }
 
 }  // namespace
+
+void DrawInfoValue(TBitmap& picture, const BitmapPtr& glyphs, uint16_t value, int32_t x, int32_t y) {
+  const int32_t shifts[] = {12, 8, 4, 0};
+  for (int i = 0; i < 4; ++i) {
+    int32_t digit = (value >> shifts[i]) & 15;
+    picture.Paste(glyphs, 0, 8 * digit, 8, 8, x + 8 * (i % 2), y + 8 * (i / 2), 256);
+  }
+}
 
 TExportResult ExportLevelPictures(const TLevelPictureSources& level, bool combined, bool removeBorders,
                                   const std::string& folder) {
@@ -43,16 +48,22 @@ TExportResult ExportLevelPictures(const TLevelPictureSources& level, bool combin
   std::string tilesFile = base + (combined ? ".png" : " Plane 0.png");
   // Without tiles there is no level picture to make: say so instead of writing nothing silently.
   if (!level.TileBitmap) {
-    result.failed.push_back(tilesFile);
+    Unwritten(result, tilesFile, "there are no tiles to draw the level with");
     return result;
   }
   const TVorticonMap& map = *level.Map;
   const int32_t T = level.TileSize;
   const int32_t width = map.Width * T, height = map.Height * T;
-  // A level no larger than its borders leaves a picture without pixels, which no PNG file can hold.
+  // The export stops at the first picture it cannot write. A level no larger than its borders leaves
+  // a picture without pixels, which no PNG file can hold.
   auto save = [&result](const BitmapPtr& bitmap, const std::string& path) {
-    bool written = bitmap->PixelCount() > 0 && SavePNG(bitmap, path, true);
-    (written ? result.written : result.failed).push_back(path);
+    if (!result.failed.empty()) return;
+    std::string reason = "the picture has no pixels (the level is no larger than its borders)";
+    if (bitmap->PixelCount() > 0 && SavePNG(bitmap, path, true, &reason)) {
+      result.written.push_back(path);
+    } else {
+      Unwritten(result, path, reason);
+    }
   };
 
   BitmapPtr tiles = CreateBitmap(width, height, level.TileBitmap->fColorTable, 0);
@@ -67,8 +78,8 @@ TExportResult ExportLevelPictures(const TLevelPictureSources& level, bool combin
     // transparent sprite plane and then of that plane onto the tiles gives the same pixels.
     BitmapPtr digits, sprites;
     if (!combined) {
-      digits = CreateBitmap(width, height, level.DigitGlyphs->fColorTable, TRANSPARENT_INDEX);
-      sprites = CreateBitmap(width, height, level.DigitGlyphs->fColorTable, TRANSPARENT_INDEX);
+      digits = CreateBitmap(width, height, level.DigitGlyphs->fColorTable, INFO_PICTURE_BACKGROUND);
+      sprites = CreateBitmap(width, height, level.DigitGlyphs->fColorTable, INFO_PICTURE_BACKGROUND);
     }
     TBitmap& spriteTarget = combined ? *tiles : *sprites;
     bool anyDigits = false, anySprites = false;
@@ -87,7 +98,7 @@ TExportResult ExportLevelPictures(const TLevelPictureSources& level, bool combin
                       OffsetPosition(x * T, level.SpriteXOffs[v]),
                       OffsetPosition(y * T, level.SpriteYOffs[v]), MASK_LIMIT);
         } else if (!combined) {
-          DrawDigits(*digits, level.DigitGlyphs, v, x * T, y * T);
+          DrawInfoValue(*digits, level.DigitGlyphs, v, x * T, y * T);
           anyDigits = true;
         }
       }

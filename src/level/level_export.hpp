@@ -24,7 +24,15 @@ struct TLevelPictureSources {
   std::span<const int32_t> SpriteYOffs;
 };
 
-// Writes the pictures into folder ("" = the working directory).
+// The background of the pictures of info values: one index beyond the 16 colours, transparent.
+inline constexpr uint8_t INFO_PICTURE_BACKGROUND = 16;
+
+// An info value as the pictures show one without a sprite: its four hex digits as 8 x 8 glyphs, the
+// high byte's over the low byte's, in the square at (x, y).
+void DrawInfoValue(TBitmap& picture, const BitmapPtr& glyphs, uint16_t value, int32_t x, int32_t y);
+
+// Writes the pictures into folder ("" = the working directory), stopping at the first one that cannot
+// be written (logged with the reason).
 TExportResult ExportLevelPictures(const TLevelPictureSources& level, bool combined, bool removeBorders,
                                   const std::string& folder = "");
 

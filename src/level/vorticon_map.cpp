@@ -1,11 +1,14 @@
 #include "level/vorticon_map.hpp"
 
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/log.hpp"
+#include "codecs/rle_encoder.hpp"
 #include "codecs/rle_stream.hpp"
 
 namespace zentrova {
@@ -28,10 +31,12 @@ void LogRejection(const TVorticonMap& map, const std::string& line) {
   map.LogHeader();
 }
 
+int64_t MissingBytes(const TVorticonMap& map, int plane, int32_t index) {
+  return map.PlaneSize - 2 * index + static_cast<int64_t>(map.PlaneCount - plane - 1) * map.PlaneSize;
+}
+
 void LogEarlyEnd(const TVorticonMap& map, int plane, int32_t index) {
-  int64_t missing =
-      map.PlaneSize - 2 * index + static_cast<int64_t>(map.PlaneCount - plane - 1) * map.PlaneSize;
-  LogLine("Early END-OF-FILE (" + std::to_string(missing) + " bytes missing)");
+  LogLine("Early END-OF-FILE (" + std::to_string(MissingBytes(map, plane, index)) + " bytes missing)");
 }
 
 void LogReadError(const TVorticonMap& map, int plane, int32_t index, std::exception_ptr error) {
@@ -43,10 +48,23 @@ void LogReadError(const TVorticonMap& map, int plane, int32_t index, std::except
   LogLine("  Number of bytes missing: " + std::to_string(map.PlaneSize - 2 * index));
 }
 
+// Reads up to count bytes; a read error ends the read as the end of the data would and is handed out.
+int64_t ReadAvailable(TStream& stream, uint8_t* buffer, int64_t count, std::exception_ptr& error) {
+  const int64_t start = stream.Pos();
+  int64_t got = 0;
+  try {
+    got = stream.Read(buffer, count);
+  } catch (...) {
+    error = std::current_exception();
+    got = stream.Pos() - start;  // a decoding stream counts only the bytes it handed out
+  }
+  return std::clamp<int64_t>(got, 0, count);
+}
+
 // Fills the planes a whole plane per read (a word per read cost start-up half a millisecond). On an
 // early end or a read error it logs what reading word by word would have met at the first word
-// not read in full, keeps the words before it and returns, leaving the partial planes in place.
-void ReadPlanes(TStream& stream, TVorticonMap& map) {
+// not read in full, keeps the words before it and returns false, leaving the partial planes in place.
+bool ReadPlanes(TStream& stream, TVorticonMap& map) {
   const int32_t words = map.PlaneSize / 2;
   const int64_t wanted = int64_t{words} * 2;
   map.Planes.assign(map.PlaneCount, {});
@@ -54,22 +72,15 @@ void ReadPlanes(TStream& stream, TVorticonMap& map) {
   for (int p = 0; p < map.PlaneCount; ++p) {
     std::vector<uint16_t>& plane = map.Planes[p];
     plane.assign(static_cast<size_t>(words), 0);
-    const int64_t start = stream.Pos();
     std::exception_ptr error;
-    int64_t got = 0;
-    try {
-      got = stream.Read(bytes.data(), wanted);
-    } catch (...) {
-      error = std::current_exception();
-      got = stream.Pos() - start;  // a decoding stream counts only the bytes it handed out
-    }
-    got = std::clamp<int64_t>(got, 0, wanted);
+    const int64_t got = ReadAvailable(stream, bytes.data(), wanted, error);
     const auto complete = static_cast<int32_t>(got / 2);
     for (int32_t i = 0; i < complete; ++i) {
       plane[i] = static_cast<uint16_t>(bytes[2 * static_cast<size_t>(i)] |
                                        bytes[2 * static_cast<size_t>(i) + 1] << 8);
     }
     if (!error && got == wanted) continue;
+    map.Missing = {p, complete, MissingBytes(map, p, complete)};
     // A word with no byte there at the end of the stream is the early end; any other short word
     // failed as a short read does.
     if (!error && got % 2 == 0 && stream.Eof()) {
@@ -77,24 +88,92 @@ void ReadPlanes(TStream& stream, TVorticonMap& map) {
     } else {
       LogReadError(map, p, complete, error ? error : std::make_exception_ptr(StreamReadError()));
     }
-    return;
+    return false;
+  }
+  return true;
+}
+
+// The bytes left in the stream up to its end or a read error, at most MAX_TRAILING of them; cut
+// tells whether there were more.
+std::vector<uint8_t> ReadRest(TStream& stream, bool& cut) {
+  constexpr size_t KEPT = TLevelStoredForm::MAX_TRAILING;
+  std::vector<uint8_t> rest;
+  std::array<uint8_t, 4096> block;
+  std::exception_ptr error;
+  while (!error && rest.size() <= KEPT) {
+    const int64_t got = ReadAvailable(stream, block.data(), static_cast<int64_t>(block.size()), error);
+    if (got == 0) break;
+    rest.insert(rest.end(), block.begin(), block.begin() + got);
+  }
+  cut = cut || rest.size() > KEPT;
+  rest.resize(std::min(rest.size(), KEPT));
+  return rest;
+}
+
+// Bytes of the plain form the writer gives for what the reader kept.
+int64_t WrittenSize(const TVorticonMap& map) {
+  return TVorticonMapHeader::HEADERSIZE + int64_t{map.PlaneCount} * (map.PlaneSize / 2) * 2 +
+         static_cast<int64_t>(map.Stored.Trailing.size());
+}
+
+void KeepPlainForm(TVorticonMap& map, TStream& file, bool planesWhole) {
+  map.Stored.Form = LevelFileForm::Plain;
+  if (planesWhole) map.Stored.Trailing = ReadRest(file, map.Stored.TrailingCut);
+}
+
+// The bytes from..to of the file, which is left where it was.
+std::vector<uint8_t> ReadBack(TStream& file, int64_t from, int64_t to) {
+  const int64_t here = file.Pos();
+  std::vector<uint8_t> bytes(static_cast<size_t>(to - from));
+  const bool read = file.Seek(from) == from && file.Read(bytes.data(), to - from) == to - from;
+  file.Seek(here);
+  if (!read) throw StreamReadError();
+  return bytes;
+}
+
+// The run threshold of the items the decoder read from file, between the count at countAt and where
+// the decoder stopped; a file that cannot go back to them keeps the game's.
+uint32_t DetectRunThreshold(TStream& file, int64_t countAt, int64_t end) {
+  const int64_t itemsAt = countAt + int64_t{sizeof(int32_t)};
+  if (countAt < 0 || end <= itemsAt) return RLE_GAME_RUN_THRESHOLD;
+  try {
+    return DetectRLEWRunThreshold(ReadBack(file, itemsAt, end), TVorticonMapHeader::RLEW_FLAG);
+  } catch (const StreamReadError&) {
+    return RLE_GAME_RUN_THRESHOLD;
   }
 }
+
+// The decoder has read the planes from file, whose count was at countAt. The items are read a second
+// time, in one block, for the threshold: recording each unit as it was decoded, or reading them one
+// by one through a stream, cost LEVEL13's reading (170 microseconds) 130 or 80 more; this costs 5.
+void KeepRlewForm(TVorticonMap& map, TStream& decoder, TStream& file, int64_t countAt, bool planesWhole) {
+  map.Stored.Form = LevelFileForm::Rlew;
+  if (planesWhole) map.Stored.Trailing = ReadRest(decoder, map.Stored.TrailingCut);
+  map.Stored.RunThreshold = DetectRunThreshold(file, countAt, file.Pos());
+  if (planesWhole) map.Stored.AfterEncoded = ReadRest(file, map.Stored.TrailingCut);
+  if (decoder.Size() != WrittenSize(map)) map.Stored.DecodedSize = static_cast<int32_t>(decoder.Size());
+}
+
+// The eight header words in file order, walked by ReadHeaderData and WriteHeaderData alike.
+constexpr uint16_t TVorticonMapHeader::*HEADER_WORDS[] = {
+    &TVorticonMapHeader::Width, &TVorticonMapHeader::Height,   &TVorticonMapHeader::PlaneCount,
+    &TVorticonMapHeader::PortX, &TVorticonMapHeader::PortY,    &TVorticonMapHeader::PortW,
+    &TVorticonMapHeader::PortH, &TVorticonMapHeader::PlaneSize};
+static_assert(std::size(HEADER_WORDS) * 2 + sizeof(TVorticonMapHeader::Unused) ==
+              TVorticonMapHeader::HEADERSIZE);
 
 }  // namespace
 
 int TVorticonMapHeader::ReadHeaderData(TStream& stream) {
-  Width = static_cast<uint16_t>(stream.ReadShort());
-  Height = static_cast<uint16_t>(stream.ReadShort());
-  PlaneCount = static_cast<uint16_t>(stream.ReadShort());
-  PortX = static_cast<uint16_t>(stream.ReadShort());
-  PortY = static_cast<uint16_t>(stream.ReadShort());
-  PortW = static_cast<uint16_t>(stream.ReadShort());
-  PortH = static_cast<uint16_t>(stream.ReadShort());
-  PlaneSize = static_cast<uint16_t>(stream.ReadShort());
-  uint8_t unused[16];
-  stream.ReadBytes(unused, sizeof(unused));
+  for (uint16_t TVorticonMapHeader::*word : HEADER_WORDS)
+    this->*word = static_cast<uint16_t>(stream.ReadShort());
+  stream.ReadBytes(Unused.data(), Unused.size());
   return 0;
+}
+
+void TVorticonMapHeader::WriteHeaderData(TStream& stream) const {
+  for (uint16_t TVorticonMapHeader::*word : HEADER_WORDS) stream.WriteShort(this->*word);
+  stream.WriteBytes(Unused.data(), Unused.size());
 }
 
 int TVorticonMapHeader::LogHeader() const {
@@ -110,7 +189,7 @@ int TVorticonMapHeader::LogHeader() const {
 }
 
 bool TVorticonMapHeader::IsValid() const {
-  return Height != 0 && Width != 0 && PlaneCount != 0 && PlaneSize != 0 && PlaneCount <= 4 &&
+  return Height != 0 && Width != 0 && PlaneCount != 0 && PlaneSize != 0 && PlaneCount <= MAXPLANES &&
          ExpectedPlaneSize() <= PlaneSize && Width < PlaneSize && Height < PlaneSize && Width >= 3 &&
          Height >= 3;
 }
@@ -132,16 +211,11 @@ int32_t TVorticonMapHeader::MinSize() const {
   return static_cast<int32_t>(PlaneSize) * PlaneCount + HEADERSIZE;
 }
 
-uint16_t TVorticonMap::Cell(int plane, int32_t x, int32_t y) const {
-  if (plane < 0 || plane >= static_cast<int>(Planes.size()) || !Inside(x, y)) return 0;
-  size_t index = static_cast<size_t>(y) * Width + x;
-  return index < Planes[plane].size() ? Planes[plane][index] : 0;
-}
-
 MapPtr ReadVorticonMap(const TStreamSource& source, bool compressed) {
-  StreamPtr stream =
-      compressed ? StreamPtr(OpenRLEWStream(source, TVorticonMapHeader::RLEW_FLAG)) : OpenStream(source);
-  if (!stream) return nullptr;
+  StreamPtr file = OpenStream(source);
+  if (!file) return nullptr;
+  const int64_t start = file->Pos();
+  StreamPtr stream = compressed ? StreamPtr(OpenRLEWStream(file, TVorticonMapHeader::RLEW_FLAG)) : file;
   auto map = std::make_shared<TVorticonMap>();
   map->ReadHeaderData(*stream);
 
@@ -162,10 +236,17 @@ MapPtr ReadVorticonMap(const TStreamSource& source, bool compressed) {
   if (rejection) {
     LogRejection(*map, rejection);
     stream->Close();
+    file->Close();
     return nullptr;
   }
-  ReadPlanes(*stream, *map);
+  const bool planesWhole = ReadPlanes(*stream, *map);
+  if (compressed) {
+    KeepRlewForm(*map, *stream, *file, start, planesWhole);
+  } else {
+    KeepPlainForm(*map, *file, planesWhole);
+  }
   stream->Close();
+  file->Close();
   return map;
 }
 

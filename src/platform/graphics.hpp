@@ -35,6 +35,8 @@ struct TDrawState {
   float scaleX = 1, scaleY = 1;
   int32_t viewportX = 0, viewportY = 0, viewportWidth = 0, viewportHeight = 0;  // the whole window on opening
   bool filteredImages = true;
+
+  bool operator==(const TDrawState&) const = default;
 };
 
 class IGraphics {
@@ -96,15 +98,10 @@ class IGraphics {
   // Draws nothing for a frame the image does not have.
   virtual void DrawImage(const IImage& image, float x, float y, int32_t frame) = 0;
 
-  // A picture the size of the window that drawing can be sent into, to be copied onto the window
-  // later; null where the renderer cannot draw into pictures.
-  virtual ImagePtr CreateCanvas() = 0;
-  // Sends the drawing into a canvas of this window, or with null back into the window. False (and
-  // drawing goes to the window) for anything else, such as a canvas of a window since closed.
-  virtual bool DrawTo(const IImage* canvas) = 0;
-  // Copies a canvas of this window onto the window pixel for pixel, whatever the origin, scale,
-  // colour and viewport.
-  virtual void DrawCanvas(const IImage& canvas) = 0;
+  // Puts a pixmap's pixels in place of those of a one-frame image made from a pixmap of the same size
+  // and format, as drawing it again and again costs less than making a new image each time. False,
+  // with the image unchanged, for any other image.
+  virtual bool UpdateImage(const IImage& image, const TPixmap& pixmap) = 0;
 
   // The frame drawn since the last Clear, as opaque RGB (it stays readable after Present). Null
   // without a window.
@@ -112,6 +109,8 @@ class IGraphics {
   // A canvas holding the frame presented last (unless drawing has gone on since), to be drawn again
   // where a dialog covered it; null where the window keeps no frame.
   virtual ImagePtr KeptFrame() = 0;
+  // Draws a canvas from KeptFrame over the whole window, whatever the origin, scale and viewport.
+  virtual void DrawCanvas(const IImage& canvas) = 0;
 };
 
 }  // namespace zentrova

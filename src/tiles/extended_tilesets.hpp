@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/graphics_reader.hpp"
 #include "image/bitmap.hpp"
 #include "streams/stream_open.hpp"
 #include "tiles/tile_attributes.hpp"
@@ -54,8 +55,8 @@ class TEnhancedVorticonTilesetManager {
   std::string GameDir;
   ColorTable Palette;  // 16 entries
 
-  // Told about every file ExportAll writes, and whether it could be written.
-  std::function<void(const std::string& path, bool written)> OnFileExported;
+  // Told about every file ExportAll writes.
+  TFileExported OnFileExported;
 };
 
 // Drops the blanks around the last "." of a list entry and cuts its extension to three characters:

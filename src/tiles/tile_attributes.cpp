@@ -49,6 +49,24 @@ std::shared_ptr<TVorticonTileAttributes> TVorticonTileAttributes::ReadAttributes
   return attributes;
 }
 
+namespace {
+
+// The six tables in the order the file holds them, as ReadAttributes reads them.
+using TAttributeTable = TVorticonTileAttributes::Table TVorticonTileAttributes::*;
+constexpr TAttributeTable FILE_TABLES[] = {
+    &TVorticonTileAttributes::numframes,  &TVorticonTileAttributes::behavior,
+    &TVorticonTileAttributes::block_down, &TVorticonTileAttributes::block_left,
+    &TVorticonTileAttributes::block_up,   &TVorticonTileAttributes::block_right};
+
+}  // namespace
+
+void WriteTileAttributes(const TVorticonTileAttributes& attributes, TStream& out) {
+  for (TAttributeTable table : FILE_TABLES) {
+    const TVorticonTileAttributes::Table& words = attributes.*table;
+    for (size_t i = 0; i < attributes.numtiles; ++i) out.WriteShort(i < words.size() ? words[i] : 0);
+  }
+}
+
 int TVorticonTileAttributes::ReadAnims(const TStreamSource& source) {
   anims.assign(maxanims, Table(numtiles, 0));
   StreamPtr stream = OpenStream(source, OpenMode::Read);

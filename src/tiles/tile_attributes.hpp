@@ -67,4 +67,8 @@ class TVorticonTileAttributes {
   static uint16_t Lookup(const Table& table, int32_t tile);
 };
 
+// The TILEINFO file of attributes: its six tables of numtiles words each (a table shorter than that
+// is filled with 0). A short write raises StreamWriteError.
+void WriteTileAttributes(const TVorticonTileAttributes& attributes, TStream& out);
+
 }  // namespace zentrova

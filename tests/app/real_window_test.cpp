@@ -139,16 +139,41 @@ struct TXvfbRun {
 testing::ProgramResult RunUnderXvfb(const testing::TempDir& work, const std::string& game,
                                     const TXvfbRun& run = {}) {
   std::vector<std::string> arguments{
-      "xvfb-run",           "-a", "-s", "-screen 0 " + run.screen + "x24", "bash", "drive.sh",
-      ZENTROVA_VIEWER_PATH, game};
+      testing::PrivateXvfb(), "-s", "-screen 0 " + run.screen + "x24", "bash", "drive.sh", ZENTROVA_VIEWER_PATH,
+      game};
   arguments.insert(arguments.end(), run.arguments.begin(), run.arguments.end());
   return testing::RunProgram("/usr/bin/env", arguments, work.Path(), run.environment);
+}
+
+// For the scripts that answer the viewer's message boxes and questions: windows of the dialog type
+// named as the viewer's window.
+const std::string DIALOGS = R"sh(
+# Each box as "ID GEOMETRY": a box that follows another may get its window id, but not its size.
+boxes() {
+  for w in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
+    xwininfo -id "$w" 2>/dev/null | grep -q IsViewable || continue
+    xdotool getwindowname "$w" 2>/dev/null | grep -q -- 'ZENTROVA Level Viewer' || continue
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG || continue
+    echo "$(printf %d "$w") $(xwininfo -id "$w" | awk '/-geometry/ {print $2}')"
+  done
+}
+wait_box() { for i in $(seq 100); do b=$(boxes | head -n 1); [ -n "$b" ] && { echo "$b"; return 0; }; sleep 0.1; done; return 1; }
+wait_gone() { for i in $(seq 100); do boxes | grep -qxF "$1" || return 0; sleep 0.1; done; return 1; }
+# Answers the box that is open with a key, and counts the boxes answered in boxes.txt.
+answer_box() { b=$(wait_box) || return 1; sleep 0.3; press_in "${b%% *}" "$1"; echo box >> boxes.txt; wait_gone "$b"; }
+)sh";
+
+// The game's files that the viewer reads for a level of it, copied where a test may change them.
+void CopyGame(const std::string& from, const testing::TempDir& to) {
+  for (const char* name : {"EGAHEAD.CK1", "EGALATCH.CK1", "EGASPRIT.CK1", "LEVEL01.CK1"}) {
+    std::filesystem::copy_file(from + "/" + name, to.File(name));
+  }
 }
 
 // The shareware game and the tools the scripts use, or why the test cannot run.
 std::string MissingForRealWindow() {
   if (testing::GameDataDir().empty()) return "the shareware game files are not present";
-  for (const char* tool : {"xvfb-run", "xdotool", "xwininfo", "xwd", "python3"}) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xwd", "python3"}) {
     if (!OnPath(tool)) return std::string(tool) + " is not installed";
   }
   return "";
@@ -530,14 +555,149 @@ for point in "20 20" "600 20" "20 400" "200 250"; do
   [ "$(python3 xwd.py pixel before.xwd $point)" = "$(python3 xwd.py pixel during.xwd $point)" ] && echo same >> seen.txt || echo "changed at $point" >> seen.txt
 done
 press_in "$question" Escape
-# The export's summary, where it ran, is closed too.
-summary=$(wait_top 'ZENTROVA Level Viewer' DIALOG) && press_in "$summary" Return
 quit_viewer
 )sh"));
   testing::ProgramResult result = RunUnderXvfb(work, testing::GameDataDir());
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadText(work.File("seen.txt")), "same\nsame\nsame\nsame\n");
   EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
+}
+
+// What a window manager's close button sends (WM_DELETE_WINDOW), for a bare X server that has none.
+const std::string CLOSE_WINDOW = R"py(
+import ctypes, ctypes.util, sys
+x = ctypes.CDLL(ctypes.util.find_library("X11"))
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
+display = x.XOpenDisplay(None)
+event = Event()
+event.message.type = 33  # ClientMessage
+event.message.window = int(sys.argv[1])
+event.message.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.message.format = 32
+event.message.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(display, event.message.window, 0, 0, ctypes.byref(event))
+x.XCloseDisplay(display)
+)py";
+
+// Escape on the border question of F2 is no "No", and neither is closing its box: the export is
+// cancelled and nothing is written.
+TEST(RealWindow, EscapeOnTheBorderQuestionOrClosingItCancelsTheExport) {
+  if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
+  std::string game = testing::GameDataDir();
+  testing::TempDir work, copy;
+  CopyGame(game, copy);
+  work.Write("close_window.py", CLOSE_WINDOW);
+  WriteScript(work, VIEWER_STARTS + DIALOGS + std::string(R"sh(
+wait_for 'Sprite graphics loading done'
+press_in "$window" F2
+# The folder requester opens in the game's folder: Select (Alt+S) takes it.
+chooser=$(wait_dialog '^Where do you want to save the level pictures') && press_in "$chooser" alt+s
+answer_box Escape
+sleep 1
+[ -n "$(boxes)" ] && { echo "a box after the question" >> boxes.txt; answer_box Return; }
+press_in "$window" F3
+chooser=$(wait_dialog '^Where do you want to save the level pictures') && press_in "$chooser" alt+s
+b=$(wait_box) && python3 close_window.py "${b%% *}" && wait_gone "$b" && echo closed >> boxes.txt
+sleep 1
+[ -n "$(boxes)" ] && { echo "a box after the question" >> boxes.txt; answer_box Return; }
+quit_viewer
+)sh"));
+  testing::ProgramResult result = RunUnderXvfb(work, copy.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(work.File("boxes.txt")), "box\nclosed\n") << "the questions, and no notice after them";
+  EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
+  for (const std::string& name : ListDirectory(copy.Path())) {
+    EXPECT_EQ(name.find(".png"), std::string::npos) << name << " was written";
+  }
+}
+
+// F4 into a folder where a file cannot be written: one notice, which names the file and the reason,
+// and the same line in log.txt; the export goes no further.
+TEST(RealWindow, AnExportThatCannotWriteAFileSaysWhyOnceAndStops) {
+  if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
+  std::string game = testing::GameDataDir();
+  testing::TempDir work, copy;
+  CopyGame(game, copy);
+  // The first file of the export has a folder in its place (which no user's rights get around).
+  std::filesystem::create_directory(copy.File("FONT.PNG"));
+  WriteScript(work, VIEWER_STARTS + DIALOGS + std::string(R"sh(
+wait_for 'Sprite graphics loading done'
+press_in "$window" F4
+chooser=$(wait_dialog '^Where do you want to export the images') && press_in "$chooser" alt+s
+answer_box Return
+sleep 1
+[ -n "$(boxes)" ] && answer_box Return
+quit_viewer
+)sh"));
+  testing::ProgramResult result = RunUnderXvfb(work, copy.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(work.File("boxes.txt")), "box\n") << "one notice";
+  EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
+  std::string log = ReadText(work.File("log.txt"));
+  EXPECT_NE(log.find("ERROR: Couldn't write " + copy.File("FONT.PNG") + ": a folder has that name\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Couldn't write ", log.find("Couldn't write ") + 1), std::string::npos) << "once";
+  EXPECT_EQ(ListDirectory(copy.Path()).size(), 5u) << "the game's four files and the folder, nothing more";
+}
+
+// Control+T says where it saved the tiles, in a notice and in log.txt.
+TEST(RealWindow, SavingTheTilesetTellsWhereItWent) {
+  if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
+  std::string game = testing::GameDataDir();
+  testing::TempDir work, copy;
+  CopyGame(game, copy);
+  WriteScript(work, VIEWER_STARTS + DIALOGS + std::string(R"sh(
+wait_for 'Sprite graphics loading done'
+press_in "$window" ctrl+t
+# The save requester offers Tileset.png in the game's folder: Enter takes it.
+chooser=$(wait_dialog '^Save Tileset Bitmap as') && press_in "$chooser" Return
+answer_box Return
+quit_viewer
+)sh"));
+  testing::ProgramResult result = RunUnderXvfb(work, copy.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(work.File("boxes.txt")), "box\n") << "the notice";
+  EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
+  EXPECT_TRUE(std::filesystem::exists(copy.File("Tileset.png")));
+  EXPECT_NE(
+      ReadText(work.File("log.txt")).find("Tileset saved to " + copy.File("Tileset.png") + " (611 tiles)"),
+      std::string::npos);
+}
+
+// A damaged level copied away from its game: two notices at start-up, one for the damage and one for
+// the missing graphics files, and no more once the view runs.
+TEST(RealWindow, ADamagedLevelWithoutItsGameIsToldAtStartUp) {
+  if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
+  std::string game = testing::GameDataDir();
+  testing::TempDir work, lonely;
+  std::string level = ReadText(game + "/LEVEL01.CK1");
+  lonely.Write("LEVEL01.CK1", level.substr(0, 700));
+  WriteScript(work, VIEWER_STARTS + DIALOGS + std::string(R"sh(
+answer_box Return
+answer_box Return
+wait_for 'Sprite graphics loading done'
+sleep 1
+[ -n "$(boxes)" ] && answer_box Return
+quit_viewer
+)sh"));
+  testing::ProgramResult result = RunUnderXvfb(work, lonely.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(work.File("boxes.txt")), "box\nbox\n");
+  EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
+  EXPECT_NE(ReadText(work.File("log.txt")).find("  Looked for in " + lonely.Path() + "/: EGAHEAD.CK1"),
+            std::string::npos);
 }
 
 #endif

@@ -11,9 +11,9 @@
 namespace zentrova {
 namespace {
 
-using testing::EncodeLZW;
+using testing::CompressedLZW;
 using testing::LZWHeader;
-using testing::MsbBitWriter;
+using testing::PackedCodes;
 using Bytes = std::vector<uint8_t>;
 
 std::shared_ptr<TMemoryStream> BytesStream(Bytes bytes) {
@@ -27,9 +27,7 @@ Bytes Concat(Bytes a, const Bytes& b) {
 
 // Header plus 9-bit codes (all fixtures here stay below the first width change).
 Bytes NineBitStream(int32_t announced, const std::vector<uint32_t>& codes) {
-  MsbBitWriter bits;
-  for (uint32_t code : codes) bits.Write(9, code);
-  return Concat(LZWHeader(announced, 12), bits.Bytes());
+  return Concat(LZWHeader(announced, 12), PackedCodes(9, codes));
 }
 
 struct Expanded {
@@ -78,6 +76,34 @@ TEST(LZW, WorkedExamples) {
   }
 }
 
+TEST(LZW, ReportsWhereTheStreamEndsAndHowItWasCoded) {
+  struct Case {
+    const char* name;
+    Bytes compressed;
+    int64_t length;  // header and codes, up to the byte holding the end code's last bit
+    TLZWOptions found;
+  };
+  const Case cases[] = {
+      // 18 bits of codes take 3 bytes; the bytes after them are no part of the stream.
+      {"padded last byte", Concat(NineBitStream(1, {65, 257}), {0xFF, 0xFF, 0xFF}), 6 + 3, {12, false}},
+      // Eight 9-bit codes fill 9 bytes exactly.
+      {"codes end on a byte",
+       Concat(NineBitStream(7, {65, 66, 67, 68, 69, 70, 71, 257}), {0, 0}),
+       6 + 9,
+       {12, false}},
+      {"a clear code", NineBitStream(4, {65, 256, 66, 258, 257}), 6 + 6, {12, true}},
+      {"14 bits at most", Concat(LZWHeader(1, 14), PackedCodes(9, {65, 257})), 6 + 3, {14, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKeenVorticonsLZW lzw;
+    EXPECT_EQ(lzw.Decompress(BytesStream(c.compressed), std::make_shared<TDynamicMemoryStream>()), 0);
+    EXPECT_EQ(lzw.CodedLength(), c.length);
+    EXPECT_EQ(lzw.Found().maxBits, c.found.maxBits);
+    EXPECT_EQ(lzw.Found().clearWhenFull, c.found.clearWhenFull);
+  }
+}
+
 TEST(LZW, ResultIsProducedMinusAnnounced) {
   Bytes codes = {0x20, 0x90, 0xA0, 0x50, 0x10};  // expands to four bytes
   EXPECT_EQ(Expand(Concat(LZWHeader(10, 12), codes)).result, -6);
@@ -116,7 +142,7 @@ TEST(LZW, RejectsDamagedStreams) {
 TEST(LZW, OutputBudgetStopsRunawayExpansion) {
   // Each repeat of the longest entry writes many bytes from two input bytes.
   Bytes data(200000, 'x');
-  Bytes compressed = EncodeLZW(data);
+  Bytes compressed = CompressedLZW(data);
   EXPECT_EQ(Expand(compressed).bytes, data);
   try {
     Expand(compressed, 1000);
@@ -169,9 +195,15 @@ TEST(LZW, RoundTripsThroughEveryWidthAndAFullDictionary) {
   }
   for (int bits : {12, 13, 14}) {
     for (bool clear : {true, false}) {
-      Expanded got = Expand(EncodeLZW(data, bits, clear));
-      EXPECT_EQ(got.bytes, data) << bits << " bits, clear " << clear;
+      SCOPED_TRACE(std::to_string(bits) + " bits, clear " + std::to_string(clear));
+      const Bytes compressed = CompressedLZW(data, {bits, clear});
+      Expanded got = Expand(compressed);
+      EXPECT_EQ(got.bytes, data);
       EXPECT_EQ(got.result, 0);
+      TKeenVorticonsLZW lzw;
+      lzw.Decompress(BytesStream(Concat(compressed, {0, 0, 0})), std::make_shared<TDynamicMemoryStream>());
+      EXPECT_EQ(lzw.CodedLength(), static_cast<int64_t>(compressed.size())) << "the three bytes after it";
+      EXPECT_EQ(lzw.Found().clearWhenFull, clear) << "a clear code comes only when the dictionary fills";
     }
   }
 }

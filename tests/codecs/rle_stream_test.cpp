@@ -55,6 +55,37 @@ struct DecodeCase {
   bool threw;
 };
 
+TEST(RLEStream, FlagItemsAreWrittenAsTheyAreRead) {
+  struct Case {
+    const char* name;
+    TFlagRLEItem<uint16_t> item;
+    Bytes bytes;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"a word for itself", {0x1234, 1, false}, {0x34, 0x12}},
+           {"a run", {0x0007, 5, true}, {0xFE, 0xFE, 5, 0, 7, 0}},
+           {"an empty run", {0x0007, 0, true}, {0xFE, 0xFE, 0, 0, 7, 0}},
+           {"the flag word", {0xFEFE, 1, true}, {0xFE, 0xFE, 1, 0, 0xFE, 0xFE}},
+       }) {
+    SCOPED_TRACE(c.name);
+    auto stream = std::make_shared<TDynamicMemoryStream>();
+    WriteFlagRLEItem(*stream, c.item, uint16_t{0xFEFE});
+    stream->Seek(0);
+    EXPECT_EQ(DecodeAll(*stream).bytes, c.bytes);
+    auto in = BytesStream(c.bytes);
+    const TFlagRLEItem<uint16_t> read = ReadFlagRLEItem(*in, uint16_t{0xFEFE});
+    EXPECT_EQ(read.Value, c.item.Value);
+    EXPECT_EQ(read.Count, c.item.Count);
+    EXPECT_EQ(read.Run, c.item.Run);
+  }
+  auto bytes = std::make_shared<TDynamicMemoryStream>();
+  WriteFlagRLEItem(*bytes, {0x07, 5, true}, uint8_t{0xFE});
+  bytes->Seek(0);
+  EXPECT_EQ(DecodeAll(*bytes).bytes, (Bytes{0xFE, 5, 7})) << "bytes";
+  auto cut = BytesStream({0xFE, 0xFE, 5, 0, 7});
+  EXPECT_THROW(ReadFlagRLEItem(*cut, uint16_t{0xFEFE}), StreamReadError) << "a run cut short";
+}
+
 TEST(RLEStream, DecodesByTheRules) {
   const std::vector<DecodeCase> cases = {
       {"RLEW run",

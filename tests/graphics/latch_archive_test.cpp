@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/file_system.hpp"
 #include "graphics/palettes.hpp"
+#include "graphics/plane_archive.hpp"
 #include "image/png.hpp"
 #include "streams/memory_stream.hpp"
 #include "support/archive_exports.hpp"
@@ -158,7 +161,99 @@ TEST(LatchArchive, PictureAndSpriteTables) {
   EXPECT_EQ(reader.SpriteEntries[0].Name, "KEENWALKR1");
   EXPECT_EQ(reader.SpriteEntries[0].Handle, -2);
   EXPECT_EQ(reader.SpriteEntries[1].Height, 8);
+  // The first record is whole: its other shift entries are read too; the last ends after its first.
+  ASSERT_EQ(reader.SpriteEntries[0].Shifts.size(), 3u);
+  EXPECT_EQ(reader.SpriteEntries[0].Shifts[0].Width, 0);
+  EXPECT_TRUE(reader.SpriteEntries[1].Shifts.empty());
   EXPECT_TRUE(log.Lines().empty()) << log.Text();
+}
+
+TEST(LatchArchive, KeepsTheHeadAsReadWithItsLayout) {
+  Bytes b = Head{.picStart = 48, .spriteStart = 64, .numTiles = 1, .numPics = 1, .numSprites = 1}.Build();
+  PutText(b, 22, "\x01\x02\x03\x04\x05\x06");  // the bytes no field holds
+  AddPic(b, 48, 1, 1, 0, "P");
+  AddSprite(b, 64, 1, 1, 0, 0, "S");
+  for (uint32_t shift = 1; shift < 4; ++shift) Put16(b, 64 + 32 * shift, 5 + shift);
+  b.resize(64 + 96 + 8);  // the last shift entry cut off
+  PutText(b, 64 + 96, "8 bytes");
+  TSlordaxGraphicsReader reader;
+  reader.ReadHeader(BytesStream(b));
+  EXPECT_EQ(reader.Stored.Head, b);
+  ASSERT_EQ(reader.SpriteEntries.size(), 1u);
+  const auto& shifts = reader.SpriteEntries[0].Shifts;
+  ASSERT_EQ(shifts.size(), 2u) << "the third is not all there";
+  EXPECT_EQ(shifts[0].Width, 6);
+  EXPECT_EQ(shifts[1].Width, 7);
+
+  struct Case {
+    const char* name;
+    std::shared_ptr<TSlordaxGraphicsReader> reader;
+    uint16_t firstTileCount;
+    TLatchHeadLayout layout;
+  };
+  const Case cases[] = {
+      {"plain", std::make_shared<TSlordaxGraphicsReader>(), 0, TLatchHeadLayout::Plain},
+      {"Vorticon, plain", std::make_shared<TVorticonGraphicsReader>(), 1, TLatchHeadLayout::Plain},
+      {"Vorticon, second tile pair", std::make_shared<TVorticonGraphicsReader>(), 0,
+       TLatchHeadLayout::SecondTilePair},
+      {"another family's head", std::make_shared<TRoverGraphicsReader>(), 1, TLatchHeadLayout::Foreign},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::LogCapture log;
+    Put16(b, 28, c.firstTileCount);
+    c.reader->ReadHeader(BytesStream(b));
+    EXPECT_EQ(c.reader->Stored.Head, b);
+    EXPECT_EQ(c.reader->Stored.HeadLayout, c.layout);
+  }
+}
+
+TEST(LatchArchive, AHeadLongerThanAnyGamesIsReadOnlySoFar) {
+  Bytes b = Head{.numTiles = 1}.Build();
+  b.resize(TSlordaxGraphicsReader::MAX_STORED_BYTES + 1, 0xAA);
+  testing::LogCapture log;
+  TSlordaxGraphicsReader reader;
+  reader.ReadHeader(BytesStream(b));
+  EXPECT_EQ(reader.NumTiles, 1);
+  EXPECT_EQ(reader.Stored.Head.size(), static_cast<size_t>(TSlordaxGraphicsReader::MAX_STORED_BYTES));
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"WARNING: Graphics header holds 16777217 bytes; only the "
+                                                   "first 16777216 are kept."}));
+}
+
+TEST(LatchArchive, KeepsWhatTheDataFilesHoldBesidesTheirPlanes) {
+  Bytes planes(4 * 8);
+  for (size_t i = 0; i < planes.size(); ++i) planes[i] = static_cast<uint8_t>(i * 3);
+  auto concat = [](Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const Bytes compressed = testing::CompressedLZW(planes, {13, false});
+  struct Case {
+    const char* name;
+    uint16_t compression;
+    Bytes file;
+    Bytes trailer;
+    int maxBits;
+  };
+  const Case cases[] = {
+      {"plain, exactly its planes", 0, planes, {}, 12},
+      {"plain, bytes after its planes", 0, concat(planes, {7, 8, 9}), {7, 8, 9}, 12},
+      {"compressed, bytes after the end code", 3, concat(compressed, {0, 0, 0}), {0, 0, 0}, 13},
+      // The stream never ends: nothing after it is known, and it is written again the game's way.
+      {"compressed, cut off", 3, Bytes(compressed.begin(), compressed.end() - 2), {}, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::LogCapture log;
+    TSlordaxGraphicsReader reader;
+    reader.LatchPlaneSize = 8;
+    reader.Compression = c.compression;
+    reader.Stored.Latch.Trailer = {1};  // from an earlier read
+    reader.ReadLatch(BytesStream(c.file));
+    EXPECT_EQ(reader.Stored.Latch.Trailer, c.trailer);
+    EXPECT_EQ(reader.Stored.Latch.Coding.maxBits, c.maxBits);
+    EXPECT_FALSE(reader.Stored.Latch.Coding.clearWhenFull);
+  }
 }
 
 TEST(LatchArchive, CutOffHeaderChangesNothing) {
@@ -220,14 +315,14 @@ TEST(LatchArchive, CompressedPlanes) {
   for (size_t i = 0; i < planes.size(); ++i) planes[i] = static_cast<uint8_t>(i * 7);
   Bytes longer = planes;
   longer.insert(longer.end(), 100, 0xEE);
-  Bytes damaged = testing::EncodeLZW(planes);
+  Bytes damaged = testing::CompressedLZW(planes);
   // 32 distinct bytes are 32 literal codes of 9 bits (36 bytes) and the end code: cut it off.
   damaged.resize(6 + 36);
   const Case cases[] = {
-      {"exact", testing::EncodeLZW(planes), planes, ""},
+      {"exact", testing::CompressedLZW(planes), planes, ""},
       // The expansion is larger than the planes: the rest is dropped without complaint.
-      {"too long", testing::EncodeLZW(longer), planes, ""},
-      {"too short", testing::EncodeLZW(Bytes(planes.begin(), planes.begin() + 20)),
+      {"too long", testing::CompressedLZW(longer), planes, ""},
+      {"too short", testing::CompressedLZW(Bytes(planes.begin(), planes.begin() + 20)),
        Bytes(planes.begin(), planes.begin() + 20),
        "WARNING: The latch data holds only 20 of the 32 bytes of its planes."},
       {"damaged", damaged, planes,
@@ -395,6 +490,20 @@ TEST(LatchArchive, SharewareGame) {
   EXPECT_EQ(row(keen, 23), "GGGGG0f77777780G");
 }
 
+TEST(LatchArchive, MissingFilesOfTheGameAreLogged) {
+  std::string game = testing::GameDataDir();
+  if (game.empty()) GTEST_SKIP() << "shareware game data not found";
+  testing::TempDir dir;
+  std::filesystem::copy_file(game + "/EGAHEAD.CK1", dir.File("EGAHEAD.CK1"));
+  testing::LogCapture log;
+  TVorticonGraphicsReader reader;
+  reader.ReadAll(dir.Path() + "/", ".CK1");
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                             "ERROR: EGALATCH.CK1 is missing or cannot be read: its images stay blank.",
+                             "ERROR: EGASPRIT.CK1 is missing or cannot be read: its images stay blank."}));
+  EXPECT_EQ(reader.NumTiles, 611) << "the head is read all the same";
+}
+
 TEST(LatchArchive, ExportAllWritesThePNGFiles) {
   std::string game = testing::GameDataDir();
   if (game.empty()) GTEST_SKIP() << "shareware game data not found";
@@ -425,14 +534,19 @@ TEST(LatchArchive, ExportAllWritesThePNGFiles) {
   EXPECT_EQ((*keen->fColorTable)[16] >> 24, 0u) << "the sprite is written with its transparency";
 }
 
-TEST(LatchArchive, ExportAllLogsAFileItCannotWrite) {
+TEST(LatchArchive, ExportAllLogsAFileItCannotWriteWithTheReason) {
   testing::TempDir dir;
   testing::LogCapture log;
   TSlordaxGraphicsReader reader;
   reader.NumTiles = 1;
+  std::vector<std::string> reasons;
+  reader.OnFileExported = [&](const std::string&, bool, const std::string& reason) {
+    reasons.push_back(reason);
+  };
   reader.ExportAll(dir.File("missing-folder"));
-  EXPECT_EQ(log.Lines(),
-            (std::vector<std::string>{"ERROR: Couldn't write " + dir.File("missing-folder") + "/TILES.PNG"}));
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"ERROR: Couldn't write " + dir.File("missing-folder") +
+                                                   "/TILES.PNG: No such file or directory"}));
+  EXPECT_EQ(reasons, std::vector<std::string>{"No such file or directory"});
 }
 
 }  // namespace

@@ -120,5 +120,73 @@ TEST(PlanarEGA, ColumnOfTilesEachWithItsOwnPlanes) {
   EXPECT_EQ(std::count(bitmap->fPixels.begin(), bitmap->fPixels.end(), 0), 128 - 8 - 1 - 1 - 2);
 }
 
+// Every layout the readers decode, encoded and decoded again both ways. Each fixture's planes fill
+// their bytes exactly, so that decoding any bytes and encoding the pixels gives the same bytes.
+TEST(PlanarEGA, EncodingMirrorsDecodingInEveryLayout) {
+  TPlanarLayout maskFirst = SequentialPlanes(2 * 5, false);
+  maskFirst.planeBits = {4, 0, 1, 2, 3};
+  TPlanarLayout picsEGA = Layout({0, 1, 2, 3}, 0, 0, {0, 30, 10, 20});  // planes stored out of order
+  struct Case {
+    const char* name;
+    TPlanarLayout layout;
+    int32_t width, height;  // pixels
+    int64_t bytes;          // what the planes take
+  };
+  const Case cases[] = {
+      {"latch planes: font, tiles, pictures", SequentialPlanes(2 * 5, false), 16, 5, 4 * 10},
+      {"latch planes of three of four colours", Layout({0, 1, 2}, 10, 0), 16, 5, 3 * 10},
+      {"sprite planes, the mask last", SequentialPlanes(3 * 4, true), 24, 4, 5 * 12},
+      {"chunked sprite, the mask first", maskFirst, 16, 5, 5 * 10},
+      {"column of 16-pixel tiles", TilePlanes(16), 16, 3 * 16, 3 * 128},
+      {"column of 32-pixel tiles", TilePlanes(32), 32, 2 * 32, 2 * 512},
+      {"PICS planes at their own places", picsEGA, 16, 5, 40},
+      {"PICS CGA: two bits a pixel", Layout({0}, 0, 0, {0}, 2), 16, 3, 12},
+      {"PICS VGA: a byte a pixel", Layout({0}, 0, 0, {0}, 8), 4, 3, 12},
+      {"one plane of an extended tileset", Layout({2}, 0, 0), 16, 4, 8},
+      {"rows of the planes interleaved", Layout({0, 1, 2, 3}, 2, 8), 16, 3, 24},
+  };
+  uint32_t seed = 7;
+  auto random = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<uint8_t>(seed >> 16);
+  };
+  constexpr int64_t OFFSET = 3;  // bytes before the picture, which encoding leaves alone
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int depth = c.layout.bitsPerPixel;
+    uint8_t held = 0;  // the colour-index bits the planes hold
+    for (uint8_t bit : c.layout.planeBits) held |= static_cast<uint8_t>(((1u << depth) - 1) << bit);
+
+    BitmapPtr drawn = CreateBitmap(c.width, c.height, nullptr, 0);
+    for (uint8_t& pixel : drawn->fPixels) pixel = random() & held;
+    Bytes encoded(static_cast<size_t>(OFFSET + c.bytes), 0xEE);
+    EncodePlanar(*drawn, c.layout, encoded, OFFSET);
+    EXPECT_EQ(Bytes(encoded.begin(), encoded.begin() + OFFSET), Bytes(OFFSET, 0xEE));
+    BitmapPtr decoded = CreateBitmap(c.width, c.height, nullptr, 0);
+    DecodePlanar(encoded, OFFSET, c.layout, *decoded);
+    EXPECT_EQ(decoded->fPixels, drawn->fPixels) << "encode, then decode";
+
+    Bytes stored(static_cast<size_t>(c.bytes));
+    for (uint8_t& byte : stored) byte = random();
+    BitmapPtr pixels = CreateBitmap(c.width, c.height, nullptr, 0);
+    DecodePlanar(stored, 0, c.layout, *pixels);
+    Bytes again(stored.size(), 0);
+    EncodePlanar(*pixels, c.layout, again, 0);
+    EXPECT_EQ(again, stored) << "decode, then encode";
+  }
+}
+
+TEST(PlanarEGA, EncodingDropsBitsNoPlaneHoldsAndBytesOutsideTheData) {
+  // Colour 0x1F in a four-plane layout: the mask bit has no plane. Each plane is one byte here,
+  // and the data ends inside the third plane.
+  BitmapPtr bitmap = CreateBitmap(8, 1, nullptr, 0x1F);
+  Bytes data(3, 0);
+  EncodePlanar(*bitmap, SequentialPlanes(1, false), data, 0);
+  EXPECT_EQ(data, (Bytes{0xFF, 0xFF, 0xFF}));
+  Bytes before(2, 0);
+  EncodePlanar(*bitmap, SequentialPlanes(1, false), before, -2);
+  EXPECT_EQ(before, (Bytes{0xFF, 0xFF})) << "planes 2 and 3 land in it";
+}
+
 }  // namespace
 }  // namespace zentrova

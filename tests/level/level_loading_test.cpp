@@ -7,7 +7,6 @@
 #include "streams/memory_stream.hpp"
 #include "support/level_builder.hpp"
 #include "support/log_capture.hpp"
-#include "support/rle_encoder.hpp"
 
 namespace zentrova {
 namespace {
@@ -18,8 +17,9 @@ StreamPtr Bytes(std::vector<uint8_t> bytes) {
 
 // An RLEW file whose announced decoded length is moved by `lengthChange` bytes.
 std::vector<uint8_t> CompressedWithLength(const testing::TLevelFixture& level, int32_t lengthChange) {
-  std::vector<uint16_t> words = level.Words();
-  return testing::EncodeRLEWWithCount(words, static_cast<int32_t>(2 * words.size()) + lengthChange);
+  TVorticonMap map = level.Map();
+  map.Stored.DecodedSize = TVorticonMapHeader::HEADERSIZE + map.PlaneCount * map.PlaneSize + lengthChange;
+  return testing::LevelFileBytes(map, LevelFileForm::Rlew);
 }
 
 // A file that is a valid level read either way: its decoded length 0x00030004 reads as a plain
@@ -30,9 +30,9 @@ std::vector<uint8_t> ValidBothWays() {
   level.height = 3;
   level.planeCount = 1;
   level.portW = 24;
-  std::vector<uint8_t> bytes = testing::EncodeRLEW(level.Words());
-  bytes[0] = 4, bytes[1] = 0, bytes[2] = 3, bytes[3] = 0;
-  return bytes;
+  TVorticonMap map = level.Map();
+  map.Stored.DecodedSize = 0x00030004;
+  return testing::LevelFileBytes(map, LevelFileForm::Rlew);
 }
 
 TEST(DetectLevelCompression, Verdicts) {
@@ -85,7 +85,7 @@ TEST_F(LoadLevelTest, LoadsByNumberAndLogsTheVerdict) {
   testing::TLevelFixture level;
   level.width = 64;
   level.height = 64;
-  Put("LEVEL03.CK1", testing::EncodeRLEW(level.Words()));
+  Put("LEVEL03.CK1", level.RlewBytes());
   state.LevelNumber = 3;
   EXPECT_EQ(LoadLevel(state, ""), 0);
   ASSERT_NE(state.CurrentMap, nullptr);
@@ -157,6 +157,40 @@ TEST_F(LoadLevelTest, HeaderPromisingMoreThanTheFileHoldsGivesAPartialLevel) {
   EXPECT_EQ(LoadLevel(state, Put("CUT.CK1", bytes)), 0);
   EXPECT_TRUE(
       log.Contains("Early END-OF-FILE (" + std::to_string(2 * 20000 - (1000 - 32)) + " bytes missing)"));
+}
+
+// A damaged level opens, but not as if it were whole: one notice a load names the file and what is
+// missing (the command-line program prints it on standard error).
+TEST_F(LoadLevelTest, ADamagedLevelIsToldOnceEachTimeItLoads) {
+  testing::TLevelFixture level;  // 4 x 3, two planes of 24 bytes
+  std::vector<uint8_t> cut = level.PlainBytes();
+  cut.resize(32 + 24 + 10);  // plane 1 ends after five cells
+  const std::string notice =
+      "CUT.CK1 is damaged: 14 bytes of its planes are missing,\nfrom plane 1 at X=1, Y=1 on; those cells "
+      "read "
+      "as 0.";
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    IncompleteLevel incomplete;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"CUT.CK1", cut, IncompleteLevel::Tell, {notice}},
+      {"CUT.CK1", cut, IncompleteLevel::Tell, {notice}},  // again on the next load
+      {"CUT.CK1", cut, IncompleteLevel::LeaveToReport, {}},
+      {"WHOLE.CK1", level.PlainBytes(), IncompleteLevel::Tell, {}},
+  };
+  for (const Case& c : cases) {
+    size_t before = dialogs.Records().size();
+    dialogs.QueueAnswer(Answer::Yes);  // a cut file is "maybe uncompressed?": read it anyway
+    ASSERT_EQ(LoadLevel(state, Put(c.name, c.bytes), c.incomplete), 0) << c.name;
+    std::vector<std::string> told;
+    for (size_t i = before; i < dialogs.Records().size(); ++i) {
+      if (dialogs.Records()[i].kind == DialogKind::Message) told.push_back(dialogs.Records()[i].text);
+    }
+    EXPECT_EQ(told, c.told) << c.name;
+  }
 }
 
 }  // namespace

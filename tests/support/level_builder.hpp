@@ -1,9 +1,11 @@
-// Level files built in code: a header and planes of words, written plain (the RLEW form goes through
-// the RLEW encoder).
+// Level files built in code: a header and planes of words, written by the program's level writer.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "level/vorticon_map.hpp"
 
 namespace zentrova::testing {
 
@@ -19,9 +21,15 @@ struct TLevelFixture {
   };
 
   uint16_t PlaneSize() const { return planeSize ? planeSize : static_cast<uint16_t>(width * height * 2); }
-  std::vector<uint16_t> Words() const;  // header and planes as words
+  // The level with the stored form of a map built in code.
+  TVorticonMap Map() const;
   std::vector<uint8_t> PlainBytes() const;
+  std::vector<uint8_t> RlewBytes() const;
 };
+
+// The file the level writer makes of the map.
+std::vector<uint8_t> LevelFileBytes(const TVorticonMap& map,
+                                    std::optional<LevelFileForm> form = std::nullopt);
 
 std::vector<uint8_t> WordsToBytes(const std::vector<uint16_t>& words);
 

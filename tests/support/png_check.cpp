@@ -56,9 +56,9 @@ int Paeth(int a, int b, int c) {
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// Undoes the filters row by row and checks the palette indices of an indexed picture; those of an
-// 8-bit one go to indices when it is given.
-std::string CheckRows(const Header& h, const Bytes& raw, size_t paletteEntries, Bytes* indices) {
+// Undoes the filters row by row and checks the palette indices of an indexed picture; the samples of
+// an 8-bit one go to samples when it is given.
+std::string CheckRows(const Header& h, const Bytes& raw, size_t paletteEntries, Bytes* samples) {
   const size_t bitsPerPixel = size_t(Channels(h.colorType)) * size_t(h.depth);
   const size_t stride = (h.width * bitsPerPixel + 7) / 8, step = std::max<size_t>(bitsPerPixel / 8, 1);
   if (raw.size() != h.height * (stride + 1)) {
@@ -89,8 +89,8 @@ std::string CheckRows(const Header& h, const Bytes& raw, size_t paletteEntries, 
                  " entries";
         }
       }
-      if (indices && h.depth == 8) indices->insert(indices->end(), row.begin(), row.end());
     }
+    if (samples && h.depth == 8) samples->insert(samples->end(), row.begin(), row.end());
     std::swap(previous, row);
   }
   return "";
@@ -174,6 +174,7 @@ std::string CheckBytes(const Bytes& file, TCheckedPicture* picture = nullptr) {
   if (picture) {
     picture->width = h.width;
     picture->height = h.height;
+    picture->colorType = h.colorType;
   }
   return CheckRows(h, raw, paletteEntries, picture ? &picture->pixels : nullptr);
 }
@@ -199,10 +200,37 @@ std::string ReadIndexedPng(const std::string& path, TCheckedPicture& picture) {
   if (!in) return "cannot be read";
   std::string problem =
       CheckBytes(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), &picture);
-  if (problem.empty() && picture.pixels.size() != size_t{picture.width} * picture.height) {
+  if (problem.empty() &&
+      (picture.colorType != 3 || picture.pixels.size() != size_t{picture.width} * picture.height)) {
     problem = "not an 8-bit indexed picture";
   }
   return problem;
+}
+
+std::string ReadColourPng(const std::string& path, TColourPicture& picture) {
+  TCheckedPicture read;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "cannot be read";
+  std::string problem =
+      CheckBytes(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), &read);
+  if (!problem.empty()) return problem;
+  const size_t count = size_t{read.width} * read.height;
+  const size_t channels = read.colorType == 6 ? 4 : read.colorType == 2 ? 3 : read.colorType == 3 ? 1 : 0;
+  if (channels == 0 || read.pixels.size() != count * channels)
+    return "not an 8-bit indexed, RGB or RGBA picture";
+  picture.width = read.width;
+  picture.height = read.height;
+  picture.argb.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* s = &read.pixels[i * channels];
+    if (channels == 1) {
+      picture.argb[i] = read.palette[s[0]];
+    } else {
+      const uint32_t alpha = channels == 4 ? s[3] : 0xFF;
+      picture.argb[i] = alpha << 24 | uint32_t{s[0]} << 16 | uint32_t{s[1]} << 8 | s[2];
+    }
+  }
+  return "";
 }
 
 std::vector<std::string> InvalidPngFiles(const std::string& folder, size_t* count) {
@@ -281,6 +309,21 @@ bool HavePython() {
 std::vector<std::string> DecodePng(const std::string& png) {
   TempDir dir;
   return RunPythonDecoder(dir, png);
+}
+
+TFrame::TFrame(const std::string& path) {
+  std::vector<std::string> decoded = DecodePng(path);
+  if (decoded.size() != 3) return;
+  std::istringstream header(decoded[0]), samples(decoded[2]);
+  int depth = 0, type = 0;
+  header >> width >> height >> depth >> type;
+  if (depth != 8 || type != 2) return;
+  for (int value; samples >> value;) rgb.push_back(static_cast<uint8_t>(value));
+}
+
+uint32_t TFrame::Colour(int x, int y) const {
+  size_t at = 3 * (static_cast<size_t>(y) * width + x);
+  return 0xFF000000u | rgb[at] << 16 | rgb[at + 1] << 8 | rgb[at + 2];
 }
 
 }  // namespace zentrova::testing

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "graphics/latch_archive_writer.hpp"
 #include "graphics/palettes.hpp"
+#include "streams/safe_file.hpp"
 #include "support/level_builder.hpp"
 #include "support/packed_exe.hpp"
-#include "tools/latch_archive_writer.hpp"
 
 namespace zentrova::testing {
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int TILE = 16;
 constexpr uint8_t TRANSPARENT = 16;  // sprites: the mask bit on colour 0
-constexpr size_t LEVEL_HEADER_WORDS = 16;
 
 struct TCell {
   int plane;
@@ -27,13 +27,12 @@ std::vector<uint8_t> PlainLevel(uint16_t width, uint16_t height, const std::vect
   level.width = width;
   level.height = height;
   level.value = [](int, int) -> uint16_t { return 0; };
-  std::vector<uint16_t> words = level.Words();
+  TVorticonMap map = level.Map();
   for (const TCell& cell : cells) {
-    size_t plane = static_cast<size_t>(cell.plane) * width * height;
-    words[LEVEL_HEADER_WORDS + plane + static_cast<size_t>(cell.y) * width + static_cast<size_t>(cell.x)] =
-        cell.value;
+    map.Planes[static_cast<size_t>(cell.plane)]
+              [static_cast<size_t>(cell.y) * width + static_cast<size_t>(cell.x)] = cell.value;
   }
-  return WordsToBytes(words);
+  return LevelFileBytes(map, LevelFileForm::Plain);
 }
 
 std::vector<uint8_t> ObjectLevel(const TVorticonsGame& game) {
@@ -147,13 +146,13 @@ std::vector<uint8_t> BuildGameExe(const TVorticonsGame& game, const std::vector<
 }
 
 void WriteVorticonsGame(const TVorticonsGame& game, const std::string& dir) {
-  WriteWholeFile(dir + game.exeName, BuildGameExe(game, FixtureTileInfo(game.tileInfoRecords)));
+  WriteFileSafely(dir + game.exeName, BuildGameExe(game, FixtureTileInfo(game.tileInfoRecords)));
   TLatchArchiveSet set;
   set.Tiles = Tiles(game.tiles);
   set.Sprites = Sprites(game);
-  WriteLatchArchives(set, dir, game.ext);
-  WriteWholeFile(dir + "LEVEL01" + game.ext, ObjectLevel(game));
-  WriteWholeFile(dir + "LEVEL80" + game.ext, WorldMap(game));
+  WriteLatchArchives(NewLatchArchive(set), dir, game.ext);
+  WriteFileSafely(dir + "LEVEL01" + game.ext, ObjectLevel(game));
+  WriteFileSafely(dir + "LEVEL80" + game.ext, WorldMap(game));
 }
 
 }  // namespace zentrova::testing

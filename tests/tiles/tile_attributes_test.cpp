@@ -4,6 +4,7 @@
 
 #include "streams/memory_stream.hpp"
 #include "support/temp_dir.hpp"
+#include "support/written_bytes.hpp"
 
 namespace zentrova {
 namespace {
@@ -51,6 +52,19 @@ TEST(TileAttributes, ReadsTheSixTablesInOrder) {
     EXPECT_EQ(attributes->BlocksUp(c.tile), c.up) << c.tile;
     EXPECT_EQ(attributes->BlocksRight(c.tile), c.right) << c.tile;
   }
+}
+
+TEST(TileAttributes, WrittenBackGiveTheFileBytesAndShortTablesAreFilled) {
+  auto attributes = TVorticonTileAttributes::ReadAttributes(BytesStream(kTwoTiles), 2);
+  ASSERT_NE(attributes, nullptr);
+  auto written = [&] {
+    return testing::WrittenBytes([&](TStream& out) { WriteTileAttributes(*attributes, out); });
+  };
+  EXPECT_EQ(written(), kTwoTiles);
+
+  attributes->block_right = {0x4321};  // one word short of numtiles
+  attributes->numtiles = 3;            // and a tile more than every table holds
+  EXPECT_EQ(written(), Words({1, 1, 0, 0x8001, 0xFFFF, 0, 3, 4, 0, 5, 6, 0, 7, 8, 0, 0x4321, 0, 0}));
 }
 
 TEST(TileAttributes, ReadFailures) {
