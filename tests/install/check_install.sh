@@ -190,8 +190,10 @@ else
 fi
 
 # The Debian package: cpack builds what it packs, in parallel and with a line of progress, and nothing
-# else. An icon taken from the build is made again; a benchmark taken from it stays away.
-icon=$build/icons/48/$id.png
+# else. An icon taken from the build is made again; a benchmark taken from it stays away. The icon is the
+# large one, from which nothing else is made: the 48-pixel one is built into the viewer, which would then
+# be linked again under the tests running it side by side with this one.
+icon=$build/icons/256/$id.png
 bench=$(find "$build" -maxdepth 1 -name '*_bench' -type f | head -1)
 [ -f "$icon" ] && rm "$icon"
 [ -n "$bench" ] && mv "$bench" "$work/bench"
