@@ -28,7 +28,10 @@ void BM_LoadEveryLevel(benchmark::State& state) {
   if (!HaveGame(state)) return;
   for (auto _ : state) {
     int32_t levels = 0;
-    zentrova::ForEveryLevel(TheGame().State(), [&] { ++levels; });
+    zentrova::ForEveryLevel(TheGame().State(), [&] {
+      ++levels;
+      return true;
+    });
     benchmark::DoNotOptimize(levels);
   }
 }

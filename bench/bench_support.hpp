@@ -3,8 +3,10 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,25 @@
 
 namespace zentrova::bench {
 
+// A fresh folder for one benchmark's files, removed at its end.
+class TBenchFolder {
+ public:
+  TBenchFolder() {
+    char name[] = "/tmp/zentrova-bench-XXXXXX";
+    fPath = mkdtemp(name) ? name : "";
+  }
+  ~TBenchFolder() {
+    std::error_code ignored;
+    if (!fPath.empty()) std::filesystem::remove_all(fPath, ignored);
+  }
+  TBenchFolder(const TBenchFolder&) = delete;
+  TBenchFolder& operator=(const TBenchFolder&) = delete;
+  const std::string& Path() const { return fPath; }
+
+ private:
+  std::string fPath;
+};
+
 inline std::string GameFile(const std::string& name) {
   const char* env = std::getenv("ZENTROVA_GAMEDATA");
   return (env ? std::string(env) : std::string(ZENTROVA_SOURCE_DIR) + "/../shared/games/keen1") + "/" + name;
@@ -27,32 +48,43 @@ inline std::vector<uint8_t> ReadGameFile(const std::string& name) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// The filtered rows of each PNG picture in the folder: its image data inflated again, as zlib
-// compress gets them in the baselines of the picture exports.
+// The filtered rows of a PNG file: its IDAT chunks inflated again (empty where they do not inflate).
+inline std::vector<uint8_t> PngRows(const std::vector<uint8_t>& file) {
+  std::vector<uint8_t> packed;
+  for (size_t pos = 8; pos + 12 <= file.size();) {
+    const uint32_t length =
+        uint32_t{file[pos]} << 24 | file[pos + 1] << 16 | file[pos + 2] << 8 | file[pos + 3];
+    if (length > file.size() - pos - 12) break;
+    const uint8_t* body = file.data() + pos + 8;
+    if (std::equal(body - 4, body, "IDAT")) packed.insert(packed.end(), body, body + length);
+    pos += 12 + size_t{length};
+  }
+  std::vector<uint8_t> rows;
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return rows;
+  stream.next_in = packed.data();
+  stream.avail_in = static_cast<uInt>(packed.size());
+  int status = Z_OK;
+  while (status == Z_OK) {
+    const size_t done = rows.size();
+    rows.resize(done + 65536);
+    stream.next_out = rows.data() + done;
+    stream.avail_out = 65536;
+    status = inflate(&stream, Z_NO_FLUSH);
+    rows.resize(done + 65536 - stream.avail_out);
+  }
+  inflateEnd(&stream);
+  if (status != Z_STREAM_END) rows.clear();
+  return rows;
+}
+
+// The filtered rows of each PNG picture in the folder, as zlib compress gets them in the baselines of
+// the picture exports.
 inline std::vector<std::vector<uint8_t>> InflatedImageData(const std::filesystem::path& folder) {
   std::vector<std::vector<uint8_t>> all;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     std::ifstream in(entry.path(), std::ios::binary);
-    std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
-    std::vector<uint8_t> packed;
-    int64_t rowBytes = 0, height = 0;
-    for (size_t pos = 8; pos + 12 <= file.size();) {
-      uint32_t length = uint32_t{file[pos]} << 24 | file[pos + 1] << 16 | file[pos + 2] << 8 | file[pos + 3];
-      std::string type(file.begin() + static_cast<std::ptrdiff_t>(pos + 4),
-                       file.begin() + static_cast<std::ptrdiff_t>(pos + 8));
-      const uint8_t* body = file.data() + pos + 8;
-      if (type == "IHDR") {
-        const int64_t width = int64_t{body[0]} << 24 | body[1] << 16 | body[2] << 8 | body[3];
-        height = int64_t{body[4]} << 24 | body[5] << 16 | body[6] << 8 | body[7];
-        rowBytes = width * (body[9] == 2 ? 3 : 1);  // truecolour or indexed
-      }
-      if (type == "IDAT") packed.insert(packed.end(), body, body + length);
-      pos += 12 + length;
-    }
-    uLongf size = static_cast<uLongf>((rowBytes + 1) * height);
-    std::vector<uint8_t> raw(size);
-    uncompress(raw.data(), &size, packed.data(), packed.size());
-    all.push_back(raw);
+    all.push_back(PngRows(std::vector<uint8_t>{std::istreambuf_iterator<char>(in), {}}));
   }
   return all;
 }
@@ -66,18 +98,19 @@ inline void CompressEach(const std::vector<std::vector<uint8_t>>& buffers, std::
   }
 }
 
-// Keeps each benchmark's time per iteration so the ratios can be printed after the table; with
-// --benchmark_repetitions the median of the repetitions.
+// Keeps each benchmark's time per iteration, in seconds whatever unit it is shown in, so the ratios
+// can be printed after the table; with --benchmark_repetitions the median of the repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred || run.iterations <= 0) continue;
       std::string name = run.run_name.str();
+      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       if (run.run_type == Run::RT_Aggregate) {
-        if (run.aggregate_name == "median") medians[name] = run.GetAdjustedRealTime();
+        if (run.aggregate_name == "median") medians[name] = seconds;
       } else {
-        times[name] = run.GetAdjustedRealTime();
+        times[name] = seconds;
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -94,7 +127,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 // Runs the registered benchmarks; for each (measured, baseline) pair that both ran, prints
-// "measured time / baseline time: ratio".
+// "measured time / baseline time: ratio (measured ms / baseline ms)".
 inline int RunWithRatios(int argc, char** argv,
                          const std::vector<std::pair<std::string, std::string>>& pairs) {
   benchmark::Initialize(&argc, argv);
@@ -102,8 +135,9 @@ inline int RunWithRatios(int argc, char** argv,
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const auto& [measured, baseline] : pairs) {
     if (reporter.TimeOf(measured) > 0 && reporter.TimeOf(baseline) > 0) {
-      std::printf("%s time / %s time: %.2f\n", measured.c_str(), baseline.c_str(),
-                  reporter.TimeOf(measured) / reporter.TimeOf(baseline));
+      const double time = reporter.TimeOf(measured), base = reporter.TimeOf(baseline);
+      std::printf("%s time / %s time: %.2f (%.4f ms / %.4f ms)\n", measured.c_str(), baseline.c_str(),
+                  time / base, time * 1e3, base * 1e3);
     }
   }
   benchmark::Shutdown();

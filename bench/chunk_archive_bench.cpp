@@ -1,16 +1,18 @@
-// Layout detection of a chunked archive of 4000 chunks against one Huffman expansion of every chunk,
-// in one run (the closing lines give the ratio); and the peak memory of exporting the shared archive
-// against the sum of its expanded chunks.
-#include <sys/resource.h>
+// Layout detection of a chunked archive against one Huffman expansion of every chunk, on a synthetic
+// archive of 4000 chunks and on the shared real one; export-archive of the shared archive against
+// decoding, compressing and writing the same files; and the peak memory of that export in a fresh
+// process against the sum of the archive's expanded chunks. The closing lines give the ratios.
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "base/log.hpp"
 #include "bench_support.hpp"
 #include "graphics/chunk_archive.hpp"
-#include "streams/file_stream.hpp"
 #include "streams/memory_stream.hpp"
 #include "support/chunk_archive_builder.hpp"
 #include "support/temp_dir.hpp"
@@ -81,44 +83,236 @@ void BM_ExpandEveryChunkOnce(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpandEveryChunkOnce)->Unit(benchmark::kMillisecond);
 
-// Peak resident memory of a child that exports the shared archive, above that of a child that only
-// reads the files, against the sum of the archive's expanded chunks.
-int64_t ChildPeakKiB(bool work, const std::string& dir, const std::string& out) {
-  const pid_t child = fork();
-  if (child == 0) {
-    auto reader = std::make_shared<zentrova::TEGAGraphReader>();
-    reader->dict = zentrova::ReadHuffDictionary(dir + "/EGADICT.KDR");
-    reader->in = zentrova::TFileStream::Open(dir + "/KDREAMS.EGA", zentrova::OpenMode::Read);
-    reader->head = zentrova::ReadEGAHEAD(dir + "/EGAHEAD.KDR", 0, reader->in->Size());
-    if (work) {
-      zentrova::TLogFile log(out + "/log.txt");
-      zentrova::TScopedLogRedirect toFolder(log);
-      reader->Init(0, 1, 2);
-      reader->ExportAll(out);
-    }
-    _exit(0);
+// The shared real archive, its graphics file read into memory (as Init keeps it), so that the
+// baselines expand chunks without the file's reads; null without the files.
+std::string SharedArchiveDir() {
+  return std::string(ZENTROVA_SOURCE_DIR) + "/../shared/games/kdreams";
+}
+
+std::shared_ptr<zentrova::TEGAGraphReader> OpenSharedArchive() {
+  const std::string dir = SharedArchiveDir();
+  if (!std::filesystem::exists(dir + "/EGAHEAD.KDR")) return nullptr;
+  auto reader = std::make_shared<zentrova::TEGAGraphReader>();
+  reader->dict = zentrova::ReadHuffDictionary(dir + "/EGADICT.KDR");
+  std::ifstream graph(dir + "/KDREAMS.EGA", std::ios::binary);
+  reader->in = std::make_shared<zentrova::TMemoryStream>(std::make_shared<std::vector<uint8_t>>(
+      std::istreambuf_iterator<char>(graph), std::istreambuf_iterator<char>()));
+  reader->head = zentrova::ReadEGAHEAD(dir + "/EGAHEAD.KDR", 0, reader->in->Size());
+  return reader;
+}
+
+bool HaveSharedArchive(benchmark::State& state) {
+  if (OpenSharedArchive()) return true;
+  state.SkipWithError("the shared chunked archive is not present");
+  return false;
+}
+
+// What export-archive does once the files are open: the layout detected (or checked, where it is
+// given as with --gfxinfo), everything exported and the log written into the folder.
+void ExportSharedArchive(const std::string& folder, zentrova::GraphicsInfoPtr layout = nullptr) {
+  auto reader = OpenSharedArchive();
+  zentrova::TLogFile log(folder + "/log.txt");
+  zentrova::TScopedLogRedirect toFolder(log);
+  reader->info = std::move(layout);
+  reader->Init(0, 1, 2);
+  reader->ExportAll(folder);
+}
+
+// The layout the export finds, for the baselines.
+const zentrova::TGraphicsInfo& SharedLayout() {
+  static const zentrova::TGraphicsInfo layout = [] {
+    zentrova::testing::TempDir dir;
+    zentrova::TLogFile log(dir.File("log.txt"));
+    zentrova::TScopedLogRedirect quiet(log);
+    auto reader = OpenSharedArchive();
+    reader->Init(0, 1, 2);
+    return *reader->info;
+  }();
+  return layout;
+}
+
+// Every chunk of the archive expanded once into memory: tiles by the sizes of their kind, the others
+// by their length prefix.
+int64_t ExpandEverySharedChunk(zentrova::TEGAGraphReader& reader) {
+  const zentrova::TGraphicsInfo& info = SharedLayout();
+  struct TTiles {
+    int64_t first, chunks, size;
+  };
+  const TTiles tiles[] = {
+      {info.Tile8Start, info.Tile8Count ? 1 : 0, int64_t{info.Tile8Count} * reader.T8S},
+      {info.Tile8MStart, info.Tile8MCount ? 1 : 0, int64_t{info.Tile8MCount} * reader.T8MS},
+      {info.Tile16Start, info.Tile16Count, reader.T16S},
+      {info.Tile16MStart, info.Tile16MCount, reader.T16MS},
+      {info.Tile32Start, info.Tile32Count, reader.T32S},
+      {info.Tile32MStart, info.Tile32MCount, reader.T32MS}};
+  int64_t expanded = 0;
+  for (int64_t i = 0; i < reader.head->EntryCount - 1; ++i) {
+    const TTiles* kind = std::find_if(std::begin(tiles), std::end(tiles), [i](const TTiles& t) {
+      return i >= t.first && i < t.first + t.chunks;
+    });
+    expanded += static_cast<int64_t>(kind != std::end(tiles) ? reader.ExpandTileChunk(i, kind->size).size()
+                                                             : reader.ExpandNormalChunk(i, INT64_MAX).size());
   }
+  return expanded;
+}
+
+void BM_InitDetectingTheSharedArchiveLayout(benchmark::State& state) {
+  if (!HaveSharedArchive(state)) return;
+  zentrova::testing::TempDir dir;
+  zentrova::TLogFile log(dir.File("log.txt"));
+  zentrova::TScopedLogRedirect quiet(log);
+  for (auto _ : state) {
+    auto reader = OpenSharedArchive();
+    reader->Init(0, 1, 2);
+    benchmark::DoNotOptimize(reader->SpriteCount);
+  }
+}
+BENCHMARK(BM_InitDetectingTheSharedArchiveLayout)->Unit(benchmark::kMillisecond);
+
+void BM_ExpandEverySharedChunkOnce(benchmark::State& state) {
+  if (!HaveSharedArchive(state)) return;
+  for (auto _ : state) {
+    auto reader = OpenSharedArchive();
+    benchmark::DoNotOptimize(ExpandEverySharedChunk(*reader));
+  }
+}
+BENCHMARK(BM_ExpandEverySharedChunkOnce)->Unit(benchmark::kMillisecond);
+
+// An empty folder for each iteration, as a person exports into a folder of their choosing: files
+// replaced cost the file system more than new ones. Emptying it is not timed.
+class TFreshFolder {
+ public:
+  void Empty(benchmark::State& state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(fFolder);
+    std::filesystem::create_directory(fFolder);
+    state.ResumeTiming();
+  }
+  const std::string& Path() const { return fFolder; }
+
+ private:
+  zentrova::testing::TempDir fParent;
+  std::string fFolder = fParent.File("out");
+};
+
+void BM_ExportSharedArchive(benchmark::State& state) {
+  if (!HaveSharedArchive(state)) return;
+  TFreshFolder out;
+  for (auto _ : state) {
+    out.Empty(state);
+    ExportSharedArchive(out.Path());
+  }
+}
+BENCHMARK(BM_ExportSharedArchive)->Unit(benchmark::kMillisecond);
+
+void BM_ExportSharedArchiveWithItsLayout(benchmark::State& state) {
+  if (!HaveSharedArchive(state)) return;
+  TFreshFolder out;
+  for (auto _ : state) {
+    out.Empty(state);
+    ExportSharedArchive(out.Path(), std::make_shared<zentrova::TGraphicsInfo>(SharedLayout()));
+  }
+}
+BENCHMARK(BM_ExportSharedArchiveWithItsLayout)->Unit(benchmark::kMillisecond);
+
+// The files an export writes, and the filtered rows of its pictures.
+struct TWrittenFile {
+  std::string name;
+  std::vector<uint8_t> bytes, rows;
+};
+
+const std::vector<TWrittenFile>& SharedArchiveFiles() {
+  static const std::vector<TWrittenFile> files = [] {
+    zentrova::testing::TempDir out;
+    ExportSharedArchive(out.Path());
+    std::vector<TWrittenFile> all;
+    for (const auto& entry : std::filesystem::directory_iterator(out.Path())) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      TWrittenFile file{entry.path().filename().string(), {std::istreambuf_iterator<char>(in), {}}, {}};
+      if (file.name.ends_with(".PNG")) file.rows = zentrova::bench::PngRows(file.bytes);
+      all.push_back(std::move(file));
+    }
+    return all;
+  }();
+  return files;
+}
+
+// The baseline of the export: the same chunks decoded, the same rows compressed (zlib's compress, as
+// the PNG writer does) and the same files written, with nothing else.
+void BM_DecodeCompressAndWriteTheSameFiles(benchmark::State& state) {
+  if (!HaveSharedArchive(state)) return;
+  const std::vector<TWrittenFile>& files = SharedArchiveFiles();
+  TFreshFolder out;
+  for (auto _ : state) {
+    out.Empty(state);
+    auto reader = OpenSharedArchive();
+    benchmark::DoNotOptimize(ExpandEverySharedChunk(*reader));
+    for (const TWrittenFile& file : files) {
+      if (!file.rows.empty()) {
+        std::vector<uint8_t> packed(compressBound(file.rows.size()));
+        uLongf length = packed.size();
+        benchmark::DoNotOptimize(compress(packed.data(), &length, file.rows.data(), file.rows.size()));
+      }
+      std::ofstream(out.Path() + "/" + file.name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(file.bytes.data()),
+                 static_cast<std::streamsize>(file.bytes.size()));
+    }
+  }
+  state.counters["files"] = static_cast<double>(files.size());
+}
+BENCHMARK(BM_DecodeCompressAndWriteTheSameFiles)->Unit(benchmark::kMillisecond);
+
+// Peak resident memory of a fresh process (this program started again) that exports the shared
+// archive, above that of a fresh one that only opens its files, against the sum of the archive's
+// expanded chunks. Each process reads its own high-water mark: the one wait4 reports starts from the
+// parent's at the exec.
+constexpr const char* CHILD_FLAG = "--shared-archive-child";
+
+// The peak resident memory of this process in KiB, 0 where it cannot be read.
+int64_t OwnPeakKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stoll(line.substr(6));
+  }
+  return 0;
+}
+
+std::string PeakFile(const std::string& folder, const std::string& work) {
+  return folder + "/peak " + work + ".txt";
+}
+
+int RunChild(const std::string& work, const std::string& folder) {
+  if (work == "export") {
+    ExportSharedArchive(folder);
+  } else {
+    benchmark::DoNotOptimize(OpenSharedArchive());
+  }
+  std::ofstream(PeakFile(folder, work)) << OwnPeakKiB();
+  return 0;
+}
+
+int64_t FreshProcessPeakKiB(const std::string& work, const std::string& folder) {
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string flag = CHILD_FLAG;
+  std::vector<char*> arguments = {self.data(), flag.data(), const_cast<char*>(work.c_str()),
+                                  const_cast<char*>(folder.c_str()), nullptr};
+  pid_t child = 0;
+  if (posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments.data(), environ) != 0) return 0;
   int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  return usage.ru_maxrss;
+  waitpid(child, &status, 0);
+  int64_t peak = 0;
+  std::ifstream(PeakFile(folder, work)) >> peak;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? peak : 0;
 }
 
 void BM_ExportSharedArchivePeakMemory(benchmark::State& state) {
-  const std::string dir = std::string(ZENTROVA_SOURCE_DIR) + "/../shared/games/kdreams";
-  if (!std::filesystem::exists(dir + "/EGAHEAD.KDR")) {
-    state.SkipWithError("the shared chunked archive is not present");
-    return;
-  }
+  if (!HaveSharedArchive(state)) return;
   zentrova::testing::TempDir out;
   int64_t expandedBytes = 0;
   {
     zentrova::TLogFile log(out.File("detect.txt"));
     zentrova::TScopedLogRedirect quiet(log);
-    auto reader = std::make_shared<zentrova::TEGAGraphReader>();
-    reader->dict = zentrova::ReadHuffDictionary(dir + "/EGADICT.KDR");
-    reader->in = zentrova::TFileStream::Open(dir + "/KDREAMS.EGA", zentrova::OpenMode::Read);
-    reader->head = zentrova::ReadEGAHEAD(dir + "/EGAHEAD.KDR", 0, reader->in->Size());
+    auto reader = OpenSharedArchive();
     reader->Init(0, 1, 2);
     const zentrova::TGraphicsInfo& info = *reader->info;
     for (int64_t i = 0; i < reader->head->EntryCount - 1; ++i) {
@@ -132,8 +326,12 @@ void BM_ExportSharedArchivePeakMemory(benchmark::State& state) {
   }
   int64_t idle = 0, peak = 0;
   for (auto _ : state) {
-    idle = ChildPeakKiB(false, dir, out.Path());
-    peak = ChildPeakKiB(true, dir, out.Path());
+    idle = FreshProcessPeakKiB("open", out.Path());
+    peak = FreshProcessPeakKiB("export", out.Path());
+  }
+  if (idle == 0 || peak == 0) {
+    state.SkipWithError("the fresh processes did not run");
+    return;
   }
   state.counters["expanded_KiB"] = static_cast<double>(expandedBytes) / 1024;
   state.counters["peak_above_idle_KiB"] = static_cast<double>(peak - idle);
@@ -145,6 +343,11 @@ BENCHMARK(BM_ExportSharedArchivePeakMemory)->Unit(benchmark::kMillisecond)->Iter
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zentrova::bench::RunWithRatios(argc, argv,
-                                        {{"BM_InitDetectingTheLayout", "BM_ExpandEveryChunkOnce"}});
+  if (argc == 4 && std::string(argv[1]) == CHILD_FLAG) return RunChild(argv[2], argv[3]);
+  return zentrova::bench::RunWithRatios(
+      argc, argv,
+      {{"BM_InitDetectingTheLayout", "BM_ExpandEveryChunkOnce"},
+       {"BM_InitDetectingTheSharedArchiveLayout", "BM_ExpandEverySharedChunkOnce"},
+       {"BM_ExportSharedArchive", "BM_DecodeCompressAndWriteTheSameFiles"},
+       {"BM_ExportSharedArchiveWithItsLayout", "BM_DecodeCompressAndWriteTheSameFiles"}});
 }

@@ -1,6 +1,10 @@
 // Building the link list of a 256 x 256 level with marker-pair and bit-pattern links, against a
-// plain pass over its plane 1 array in the same run: the list should cost a small multiple of one
-// pass, not one pass per source cell.
+// plain pass over its plane 1 array in the same run, vectorised by hand so that it is the same in
+// every build type: the list should cost a small multiple of one pass, not one pass per source cell.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <random>
 
 #include "app/level_links.hpp"
@@ -69,14 +73,32 @@ void BM_LinkListBitPatternsMixedKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_LinkListBitPatternsMixedKeys);
 
+// The sum of the values, sixteen at a time whatever the compiler's flags: a pass the processor cannot
+// make much faster, so that the ratios do not change with the build type.
+uint32_t SumOfCells(const std::vector<uint16_t>& plane) {
+  size_t i = 0;
+  uint32_t sum = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  __m128i low = zero, high = zero;
+  for (; i + 16 <= plane.size(); i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane.data() + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane.data() + i + 8));
+    low = _mm_add_epi32(low, _mm_add_epi32(_mm_unpacklo_epi16(a, zero), _mm_unpacklo_epi16(b, zero)));
+    high = _mm_add_epi32(high, _mm_add_epi32(_mm_unpackhi_epi16(a, zero), _mm_unpackhi_epi16(b, zero)));
+  }
+  alignas(16) uint32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_add_epi32(low, high));
+  sum = lanes[0] + lanes[1] + lanes[2] + lanes[3];
+#endif
+  for (; i < plane.size(); ++i) sum += plane[i];
+  return sum;
+}
+
 void BM_OnePassOverPlane1(benchmark::State& state) {
   zentrova::MapPtr map = LinkedLevel();
   const std::vector<uint16_t>& plane = map->Planes[1];
-  for (auto _ : state) {
-    uint32_t sum = 0;
-    for (uint16_t v : plane) sum += v;
-    benchmark::DoNotOptimize(sum);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(SumOfCells(plane));
 }
 BENCHMARK(BM_OnePassOverPlane1);
 

@@ -1,5 +1,7 @@
 // LZW expansion and compression of the shareware game's latch file against zlib on the same expanded
-// bytes, in one run; the closing lines give LZW's times as multiples of zlib's.
+// bytes, in one run; the closing lines give LZW's times as multiples of zlib's. Every codec makes a
+// new output buffer of the size it needs in each iteration, zeroed as the program's memory streams
+// are, so that all of them pay for their output alike.
 #include <zlib.h>
 
 #include "bench_support.hpp"
@@ -70,8 +72,8 @@ BENCHMARK(BM_LZWCompress);
 
 void BM_ZlibUncompress(benchmark::State& state) {
   if (!HaveData(state)) return;
-  Bytes out(Expanded().size());
   for (auto _ : state) {
+    Bytes out(Expanded().size());
     uLongf length = out.size();
     benchmark::DoNotOptimize(uncompress(out.data(), &length, Zipped().data(), Zipped().size()));
   }
@@ -81,8 +83,8 @@ BENCHMARK(BM_ZlibUncompress);
 
 void BM_ZlibCompress(benchmark::State& state) {
   if (!HaveData(state)) return;
-  Bytes out(compressBound(Expanded().size()));
   for (auto _ : state) {
+    Bytes out(compressBound(Expanded().size()));
     uLongf length = out.size();
     benchmark::DoNotOptimize(compress(out.data(), &length, Expanded().data(), Expanded().size()));
   }

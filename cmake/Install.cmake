@@ -3,6 +3,10 @@
 include(GNUInstallDirs)
 
 set(ZENTROVA_APP_ID org.zentrova.Zentrova)
+if(TARGET zentrova)
+  # The window's class, which the desktop entry names, so that the desktop shows the window as this program.
+  target_compile_definitions(zentrova PRIVATE ZENTROVA_APP_ID="${ZENTROVA_APP_ID}")
+endif()
 set(ZENTROVA_DIST ${CMAKE_SOURCE_DIR}/dist)
 
 foreach(program zentrova zentrova-cli)
@@ -15,7 +19,27 @@ if(TARGET zentrova-gtk-requesters)
 endif()
 # The programs find this copy relative to their own folder, so the two destinations go together.
 install(FILES ${CMAKE_SOURCE_DIR}/Zentrova.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/zentrova)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The user's part of the README, and the licences in the form Debian keeps them (the programs carry
+# the DejaVu font, which has a licence of its own).
+set(user_readme ${CMAKE_BINARY_DIR}/doc/README.md)
+add_custom_command(OUTPUT ${user_readme}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/README.md -DOUTPUT=${user_readme}
+          -P ${CMAKE_SOURCE_DIR}/cmake/UserReadme.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/cmake/UserReadme.cmake
+  COMMENT "Generating the installed README")
+add_custom_target(zentrova_readme ALL DEPENDS ${user_readme})
+install(FILES ${user_readme} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence)
+string(FIND "${licence}" "Permission is hereby granted" permission)
+string(SUBSTRING "${licence}" ${permission} -1 licence)
+string(STRIP "${licence}" licence)
+# A paragraph of a copyright file: every line indented by one blank, an empty line as " .".
+string(REPLACE "\n" "\n " ZENTROVA_LICENSE_PARAGRAPHS " ${licence}")
+string(REPLACE "\n \n" "\n .\n" ZENTROVA_LICENSE_PARAGRAPHS "${ZENTROVA_LICENSE_PARAGRAPHS}")
+configure_file(${ZENTROVA_DIST}/copyright.in ${CMAKE_BINARY_DIR}/doc/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 install(FILES ${ZENTROVA_DIST}/${ZENTROVA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${ZENTROVA_DIST}/${ZENTROVA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -59,6 +83,21 @@ foreach(page zentrova.1 zentrova-cli.1)
 endforeach()
 add_custom_target(zentrova_manuals ALL DEPENDS ${pages})
 install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Everything the install lays out and nothing else (no tests, benchmarks or tools): built by
+# `cmake --build BUILD --target zentrova_installed`, and by cpack before it installs, in parallel and
+# with a line of progress. cpack itself would build every target first, one job at a time.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+add_custom_target(zentrova_installed)
+foreach(target zentrova zentrova-cli zentrova-gtk-requesters zentrova_readme zentrova_icons zentrova_manuals)
+  if(TARGET ${target})
+    add_dependencies(zentrova_installed ${target})
+  endif()
+endforeach()
+cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+set(ZENTROVA_PACKAGE_JOBS ${cores} CACHE STRING "Parallel jobs of the build that cpack runs")
+configure_file(${CMAKE_SOURCE_DIR}/cmake/PackageBuild.cmake.in ${CMAKE_BINARY_DIR}/PackageBuild.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/PackageBuild.cmake)
 
 # The Debian package; the library dependencies come from the binaries themselves, but for SDL_ttf.
 set(CPACK_GENERATOR DEB)

@@ -1,14 +1,17 @@
 // A chunked archive cut from one input: the first byte picks the EGA, CGA or VGA reader and whether a
 // GFXINFO record follows (46 bytes); then the offset table (2-byte length, then its bytes), the
 // dictionary (1020 bytes) and the graphics file (the rest). Init runs with every question answered
-// yes, the probe's answers are compared with trial decoding, and every image is requested.
+// yes, the probe's answers are compared with trial decoding, and every image is requested; then the
+// archive is written back.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "base/log.hpp"
 #include "graphics/chunk_archive.hpp"
+#include "graphics/chunk_archive_writer.hpp"
 #include "graphics/chunk_probe.hpp"
 #include "streams/memory_stream.hpp"
 
@@ -54,8 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> dict = Take(data, size, 1020);
   if (dict.size() < 1020) return 0;
   reader->dict = ReadHuffDictionary(StreamOf(dict));
-  reader->in = StreamOf(Take(data, size, size));
-  reader->head = ReadEGAHEAD(StreamOf(head), (flags >> 3) & 3, reader->in->Size(), nullptr, yes);
+  const std::vector<uint8_t> graphics = Take(data, size, size);
+  reader->in = StreamOf(graphics);
+  uint8_t width = 0;
+  reader->head = ReadEGAHEAD(StreamOf(head), (flags >> 3) & 3, reader->in->Size(), &width, yes);
   if (!reader->head) return 0;
   if (!info.empty()) reader->info = ReadGraphicsInfo(StreamOf(info));
 
@@ -81,5 +86,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader->GetFontBitmap(i);
   }
   for (uint8_t kind = 0; kind < 6; ++kind) reader->GetTilesetBitmap(kind);
+
+  // Written back as read, the archive is its own files; with the first chunks coded again, it is
+  // written or refused, nothing else.
+  const TChunkArchiveFiles files{head, dict, graphics};
+  try {
+    if (WriteChunkArchive(files, width, {}) != files) std::abort();
+    std::map<int64_t, TChunkContents> replaced;
+    for (int64_t i = 0; i + 1 < std::min<int64_t>(reader->head->EntryCount, 16); ++i) {
+      if (reader->IsSparse(i)) continue;
+      const int64_t tile = reader->TileChunkBytes(i);
+      replaced[i] = {tile > 0 ? reader->ExpandTileChunk(i, std::min<int64_t>(tile, 1 << 16))
+                              : reader->ExpandNormalChunk(i, 1 << 16),
+                     tile == 0};
+    }
+    WriteChunkArchive(files, width, replaced);
+  } catch (const ChunkArchiveError&) {
+  }
   return 0;
 }

@@ -40,6 +40,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       __builtin_trap();
     return 0;
   }
+  const bool importing = command == "import-graphics" || command == "import-archive";
+  if (importing && (!options.fromDir || options.fromDir->empty())) __builtin_trap();
+  if (!importing && (options.fromDir || options.nearest)) __builtin_trap();
+  if (command != "import-graphics" && (options.inPlace || options.force)) __builtin_trap();
+  if (command != "import-archive" && options.newDictionary) __builtin_trap();
+  if (command == "import-graphics") {
+    // One level, and the game's files replaced or written to a folder: one of the two.
+    if (options.positional.size() != 1 || options.inPlace == options.outDir.has_value()) __builtin_trap();
+    if (options.kind || options.gfxinfo || options.saveGfxinfo) __builtin_trap();
+    return 0;
+  }
+  if (command == "import-archive") {
+    if (options.positional.size() != 3 || !options.outDir || options.outDir->empty() || options.saveGfxinfo)
+      __builtin_trap();
+    if (options.kind && *options.kind != "ega" && *options.kind != "cga" && *options.kind != "vga")
+      __builtin_trap();
+    return 0;
+  }
   if (options.kind || options.gfxinfo || options.saveGfxinfo) __builtin_trap();
   size_t positional = command == "save-tileset" || command == "render" ? 2 : 1;
   if (command != "info" && command != "export-level" && command != "export-graphics" &&

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -13,7 +14,10 @@
 #include <vector>
 
 #include "codecs/rle_stream.hpp"
+#include "graphics/palettes.hpp"
+#include "level/vorticon_map_writer.hpp"
 #include "streams/memory_stream.hpp"
+#include "support/byte_fixtures.hpp"
 #include "support/chunk_archive_builder.hpp"
 #include "support/huffman_encoder.hpp"
 #include "support/image_fixtures.hpp"
@@ -22,6 +26,8 @@
 #include "support/pics_builder.hpp"
 #include "support/rle_encoder.hpp"
 #include "support/tileset_builder.hpp"
+#include "tiled/level_tiled_export.hpp"
+#include "tiled/tmx_file.hpp"
 #include "tools/demo_game.hpp"
 
 namespace {
@@ -99,6 +105,14 @@ Seeds PngSeeds() {
   }
   seeds["adam7"] = IndexedPng(pixels, 4, 3, 8, palette, true, {4, 3});
   seeds["grey"] = IndexedPng(pixels, 4, 3, 8, {});
+  // As editors save pictures: RGBA of 16 bits, and RGB with a clear colour, interlaced.
+  std::vector<uint16_t> samples;
+  for (uint8_t p : pixels)
+    samples.insert(samples.end(), {uint16_t(p * 0x5555), uint16_t(p * 0x1111), 0, 0xFFFF});
+  seeds["rgba_16"] = SamplePng(samples, 4, 3, 6, 16);
+  std::vector<uint16_t> rgb;
+  for (uint8_t p : pixels) rgb.insert(rgb.end(), {uint16_t(p * 85), 0, 0});
+  seeds["rgb_trns_adam7"] = SamplePng(rgb, 4, 3, 2, 8, {PngChunk("tRNS", {0, 85, 0, 0, 0, 0})}, true);
   Bytes data = Deflate(EncodeImageData(pixels, 4, 3, 8, false));
   Bytes half(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2));
   Bytes rest(data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2), data.end());
@@ -121,6 +135,10 @@ Seeds CliSeeds() {
       {"export-archive", "PICS.DD2", "--out", "out", "--kind", "vga"},
       {"--help"},
       {"--version"},
+      {"import-graphics", "LEVEL01.CK1", "--from", "edits", "--in-place", "--nearest", "--force"},
+      {"import-graphics", "LEVEL01.CK1", "--from", "edits", "--out", "out"},
+      {"import-archive", "EGAHEAD.KDR", "EGADICT.KDR", "KDREAMS.EGA", "--from", "edits", "--out", "out",
+       "--kind", "ega", "--gfxinfo", "gfx.ini", "--nearest", "--new-dictionary"},
   };
   Seeds seeds;
   for (const std::vector<std::string>& line : lines) {
@@ -229,6 +247,10 @@ Seeds PicsSeeds() {
     archive.sprites = {{"DAVE", pattern(8, 4, 4), pattern(8, 4, 5)}};
     seeds[names[kind]] = Concat({{kind}, archive.Build()});
   }
+  // Thousands of pictures of one name: their export names once cost a try per earlier twin.
+  TPicsArchive twins;
+  twins.pictures.assign(3000, {"TWIN", pattern(8, 1, 6)});
+  seeds["thousands_of_twins"] = Concat({{0}, twins.Build()});
   return seeds;
 }
 
@@ -260,12 +282,84 @@ Seeds ChunkedSeeds(Seeds& hov, Seeds& head, Seeds& font) {
   Bytes record(46, 0);
   for (size_t i = 0; i < 12; ++i) record[2 * i] = uint8_t(i + 9);
   seeds["small_game_with_record"] = Concat({{4}, Sized(a.head), record, a.dict, a.graph});
+  // Heads that once cost work far beyond the file: chunks that each reach to the end of the graphics
+  // file (every one walked it), and one offset repeated (every entry exported the same chunk).
+  auto table = [](size_t entries, const std::function<uint32_t(size_t)>& offset) {
+    Bytes head;
+    for (size_t i = 0; i < entries; ++i) Put32(head, head.size(), offset(i));
+    return head;
+  };
+  const auto end = static_cast<uint32_t>(a.graph.size());
+  seeds["overlapping_chunks"] =
+      Concat({{0},
+              Sized(table(4000, [&](size_t i) { return i % 2 ? end - 8 : uint32_t(7 * (i / 2)) % end; })),
+              a.dict,
+              a.graph});
+  seeds["repeated_offsets"] =
+      Concat({{0}, Sized(table(4000, [&](size_t i) { return i + 1 < 4000 ? 0u : end; })), a.dict, a.graph});
   hov["small_game"] = Concat({Sized(HovContainer(a)), a.graph});
   head["small_game"] = Concat({{0x10, 0x20, 0, 0}, a.head});
   head["three_byte_entries"] =
       Concat({{0xE8, 0x03, 0, 0}, {0, 0, 0, 0x10, 0, 0, 0x20, 0, 0, 0xFF, 0xFF, 0xFF}});
   font["glyphs"] = FontChunk(8, {{'A', 5, Bytes{0x20, 0x50, 0x88, 0xF8, 0x88, 0x88, 0x88, 0}},
                                  {'B', 5, Bytes{0xF0, 0x88, 0xF0, 0x88, 0x88, 0x88, 0xF0, 0}}});
+  return seeds;
+}
+
+// A small level's map with its tilesets inside it, as export-tiled makes it and Tiled embeds them, in
+// CSV and in base64-zlib; the tileset of its values on its own; and a JSON map as Tiled saves one.
+Seeds TiledSeeds() {
+  using namespace zentrova;
+  auto level = std::make_shared<TVorticonMap>(NewVorticonMap(4, 3, 2));
+  for (size_t i = 0; i < 12; ++i) level->Planes[0][i] = static_cast<uint16_t>(i % 3);
+  level->Planes[1][5] = 1;
+  level->Planes[1][6] = 7;
+  level->Planes[1][7] = 300;
+  const ColorTable colours = EGAPalette();
+  const std::vector<BitmapPtr> sprites = {nullptr, CreateBitmap(16, 24, EGAMaskedPalette(*colours), 14)};
+  const std::vector<int32_t> numbers = {-1, 48}, xOffsets = {0, 0}, yOffsets = {0, 8};
+  TTiledLevelSources sources;
+  sources.Map = level;
+  sources.MapName = "LEVEL01";
+  sources.TilesetName = "CK1-tiles";
+  sources.TileBitmap = CreateBitmap(16, 16 * 3, colours, 1);
+  sources.DigitGlyphs = CreateBitmap(8, 8 * 16, colours, 15);
+  sources.SpriteSetName = "SPRITES.CK1";
+  sources.SpritePicturePrefix = "CK1-sprite";
+  sources.SpriteBitmaps = sprites;
+  sources.SpriteNumbers = numbers;
+  sources.SpriteXOffs = xOffsets;
+  sources.SpriteYOffs = yOffsets;
+  TTiledFiles files;
+  AddTiledLevel(files, sources, TLayerEncoding::Csv);
+  auto text = [&](const std::string& name) {
+    for (const TTiledFile& file : files) {
+      if (file.name == name) return std::string(file.bytes.begin(), file.bytes.end());
+    }
+    return std::string();
+  };
+  TTiledMap map = ReadTmxMap(text("LEVEL01.tmx"), {});
+  for (TTiledTileset& tileset : map.tilesets) {
+    const uint32_t firstGid = tileset.firstGid;
+    tileset = ReadTsxTileset(text(tileset.source));
+    tileset.firstGid = firstGid;
+  }
+  Seeds seeds;
+  seeds["embedded_csv.tmx"] = Text(WriteTmxMap(map, TLayerEncoding::Csv));
+  seeds["embedded_zlib.tmx"] = Text(WriteTmxMap(map, TLayerEncoding::Base64Zlib));
+  seeds["values.tsx"] = Text(text("LEVEL01-values.tsx"));
+  seeds["map.tmj"] = Text(R"({ "height":3, "width":3, "infinite":false, "orientation":"orthogonal",
+ "tilewidth":16, "tileheight":16, "type":"map",
+ "properties":[ {"name":"compression", "type":"string", "value":"none"}, {"name":"plane_count", "type":"int", "value":2} ],
+ "tilesets":[ { "firstgid":1, "name":"CK1-tiles", "tilecount":10, "tilewidth":16, "tileheight":16, "columns":1 },
+              { "firstgid":11, "name":"LEVEL01-values", "tilecount":256, "tilewidth":16, "tileheight":16, "columns":16 },
+              { "firstgid":267, "name":"S-sprites", "objectalignment":"topleft", "tilecount":1,
+                "tiles":[ { "id":1, "properties":[ {"name":"value", "type":"int", "value":1} ] } ] } ],
+ "layers":[
+  { "type":"tilelayer", "name":"Tiles", "width":3, "height":3, "data":[1, 2, 3, 4, 5, 6, 7, 8, 10] },
+  { "type":"tilelayer", "name":"Info", "width":3, "height":3, "encoding":"base64", "compression":"zlib",
+    "data":"eJxjYMAPhIAYAABsABM=" },
+  { "type":"objectgroup", "name":"Sprites", "objects":[ { "id":1, "gid":268, "x":16, "y":16, "width":16, "height":24 } ] } ] })");
   return seeds;
 }
 
@@ -320,6 +414,7 @@ int main(int argc, char** argv) {
   targets["sprite_sections_fuzz"] = {{"demo_config", config}};
   const Bytes tileinfo = demo["TILEINFO.CK1"];
   const size_t tiles = tileinfo.size() / 12;  // five 16-bit tables and the animation table per tile
+  targets["tiled_map_fuzz"] = TiledSeeds();
   targets["tile_attributes_fuzz"] = {
       {"demo_tileinfo", Concat({{uint8_t(tiles), uint8_t(tiles >> 8)}, tileinfo})}};
   fs::remove_all(scratch);

@@ -32,17 +32,26 @@ std::string LevelInformationText(TViewerState& state);
 // empty one).
 bool HasTiles(const TViewerState& state);
 
-// The tileset as a picture of 13 tiles per row (one column when the count is not a multiple of 13).
-// False when there are no tiles or the file could not be written.
-bool SaveTilesetPicture(const TViewerState& state, const std::string& path);
+// The tileset as a picture of 13 tiles per row (one column when the count is not a multiple of 13),
+// logged. Nothing is written without tiles.
+TExportResult SaveTilesetPicture(const TViewerState& state, const std::string& path);
+
+// Runs exportLevel on the current level, or on every level in turn until it returns false (a file it
+// could not write); the shown level is loaded again afterwards, also when exportLevel throws.
+void ForEachExportedLevel(TViewerState& state, bool allLevels, const TProgress& progress,
+                          const std::function<bool()>& exportLevel);
 
 // The export of the current level, or of every level (the shown level is loaded again afterwards).
 TExportResult ExportLevels(TViewerState& state, const TLevelExport& what, bool allLevels,
                            const std::string& folder, const TProgress& progress);
 
-// Every graphic of the game into folder.
+// Every graphic of the game into folder. Like every export, it stops at the first file that cannot be
+// written.
 TExportResult ExportGameGraphics(TViewerState& state, const std::string& folder, const TProgress& progress,
                                  ExportNames names = ExportNames::Classic);
+// Every export of one reader into folder (zentrova-cli export-archive).
+TExportResult ExportReaderFiles(TGraphicsReader& reader, const std::string& folder,
+                                const TProgress& progress);
 
 // The commands as the keys start them.
 void SaveTilesetCommand(TViewerState& state);
@@ -51,5 +60,6 @@ void LoadTileAttributesCommand(TViewerState& state);
 void ShowLevelInformation(TViewerState& state);
 void ExportLevelCommand(TViewerState& state, bool combined, bool allLevels);
 void ExportGraphicsCommand(TViewerState& state);
+void ExportTiledCommand(TViewerState& state, bool allLevels);
 
 }  // namespace zentrova

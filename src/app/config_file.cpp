@@ -1,9 +1,9 @@
 #include "app/config_file.hpp"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "base/file_system.hpp"
+#include "base/log.hpp"
 
 namespace zentrova {
 
@@ -11,18 +11,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-// Relative values are to be ignored, as the XDG base directory rules say.
 std::string UserConfigHome() {
-  std::string xdg = Environment("XDG_CONFIG_HOME");
-  if (!xdg.empty() && xdg[0] == '/') return xdg;
-  std::string home = Environment("HOME");
-  if (!home.empty() && home[0] == '/') return JoinPath(home, ".config");
-  return std::string();
+  return XdgBaseFolder("XDG_CONFIG_HOME", ".config");
 }
 
 std::string RunningExecutable() {
@@ -34,27 +24,41 @@ std::string RunningExecutable() {
 }  // namespace
 
 TConfigPlaces ProcessConfigPlaces() {
-  return {std::string(), UserConfigHome(), RunningExecutable()};
+  // Absolute, so that the log names the file wherever the run started.
+  return {CurrentDirectory(), UserConfigHome(), RunningExecutable()};
 }
 
 std::vector<std::string> ConfigFileCandidates(const TConfigPlaces& places) {
-  std::vector<std::string> candidates{JoinPath(places.workingDir, CONFIG_FILE)};
-  if (!places.configHome.empty())
-    candidates.push_back(JoinPath(JoinPath(places.configHome, "zentrova"), CONFIG_FILE));
+  std::vector<std::string> candidates;
   if (!places.executable.empty()) {
     fs::path installed =
         fs::path(places.executable).parent_path() / ".." / "share" / "zentrova" / CONFIG_FILE;
     candidates.push_back(installed.lexically_normal().string());
   }
+  if (!places.configHome.empty())
+    candidates.push_back(JoinPath(JoinPath(places.configHome, "zentrova"), CONFIG_FILE));
+  candidates.push_back(JoinPath(places.workingDir, CONFIG_FILE));
   return candidates;
 }
 
-TConfigChoice FindConfigFile(const TConfigPlaces& places) {
-  std::vector<std::string> candidates = ConfigFileCandidates(places);
-  for (size_t i = 0; i < candidates.size(); ++i) {
-    if (GetFileKind(candidates[i]) == FileKind::File) return {candidates[i], i > 0};
+TConfigFiles LoadConfiguration(TIniParser& config, const std::string& named, const TConfigPlaces& places) {
+  TConfigFiles files;
+  files.lookedFor = named.empty() ? ConfigFileCandidates(places) : std::vector<std::string>{named};
+  config.Init();
+  for (const std::string& path : files.lookedFor) {
+    if (GetFileKind(path) != FileKind::File) continue;
+    config.LoadIniFile(path, false);
+    files.read.push_back(path);
   }
-  return {};
+  return files;
+}
+
+void LogConfigFiles(const TConfigFiles& files) {
+  for (const std::string& path : files.read) LogLine("Config file = " + path);
+  if (!files.read.empty()) return;
+  std::string places;
+  for (const std::string& path : files.lookedFor) places += (places.empty() ? "" : ", ") + path;
+  LogLine("WARNING: No config file found (looked for " + places + "); every setting takes its default.");
 }
 
 }  // namespace zentrova

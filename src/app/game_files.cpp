@@ -1,5 +1,7 @@
 #include "app/game_files.hpp"
 
+#include <algorithm>
+
 #include "base/file_system.hpp"
 #include "base/log.hpp"
 #include "streams/file_redirect.hpp"
@@ -40,6 +42,23 @@ StreamPtr OpenGameFile(const TViewerState& state, const std::string& path) {
 
 void InstallFileRedirectHook(const TViewerState& state) {
   FileRedirectHook() = [&state](const std::string& path) { return OpenGameFile(state, path); };
+}
+
+TGameFileLookups::TGameFileLookups() : fPrevious(FileRedirectHook()) {
+  if (!fPrevious) return;
+  FileRedirectHook() = [this](const std::string& path) {
+    StreamPtr stream = fPrevious(path);
+    const std::string name = FilePart(path);
+    if (std::find(fAsked.begin(), fAsked.end(), name) == fAsked.end()) {
+      fAsked.push_back(name);
+      if (!stream) fMissing.push_back(name);
+    }
+    return stream;
+  };
+}
+
+TGameFileLookups::~TGameFileLookups() {
+  FileRedirectHook() = fPrevious;
 }
 
 }  // namespace zentrova

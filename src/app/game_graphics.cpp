@@ -6,6 +6,7 @@
 #include "app/view_zoom.hpp"
 #include "base/file_system.hpp"
 #include "base/log.hpp"
+#include "base/text_helpers.hpp"
 #include "graphics/hov_reader.hpp"
 #include "graphics/latch_archive.hpp"
 #include "graphics/palettes.hpp"
@@ -71,10 +72,7 @@ bool IsVorticonsKind(const std::string& kind) {
 // graphics file "EGAGRAPH", both opened without redirection. A damaged container, or the user's
 // refusal to go on with broken offsets, leaves the placeholder tiles without a reader.
 void LoadHovGraphics(TViewerState& state) {
-  state.TileCount = 8;
-  PixmapPtr placeholders = MakePlaceholderTiles(state);
-  if (state.Graphics)
-    state.TileImage = state.Graphics->CreateImage(*placeholders, state.TileSize, state.TileSize, 8);
+  InstallTiles(state, MakePlaceholderTiles(state));
   SetZoom(state, state.ZoomFactor);
   auto reader = std::make_shared<THovGraphicsReader>();
   reader->SetPalette(*state.GamePalette);
@@ -148,17 +146,30 @@ void LoadDave2Graphics(TViewerState& state) {
   }
 }
 
+// A level copied away from its game shows every cell as a number: say which files were looked for
+// where, and which of them are not there.
+void TellMissingGraphics(TViewerState& state, const TGameFileLookups& lookups) {
+  const std::string missing = lookups.Missing().empty() ? "none (they hold no tiles this program can read)"
+                                                        : ListText(lookups.Missing());
+  const std::string folder = NearestExistingFolder(state.GameDir);
+  LogLine("  Looked for in " + folder + ": " + ListText(lookups.Asked()) + "; not found: " + missing);
+  state.Dialogs->MessageBox(
+      "No tile graphics were loaded, so the level is shown as numbers.\n\nLooked for in " + folder + ":\n" +
+          ListText(lookups.Asked()) + "\nNot found: " + missing,
+      true);
+  FlushAllKeys(state);
+}
+
 }  // namespace
 
-PixmapPtr MakePlaceholderTiles(TViewerState& state) {
+BitmapPtr MakePlaceholderTiles(const TViewerState& state) {
   const int32_t size = state.TileSize;
   BitmapPtr tiles = CreateBitmap(size, 8 * size, state.GamePalette, 0);
   for (int32_t i = 0; i < 8; ++i) {
     std::fill_n(tiles->fPixels.begin() + static_cast<std::ptrdiff_t>(i) * size * size, size * size,
                 static_cast<uint8_t>(8 + i));
   }
-  state.TileBitmap = tiles;
-  return tiles->ToPixmap(true);
+  return tiles;
 }
 
 void InstallTiles(TViewerState& state, const BitmapPtr& tiles) {
@@ -187,6 +198,7 @@ void LoadGameGraphics(TViewerState& state) {
   LoadHexDigits(state);
   LogLine("Trying to load tile graphics ...");
   std::string kind = UpperCase(Trim(state.Config.GetString("ALIAS", state.GameExt, state.GameExt)));
+  TGameFileLookups lookups;  // a kind that no reader reads asks for none
   if (auto reader = CreateTileReader(kind)) {
     LoadTileReaderGraphics(state, reader, kind);
   } else if (kind == ".DD2") {
@@ -199,13 +211,14 @@ void LoadGameGraphics(TViewerState& state) {
     state.Dialogs->MessageBox(
         "Unsupported game extension: \"" + state.GameExt +
             "\"\n\nIf you are trying to view modded levels for a\nsupported game, please add an "
-            "ALIAS for it.\n\nSee readme.txt for details.",
+            "ALIAS for it.\n\nSee [ALIAS] in README.md or man zentrova for details.",
         true);
   }
   if (state.TileImage) {
     LogLine("Tile graphics loaded. " + std::to_string(state.TileCount) + " tiles total");
   } else {
     LogLine("ERROR: No tile graphics loaded!");
+    if (!lookups.Asked().empty()) TellMissingGraphics(state, lookups);
   }
   if (state.TileBitmap && state.HexDigitBitmap) {
     const std::vector<uint32_t>& table = *state.TileBitmap->fColorTable;
@@ -217,6 +230,28 @@ void LoadGameGraphics(TViewerState& state) {
     LoadLevelSprites(state);
     LogLine("Sprite graphics loading done.");
   }
+}
+
+void ReloadGameGraphics(TViewerState& state) {
+  LogLine("Reloading the game's graphics ...");
+  const TViewerState fresh;
+  state.GameReader = nullptr;
+  state.GamePalette = fresh.GamePalette;
+  state.TileSize = fresh.TileSize;
+  state.TileCount = fresh.TileCount;
+  state.TileBitmap = nullptr;
+  state.TileImage = nullptr;
+  state.TileAttributes = nullptr;
+  state.ExtendedTilesets = nullptr;
+  state.SelectedTileset = nullptr;
+  state.TilesetImages.clear();
+  state.LoadedSpriteSection.clear();
+  state.LevelSpriteBitmaps.clear();
+  state.LevelSpriteImages.clear();
+  state.LinkList.reset();  // which values are links depends on which have sprites
+  LoadGameGraphics(state);
+  SetZoom(state, state.ZoomFactor);
+  state.RedrawNeeded = true;
 }
 
 }  // namespace zentrova

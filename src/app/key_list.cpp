@@ -25,18 +25,20 @@ const std::vector<TKeyHelp>& ViewKeys() {
   static const std::vector<TKeyHelp> keys = {
       {"Arrows", "scroll (held: again and again)"},
       {"Left drag", "scroll with the mouse"},
-      {"Wheel", "scroll up and down; with Control: zoom in and out"},
+      {"Wheel", "scroll up and down; with Control: zoom in and out at the mouse"},
       {"Page Up/Down", "previous / next level"},
       {"Enter", "choose a level from a list"},
-      {"1 2 3 4", "show or hide tiles, info values, tile edges, behaviours"},
+      {"1 3 4", "show or hide tiles, tile edges, behaviours"},
+      {"2", "show or hide info values shown as numbers; sprites stay until Tab"},
       {"A", "animate the tiles"},
       {"Tab", "info values as numbers instead of sprites"},
       {"H", "highlight the tiles like the one under the mouse"},
       {"L", "links: all, the one under the mouse, none"},
       {"F1", "about this level"},
-      {"F2 / F3", "export the level: a picture per plane / one combined"},
+      {"F2 / F3", "export the level into a folder: a picture per plane / one combined"},
       {"Control+F2/F3", "the same for every level"},
-      {"F4", "export every graphic of the game"},
+      {"F4", "export every graphic of the game into a folder"},
+      {"F12", "export the level as a Tiled map; with Control: every level"},
       {"F5 - F8", "zoom 1, 2, 3, 4"},
       {"+ / -", "zoom in / out"},
       {"Z", "zoom to fit the whole level in the window"},
@@ -44,9 +46,11 @@ const std::vector<TKeyHelp>& ViewKeys() {
       {"F9", "describe the cell under the mouse: X, Y, tile, info value, edges"},
       {"F", "find a tile or info value in every level; Enter goes to a cell"},
       {"F10", "this list"},
+      {"F11", "full screen on and off"},
       {"T", "load a tileset picture"},
       {"Control+T", "save the tileset as a picture"},
       {"I", "load a tile attribute file"},
+      {"R", "read the game's graphics again (after an import)"},
       {"Escape", "quit"},
   };
   return keys;
@@ -62,11 +66,13 @@ std::string KeyListText() {
 }
 
 std::string ViewerUsageText() {
-  return "Usage: zentrova [LEVELFILE]\n"
+  return "Usage: zentrova [--config FILE] [LEVELFILE]\n"
          "Shows a level of a Commander Keen 1-3 game (.CK1 .CK2 .CK3) or of a game that shares their\n"
          "level format (.SLO .NIN .DD2 .ROV .HOV). Without LEVELFILE a requester asks for one.\n"
-         "  --help      this text\n"
-         "  --version   the version\n"
+         "  --config FILE   the configuration file (default: Zentrova.ini in the working folder,\n"
+         "                  else in $XDG_CONFIG_HOME/zentrova, else the one installed)\n"
+         "  --help          this text\n"
+         "  --version       the version\n"
          "\nIn the view:\n" +
          KeyListText();
 }

@@ -1,5 +1,5 @@
 // The keys and mouse actions of the view in one list: F10 shows it in the window, --help prints it,
-// and the README repeats it.
+// and the README and the manual page repeat it (a test holds them to it).
 #pragma once
 
 #include <string>

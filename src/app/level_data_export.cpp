@@ -39,7 +39,7 @@ std::vector<TLevelObject> Objects(const TViewerState& state) {
 
 TLevelData CurrentLevelData(TViewerState& state) {
   TLevelData data{.Map = state.CurrentMap,
-                  .File = CurrentLevelFileName(state),
+                  .File = CurrentLevelName(state),
                   .LevelNumber = state.LevelNumber,
                   .FileBase = LevelFileBase(state),
                   .TileSize = state.TileSize,

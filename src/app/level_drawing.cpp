@@ -20,60 +20,84 @@ int32_t Rgb(int32_t red, int32_t green, int32_t blue) {
 
 }  // namespace
 
+TLevelImages WindowImages(const TViewerState& state) {
+  return TLevelImages{state.TileImage.get(), state.HexDigitImage.get(), state.LevelSpriteImages};
+}
+
 TLevelDrawing::TLevelDrawing(TViewerState& state, const TLevelLayers& layers, const TCellArea& area)
     : s(state), fLayers(layers), fArea(area) {}
 
-void TLevelDrawing::DrawLevel() {
-  s.Graphics->Clear();
-  const TVorticonMap& map = *s.CurrentMap;
-  const int32_t lastX =
-      static_cast<int32_t>(std::min<int64_t>(int64_t{fArea.FirstX} + fArea.Columns, map.Width));
-  const int32_t lastY =
-      static_cast<int32_t>(std::min<int64_t>(int64_t{fArea.FirstY} + fArea.Rows, map.Height));
-  for (int32_t y = std::max(fArea.FirstY, 0); y < lastY; ++y) {
-    for (int32_t x = std::max(fArea.FirstX, 0); x < lastX; ++x) DrawCell(x, y);
-  }
-  if (!fLayers.NumbersMode && map.PlaneCount > 1) DrawSprites();
-  if (fLayers.Layers & layer::GRID) DrawGrid();
+int32_t TLevelDrawing::LastX() const {
+  return static_cast<int32_t>(std::min<int64_t>(int64_t{fArea.FirstX} + fArea.Columns, s.CurrentMap->Width));
 }
 
-void TLevelDrawing::DrawCell(int32_t x, int32_t y) {
+int32_t TLevelDrawing::LastY() const {
+  return static_cast<int32_t>(std::min<int64_t>(int64_t{fArea.FirstY} + fArea.Rows, s.CurrentMap->Height));
+}
+
+void TLevelDrawing::DrawLevel(TLogicalScreen& screen, const TLevelImages& images) {
+  screen.Clear();
+  const int32_t firstX = std::max(fArea.FirstX, 0), lastX = LastX();
+  for (int32_t y = std::max(fArea.FirstY, 0); y < LastY(); ++y) DrawRow(screen, images, y, firstX, lastX);
+  if (!fLayers.NumbersMode && s.CurrentMap->PlaneCount > 1) DrawSprites(screen, images);
+}
+
+void TLevelDrawing::DrawRow(TLogicalScreen& screen, const TLevelImages& images, int32_t y, int32_t firstX,
+                            int32_t lastX) {
   const TVorticonMap& map = *s.CurrentMap;
-  TVirtualScreen& screen = *s.Screen;
-  const float px = PixelX(x), py = PixelY(y);
-  const float size = static_cast<float>(s.TileSize);
-  uint16_t t = map.Cell(0, x, y);
-  if (fLayers.Layers & layer::TILES) {
-    if (fLayers.AnimationFrame >= 0 && s.TileAttributes)
-      t = s.TileAttributes->GetAnim(t, fLayers.AnimationFrame);
-    if (t < s.TileCount) {
-      screen.VirtualDrawImage(s.TileImage.get(), px, py, t);
+  const auto count = static_cast<size_t>(std::max(lastX - firstX, 0));
+  fRowTiles.resize(count);
+  fRowInfo.assign(count, 0);
+  map.ReadRow(0, firstX, y, std::span<uint32_t>(fRowTiles));
+  if (map.PlaneCount > 1) map.ReadRow(1, firstX, y, std::span<uint16_t>(fRowInfo));
+  const float px0 = PixelX(firstX), py = PixelY(y);
+  // The tile part shows the same for every cell of the tile, so the screen may repeat an earlier one.
+  auto part = [&](size_t cell, bool tilePart) {
+    const float px = px0 + static_cast<float>(static_cast<int32_t>(cell) * s.TileSize);
+    if (tilePart) {
+      DrawTilePart(screen, images, static_cast<uint16_t>(fRowTiles[cell]), px, py);
     } else {
-      screen.DrawHexNumber(s.HexDigitImage.get(), px, py, t);
+      DrawInfoPart(screen, images, fRowInfo[cell], firstX + static_cast<int32_t>(cell), y, px, py);
+    }
+  };
+  screen.DrawCellRow(fRowTiles, fRowInfo, px0, py, static_cast<float>(s.TileSize), TCellCall(part));
+}
+
+void TLevelDrawing::DrawInfoPart(TLogicalScreen& screen, const TLevelImages& images, uint16_t v, int32_t x,
+                                 int32_t y, float px, float py) {
+  if (!(fLayers.Layers & layer::INFO)) return;
+  if (HasSpriteImage(s, v) && !fLayers.NumbersMode) return;  // the sprite pass draws it
+  if (fLayers.LinkMode != 0 && FindLinkTarget(s, v, x, y)) {
+    screen.VirtualDrawFrame(px, py, static_cast<float>(s.TileSize), static_cast<float>(s.TileSize), 1);
+  } else {
+    screen.DrawHexNumber(images.Digits, px, py, v);
+  }
+}
+
+void TLevelDrawing::DrawTilePart(TLogicalScreen& screen, const TLevelImages& images, uint16_t t, float px,
+                                 float py) {
+  if (fLayers.Layers & layer::TILES) {
+    if (fLayers.AnimationFrame >= 0 && s.TileAttributes) t = s.TileAttributes->GetAnim(t, fLayers.AnimationFrame);
+    if (t < s.TileCount) {
+      screen.VirtualDrawImage(images.Tiles, px, py, t);
+    } else {
+      screen.DrawHexNumber(images.Digits, px, py, t);
     }
   }
   if (s.TileAttributes) {
     int32_t behaviour = s.TileAttributes->GetBehavior(t);
     if (behaviour > 0 && (fLayers.Layers & layer::BEHAVIOUR)) {
       screen.SetColorRGB(colour::YELLOW);
-      screen.DrawHexNumber(s.HexDigitImage.get(), px, py, behaviour);
+      screen.DrawHexNumber(images.Digits, px, py, behaviour);
       screen.SetColorRGB(colour::WHITE);
     }
-    if (fLayers.Layers & layer::EDGES) DrawEdges(t, px, py);
+    if (fLayers.Layers & layer::EDGES) DrawEdges(screen, t, px, py);
   }
-  if (t == fLayers.HoveredTile) screen.VirtualDrawFrame(px, py, size, size, 1);
-  uint16_t v = map.PlaneCount > 1 ? map.Cell(1, x, y) : 0;
-  if (v == 0 || !(fLayers.Layers & layer::INFO)) return;
-  if (HasSpriteImage(s, v) && !fLayers.NumbersMode) return;  // the sprite pass draws it
-  if (fLayers.LinkMode != 0 && FindLinkTarget(s, v, x, y)) {
-    screen.VirtualDrawFrame(px, py, size, size, 1);
-  } else {
-    screen.DrawHexNumber(s.HexDigitImage.get(), px, py, v);
-  }
+  if (t == fLayers.HoveredTile)
+    screen.VirtualDrawFrame(px, py, static_cast<float>(s.TileSize), static_cast<float>(s.TileSize), 1);
 }
 
-void TLevelDrawing::DrawEdges(uint16_t tile, float px, float py) {
-  TVirtualScreen& screen = *s.Screen;
+void TLevelDrawing::DrawEdges(TLogicalScreen& screen, uint16_t tile, float px, float py) {
   const TVorticonTileAttributes& attributes = *s.TileAttributes;
   const float size = static_cast<float>(s.TileSize);
   struct Edge {
@@ -93,7 +117,7 @@ void TLevelDrawing::DrawEdges(uint16_t tile, float px, float py) {
     screen.SetColorRGB(edge.colour);
     TSlope slope = DecodeSlope(edge.value);
     if (attributes.SlopeType == 1 && slope.slope) {
-      if (edge.horizontal) DrawSlopedEdge(slope, px, py);
+      if (edge.horizontal) DrawSlopedEdge(screen, slope, px, py);
     } else if (attributes.SlopeType != 1 || slope.solid != 0) {
       screen.VirtualDrawRect(edge.x, edge.y, edge.horizontal ? size : 1, edge.horizontal ? 1 : size);
     }
@@ -101,38 +125,36 @@ void TLevelDrawing::DrawEdges(uint16_t tile, float px, float py) {
   screen.SetColorRGB(colour::WHITE);
 }
 
-void TLevelDrawing::DrawSlopedEdge(const TSlope& slope, float px, float py) {
+void TLevelDrawing::DrawSlopedEdge(TLogicalScreen& screen, const TSlope& slope, float px, float py) {
   int32_t sign = slope.flip ? -1 : 1;
   int32_t offset = slope.offset - (slope.flip ? 1 : 0);
   for (int32_t i = 0; i < 16; ++i) {
-    s.Screen->VirtualDrawRect(px + i, py + offset + (i >> slope.shift) * sign, 1, 1);
+    screen.VirtualDrawRect(px + i, py + offset + (i >> slope.shift) * sign, 1, 1);
   }
 }
 
-void TLevelDrawing::DrawSprites() {
+void TLevelDrawing::DrawSprites(TLogicalScreen& screen, const TLevelImages& images) {
   // Every cell of the level, not just those of the area: a sprite's offset may carry it into view.
   const TVorticonMap& map = *s.CurrentMap;
-  for (int32_t y = 0; y < map.Height; ++y) {
-    for (int32_t x = 0; x < map.Width; ++x) {
-      uint16_t v = map.Cell(1, x, y);
-      if (!HasSpriteImage(s, v)) continue;
-      s.Screen->VirtualDrawImage(s.LevelSpriteImages[v].get(), PixelX(x, s.ObjectSprites.SpriteXOffs[v]),
-                                 PixelY(y, s.ObjectSprites.SpriteYOffs[v]), 0);
-    }
+  if (map.Planes.size() < 2) return;
+  const std::vector<uint16_t>& plane = map.Planes[1];
+  const size_t cells = std::min(plane.size(), static_cast<size_t>(map.Width) * map.Height);
+  for (size_t i = 0; i < cells; ++i) {
+    const uint16_t v = plane[i];
+    if (!HasSpriteImage(s, v)) continue;
+    const auto x = static_cast<int32_t>(i % map.Width), y = static_cast<int32_t>(i / map.Width);
+    screen.VirtualDrawImage(images.Sprites[v].get(), PixelX(x, s.ObjectSprites.SpriteXOffs[v]),
+                            PixelY(y, s.ObjectSprites.SpriteYOffs[v]), 0);
   }
 }
 
-// A line on the top and left edge of every cell of the area, and one closing the level on its right
-// and bottom; one window pixel wide at every zoom.
 void TLevelDrawing::DrawGrid() {
   TVirtualScreen& screen = *s.Screen;
+  if (!(fLayers.Layers & layer::GRID)) return;
   if (s.TileSize * std::min(screen.ScaleX(), screen.ScaleY()) < SMALLEST_GRID_CELL) return;
   const TVorticonMap& map = *s.CurrentMap;
   const int32_t firstX = std::max(fArea.FirstX, 0), firstY = std::max(fArea.FirstY, 0);
-  const int32_t lastX =
-      static_cast<int32_t>(std::min<int64_t>(int64_t{fArea.FirstX} + fArea.Columns, map.Width));
-  const int32_t lastY =
-      static_cast<int32_t>(std::min<int64_t>(int64_t{fArea.FirstY} + fArea.Rows, map.Height));
+  const int32_t lastX = LastX(), lastY = LastY();
   if (firstX >= lastX || firstY >= lastY) return;
   screen.SetColorRGB(GRID_COLOUR);
   const float top = PixelY(firstY), bottom = PixelY(lastY) - 1;

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
+#include "app/drawing.hpp"
 #include "app/viewer_state.hpp"
 #include "level/links.hpp"
 #include "tiles/tile_edges.hpp"
@@ -32,25 +35,48 @@ struct TCellArea {
   int32_t FirstX = 0, FirstY = 0, Columns = 0, Rows = 0;
 };
 
+// The pictures the level part is drawn with: the window's images, or a pixel screen's made from the
+// same bitmaps.
+struct TLevelImages {
+  const IImage* Tiles = nullptr;
+  const IImage* Digits = nullptr;
+  std::span<const ImagePtr> Sprites;  // by info value
+};
+
+// The window's images of the state.
+TLevelImages WindowImages(const TViewerState& state);
+
 class TLevelDrawing {
  public:
-  // Draws CurrentMap (which must be there) through the state's window services.
+  // Draws CurrentMap (which must be there) with the state's tiles, sprites and attributes.
   TLevelDrawing(TViewerState& state, const TLevelLayers& layers, const TCellArea& area);
 
-  // The cells of the area (those inside the map), every sprite, and the grid, on a cleared window.
-  void DrawLevel();
+  // The cells of the area (those inside the map) and every sprite, on the screen cleared.
+  void DrawLevel(TLogicalScreen& screen, const TLevelImages& images);
+  // With the grid layer on: a line on the top and left edge of every cell of the area, and one
+  // closing the level on its right and bottom, one window pixel wide; none where cells are too small
+  // for lines to divide them.
+  void DrawGrid();
   // Link mode 1: every link, the one leaving the mouse cell in pulse A's colour and those reaching it
   // in pulse B's; link mode 2: the link leaving the mouse cell. A link shown in a pulsing colour asks
   // for the next frame (RedrawNeeded).
   void DrawLinks(int32_t mouseX, int32_t mouseY, uint8_t pulseA, uint8_t pulseB);
 
  private:
-  void DrawCell(int32_t x, int32_t y);
-  void DrawEdges(uint16_t tile, float px, float py);
-  void DrawSlopedEdge(const TSlope& slope, float px, float py);
-  void DrawSprites();
-  void DrawGrid();
+  // A row of cells: for each, its tile part and then its info part.
+  void DrawRow(TLogicalScreen& screen, const TLevelImages& images, int32_t y, int32_t firstX, int32_t lastX);
+  // The info value v (not 0) of a cell, where the sprite pass does not draw it.
+  void DrawInfoPart(TLogicalScreen& screen, const TLevelImages& images, uint16_t v, int32_t x, int32_t y,
+                    float px, float py);
+  // The tile of a cell with its behaviour, edges and highlight: what depends on its number only.
+  void DrawTilePart(TLogicalScreen& screen, const TLevelImages& images, uint16_t t, float px, float py);
+  void DrawEdges(TLogicalScreen& screen, uint16_t tile, float px, float py);
+  void DrawSlopedEdge(TLogicalScreen& screen, const TSlope& slope, float px, float py);
+  void DrawSprites(TLogicalScreen& screen, const TLevelImages& images);
   void DrawLink(const TLinkEntry& link);
+  // The last column and row of the area inside the map, plus one.
+  int32_t LastX() const;
+  int32_t LastY() const;
   // The logical position of a cell's corner, moved by offset pixels.
   float PixelX(int64_t x, int32_t offset = 0) const {
     return static_cast<float>((x - fArea.FirstX) * s.TileSize + offset);
@@ -62,6 +88,8 @@ class TLevelDrawing {
   TViewerState& s;
   TLevelLayers fLayers;
   TCellArea fArea;
+  std::vector<uint32_t> fRowTiles;  // of the row being drawn
+  std::vector<uint16_t> fRowInfo;
 };
 
 }  // namespace zentrova

@@ -7,22 +7,18 @@ namespace zentrova {
 void FindInLevels(TViewerState& state, int plane, const TValueRange& range, bool allLevels,
                   const std::function<void(const TFoundCell&)>& found, const TProgress& progress) {
   auto search = [&] {
-    if (!state.CurrentMap) return;
+    if (!state.CurrentMap) return true;
     TFoundCell cell{.LevelNumber = state.LevelNumber,
-                    .LevelFile = CurrentLevelFileName(state),
+                    .LevelFile = CurrentLevelName(state),
                     .Plane = plane,
                     .Cell = {}};
     for (const TCellMatch& match : FindCells(*state.CurrentMap, plane, range)) {
       cell.Cell = match;
       found(cell);
     }
+    return true;
   };
-  if (allLevels) {
-    ForEveryLevel(state, search, progress);
-  } else {
-    search();
-    if (progress) progress(1, 1);
-  }
+  ForEachLevel(state, allLevels, search, progress);
 }
 
 std::string FoundCellLine(const TFoundCell& found) {

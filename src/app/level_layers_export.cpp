@@ -63,7 +63,8 @@ class TDrawnLevelRows : public TPictureRows {
     for (int32_t firstColumn = 0; firstColumn < map.Width; firstColumn += fPieceColumns) {
       const int32_t columns = std::min(fPieceColumns, map.Width - firstColumn);
       TLevelDrawing drawing(s, fLayers, TCellArea{firstColumn, firstRow, columns, rows});
-      drawing.DrawLevel();
+      drawing.DrawLevel(*s.Screen, WindowImages(s));
+      drawing.DrawGrid();
       if (links) drawing.DrawLinks(-1, -1, 0, 0);  // no mouse: no link is highlighted
       PixmapPtr frame = s.Graphics->ReadFrame();
       if (!frame) return false;

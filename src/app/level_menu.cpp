@@ -33,6 +33,9 @@ class TLevelMenu {
     s.Keyboard->FlushAllKeys();
     ForgetMouseAndWheel();
     s.Graphics->SetScale(1, 1);
+    // Only a mouse that moves chooses: one resting over the list leaves the shown level selected.
+    fMouseX = s.Input->MouseX();
+    fMouseY = s.Input->MouseY();
     for (;;) {
       s.Input->Poll();
       bool hit = s.Input->MouseHit(1);
@@ -42,13 +45,13 @@ class TLevelMenu {
       fMouseX = mx;
       fMouseY = my;
       Scroll(wheel);
-      bool hitOnItem = false;
-      if (!active && !fKeyMoved && wheel == 0) {
+      bool hitOnItem = active && SelectItemUnderTheMouse() && hit;
+      if (!fDirty && !active && wheel == 0) {
         WaitIdle();
       } else {
-        hitOnItem = Draw(active) && hit;
+        Draw();
       }
-      fKeyMoved = false;
+      fDirty = false;
       MoveByKeys();
       if (!fItems.empty() && (s.Keyboard->KeyHitRepeat(vk::RETURN, KEY_REPEAT_DELAY) || hitOnItem)) {
         return fItems[fSelected].number;
@@ -81,26 +84,29 @@ class TLevelMenu {
     ForgetMouseAndWheel();
   }
 
-  // Draws the visible items; true when the mouse is over one of them (which then is selected).
-  bool Draw(bool active) {
-    bool overItem = false;
+  // The visible item under the mouse becomes the selected one; false when the mouse is over none.
+  // Chosen before drawing, so that the frame shows one selection only.
+  bool SelectItemUnderTheMouse() {
+    if (fMouseX < ITEM_X || fMouseX > ITEM_RIGHT || fMouseY < ROW_HEIGHT) return false;
+    int32_t i = fFirst + (fMouseY - ROW_HEIGHT) / ROW_HEIGHT;
+    if (i >= std::min<int32_t>(fFirst + fRows, static_cast<int32_t>(fItems.size()))) return false;
+    fSelected = i;
+    fShownSelected = i;  // already on screen: no scrolling for the mouse's choice
+    return true;
+  }
+
+  void Draw() {
     s.Graphics->Clear();
     s.Screen->SetColorRGB(colour::WHITE);
     s.Graphics->DrawText("Select Level To View:", 8, 0);
     int32_t last = std::min<int32_t>(fFirst + fRows, static_cast<int32_t>(fItems.size()));
     for (int32_t i = fFirst; i < last; ++i) {
-      int32_t y = ROW_HEIGHT + (i - fFirst) * ROW_HEIGHT;
-      if (active && fMouseX >= ITEM_X && fMouseX <= ITEM_RIGHT && fMouseY >= y && fMouseY < y + ROW_HEIGHT) {
-        fSelected = i;
-        fShownSelected = i;  // already on screen: no scrolling for the mouse's choice
-        overItem = true;
-      }
       s.Screen->SetColorRGB(i == fSelected ? SELECTED_COLOUR : colour::WHITE);
-      s.Graphics->DrawText(fItems[i].name, ITEM_X, static_cast<float>(y));
+      s.Graphics->DrawText(fItems[i].name, ITEM_X,
+                           static_cast<float>(ROW_HEIGHT + (i - fFirst) * ROW_HEIGHT));
     }
     s.Screen->SetColorRGB(colour::WHITE);
     s.Graphics->Present();
-    return overItem;
   }
 
   void MoveByKeys() {
@@ -108,11 +114,11 @@ class TLevelMenu {
     int32_t count = static_cast<int32_t>(fItems.size());
     if (s.Keyboard->KeyHitRepeat(vk::UP, KEY_REPEAT_DELAY)) {
       fSelected = (fSelected + count - 1) % count;
-      fKeyMoved = true;
+      fDirty = true;
     }
     if (s.Keyboard->KeyHitRepeat(vk::DOWN, KEY_REPEAT_DELAY)) {
       fSelected = (fSelected + 1) % count;
-      fKeyMoved = true;
+      fDirty = true;
     }
   }
 
@@ -123,7 +129,7 @@ class TLevelMenu {
   int32_t fFirst = 0;
   int32_t fRows = 1;
   int32_t fMouseX = -1, fMouseY = -1;
-  bool fKeyMoved = false;
+  bool fDirty = true;  // a frame is due: the first one, or the keys moved the selection
 };
 
 }  // namespace

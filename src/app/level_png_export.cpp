@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/level_road.hpp"
 #include "base/text_helpers.hpp"
 
 namespace zentrova {
@@ -10,7 +11,7 @@ std::string LevelFileBase(const TViewerState& state) {
   return "LEVEL" + FormatDecimal(state.LevelNumber, 2, true) + state.GameExt;
 }
 
-TExportResult ExportLevelImages(const TViewerState& state, const TLevelPictureOptions& options,
+TExportResult ExportLevelImages(TViewerState& state, const TLevelPictureOptions& options,
                                 const std::string& folder, ExportNames names) {
   // Values above MaxSpriteValue have no sprite, whatever else the tables hold.
   size_t slots = std::clamp<int64_t>(int64_t{state.MaxSpriteValue} + 1, 0, state.LevelSpriteBitmaps.size());
@@ -25,7 +26,12 @@ TExportResult ExportLevelImages(const TViewerState& state, const TLevelPictureOp
       .SpriteYOffs = state.ObjectSprites.SpriteYOffs,
       .Names = names,
   };
-  return ExportLevelPictures(level, options, folder);
+  TExportResult result = ExportLevelPictures(level, options, folder);
+  if (state.CurrentMap && state.CurrentMap->Missing.Bytes > 0) {
+    result.incomplete.push_back(CurrentLevelName(state) + " (" +
+                                std::to_string(state.CurrentMap->Missing.Bytes) + " bytes missing)");
+  }
+  return result;
 }
 
 }  // namespace zentrova

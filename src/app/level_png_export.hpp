@@ -13,8 +13,9 @@ namespace zentrova {
 // "LEVEL05.CK1": what the names of the current level's exports start with.
 std::string LevelFileBase(const TViewerState& state);
 
-// Writes the pictures into folder ("" = the working directory).
-TExportResult ExportLevelImages(const TViewerState& state, const TLevelPictureOptions& options,
+// Writes the pictures into folder ("" = the working directory); a level read from a damaged file is
+// named among the result's incomplete levels.
+TExportResult ExportLevelImages(TViewerState& state, const TLevelPictureOptions& options,
                                 const std::string& folder = "", ExportNames names = ExportNames::Classic);
 
 }  // namespace zentrova

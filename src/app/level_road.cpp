@@ -32,7 +32,21 @@ MapPtr ReadLevel(TViewerState& state, const std::string& path, bool compressed) 
 
 }  // namespace
 
-int LoadLevel(TViewerState& state, const std::string& requestedPath) {
+std::string IncompleteLevelNotice(const std::string& name, const TVorticonMap& map) {
+  const TMapShortfall& missing = map.Missing;
+  const int32_t width = std::max<int32_t>(map.Width, 1);
+  return name + " is damaged: " + std::to_string(missing.Bytes) +
+         " bytes of its planes are missing,\nfrom plane " + std::to_string(missing.Plane) +
+         " at X=" + std::to_string(missing.Index % width) + ", Y=" + std::to_string(missing.Index / width) +
+         " on; those cells read as 0.";
+}
+
+std::string CurrentLevelName(TViewerState& state) {
+  return state.LevelNumber == -1 ? FilePart(state.LevelFile)
+                                 : LevelFileName(state.Config, state.GameExt, state.LevelNumber);
+}
+
+int LoadLevel(TViewerState& state, const std::string& requestedPath, IncompleteLevel incomplete) {
   std::string path = requestedPath.empty()
                          ? state.GameDir + LevelFileName(state.Config, state.GameExt, state.LevelNumber)
                          : requestedPath;
@@ -49,6 +63,10 @@ int LoadLevel(TViewerState& state, const std::string& requestedPath) {
     TViewerChannel user(state);
     if (std::optional<bool> compressed = ChooseLevelReading(user, verdict, name)) {
       state.CurrentMap = ReadLevel(state, path, *compressed);
+    }
+    // The log alone would leave the damage unseen: the level looks whole where the cells read as 0.
+    if (state.CurrentMap && state.CurrentMap->Missing.Bytes > 0 && incomplete == IncompleteLevel::Tell) {
+      user.Message(IncompleteLevelNotice(name, *state.CurrentMap), false);
     }
   }
 
@@ -77,26 +95,41 @@ int BuildLevelList(TViewerState& state) {
   return 0;
 }
 
-std::string CurrentLevelFileName(TViewerState& state) {
-  return state.LevelNumber == -1 ? FilePart(state.LevelFile)
-                                 : LevelFileName(state.Config, state.GameExt, state.LevelNumber);
-}
-
-void ForEveryLevel(TViewerState& state, const std::function<void()>& onLevel, const TProgress& progress) {
+void ForEveryLevel(TViewerState& state, const std::function<bool()>& visit, const TProgress& progress,
+                   IncompleteLevel incomplete) {
   // The levels whose files are there give the total; one that then does not load is skipped.
   BuildLevelList(state);
   const int32_t total = static_cast<int32_t>(std::count_if(state.LevelList.begin(), state.LevelList.end(),
                                                            [](const std::string& n) { return !n.empty(); }));
   const int32_t shown = state.LevelNumber;
+  auto showAgain = [&] {
+    state.LevelNumber = shown;
+    LoadLevel(state, shown == -1 ? state.LevelFile : "", incomplete);
+  };
   int32_t done = 0;
-  for (int32_t n = 0; n < LEVEL_SLOTS; ++n) {
-    if (state.LevelList[static_cast<size_t>(n)].empty()) continue;
-    state.LevelNumber = n;
-    if (LoadLevel(state, "") == 0) onLevel();
-    if (progress) progress(++done, total);
+  try {
+    for (int32_t n = 0; n < LEVEL_SLOTS; ++n) {
+      if (state.LevelList[static_cast<size_t>(n)].empty()) continue;
+      state.LevelNumber = n;
+      const bool goOn = LoadLevel(state, "", incomplete) != 0 || visit();
+      if (progress) progress(++done, total);
+      if (!goOn) break;
+    }
+  } catch (...) {
+    showAgain();
+    throw;
   }
-  state.LevelNumber = shown;
-  LoadLevel(state, shown == -1 ? state.LevelFile : "");
+  showAgain();
+}
+
+void ForEachLevel(TViewerState& state, bool allLevels, const std::function<bool()>& visit,
+                  const TProgress& progress, IncompleteLevel incomplete) {
+  if (allLevels) {
+    ForEveryLevel(state, visit, progress, incomplete);
+    return;
+  }
+  visit();
+  if (progress) progress(1, 1);
 }
 
 }  // namespace zentrova

@@ -43,9 +43,4 @@ int LoadLevelSprites(TViewerState& state) {
   return 0;
 }
 
-bool HasSpriteImage(const TViewerState& state, uint16_t v) {
-  return v != 0 && v <= state.MaxSpriteValue && v < state.LevelSpriteImages.size() &&
-         state.LevelSpriteImages[v];
-}
-
 }  // namespace zentrova

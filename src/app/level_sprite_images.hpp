@@ -12,6 +12,9 @@ namespace zentrova {
 int LoadLevelSprites(TViewerState& state);
 
 // v has a sprite image in the current level (and is therefore drawn as a sprite, not a link or number).
-bool HasSpriteImage(const TViewerState& state, uint16_t v);
+inline bool HasSpriteImage(const TViewerState& state, uint16_t v) {
+  return v != 0 && v <= state.MaxSpriteValue && v < state.LevelSpriteImages.size() &&
+         state.LevelSpriteImages[v];
+}
 
 }  // namespace zentrova

@@ -32,18 +32,14 @@ TLevelStats CountInLevels(TViewerState& state, bool allLevels, const TProgress& 
   TLevelStats stats;
   stats.TileCount = state.TileCount;
   auto count = [&] {
-    if (!state.CurrentMap) return;
-    const TLevelName level{state.LevelNumber, CurrentLevelFileName(state)};
+    if (!state.CurrentMap) return true;
+    const TLevelName level{state.LevelNumber, CurrentLevelName(state)};
     stats.Levels.push_back(level);
     AddCounts(stats.Tiles, CountValues(*state.CurrentMap, TILE_PLANE), level, 0);
     AddCounts(stats.InfoValues, CountValues(*state.CurrentMap, INFO_PLANE), level, 1);
+    return true;
   };
-  if (allLevels) {
-    ForEveryLevel(state, count, progress);
-  } else {
-    count();
-    if (progress) progress(1, 1);
-  }
+  ForEachLevel(state, allLevels, count, progress);
   return stats;
 }
 

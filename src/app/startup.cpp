@@ -6,6 +6,7 @@
 #include "app/embedded_files.hpp"
 #include "app/game_files.hpp"
 #include "app/level_road.hpp"
+#include "app/viewer_window.hpp"
 #include "base/application.hpp"
 #include "base/file_system.hpp"
 #include "base/log.hpp"
@@ -14,11 +15,6 @@
 #include "level/vorticon_map.hpp"
 
 namespace zentrova {
-
-std::string LevelFileFromArguments(const std::vector<std::string>& arguments) {
-  if (arguments.size() == 1 && GetFileKind(arguments[0]) == FileKind::File) return arguments[0];
-  return std::string();
-}
 
 std::string LevelNotLoadedText(const std::string& levelFile) {
   std::string reason;
@@ -53,12 +49,7 @@ void PrepareViewerState(TViewerState& state, const std::string& levelFile) {
   std::string folder = DirectoryPart(levelFile);
   state.GameDir = (folder.empty() && !levelFile.empty() && levelFile[0] != '/' ? "." : folder) + "/";
   state.GameExt = '.' + UpperCase(ExtensionPart(levelFile));
-  if (state.ConfigFile.empty()) {
-    TConfigChoice choice = FindConfigFile(ProcessConfigPlaces());
-    state.ConfigFile = choice.path;
-    state.ConfigFallback = choice.fallback;
-  }
-  state.Config.LoadIniFile(state.ConfigFile, true);
+  state.ConfigFiles = LoadConfiguration(state.Config, state.ConfigFile, ProcessConfigPlaces());
   state.ScreenWidth = state.Config.GetInt("VIEWER", "width", 640);
   state.ScreenHeight = state.Config.GetInt("VIEWER", "height", 480);
   InstallFileRedirectHook(state);
@@ -66,12 +57,12 @@ void PrepareViewerState(TViewerState& state, const std::string& levelFile) {
 
 void StartGameLog(TViewerState& state) {
   LogLine("Game dir = " + state.GameDir);
-  if (state.ConfigFallback) LogLine("Config file = " + state.ConfigFile);
+  LogConfigFiles(state.ConfigFiles);
   state.EmbeddedFiles = LoadEmbeddedFiles(state.Config, state.GameDir, state.GameExt);
 }
 
 bool OpenViewerWindow(TViewerState& state) {
-  SetApplicationTitle(ApplicationTitle() + " - " + state.GameExt);
+  SetApplicationTitle(LevelCaption(FilePart(state.LevelFile)));
   LogParagraph();
   LogText("Starting graphics mode ... ");
   int32_t rate = state.Config.GetInt("VIEWER", "hz", 60);
@@ -86,6 +77,7 @@ bool OpenViewerWindow(TViewerState& state) {
     return false;
   }
   LogLine("OK");
+  if (PixmapPtr icon = ProgramIcon()) state.Graphics->SetIcon(*icon);
   state.Graphics->SetFilteredImages(false);
   return true;
 }

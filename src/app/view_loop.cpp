@@ -7,6 +7,7 @@
 
 #include "app/commands.hpp"
 #include "app/find_screen.hpp"
+#include "app/game_graphics.hpp"
 #include "app/key_list.hpp"
 #include "app/level_frame_cache.hpp"
 #include "app/level_links.hpp"
@@ -14,6 +15,7 @@
 #include "app/level_road.hpp"
 #include "app/level_sprite_images.hpp"
 #include "app/view_zoom.hpp"
+#include "app/viewer_window.hpp"
 #include "level/level_loading.hpp"
 #include "level/level_names.hpp"
 #include "level/level_sprites.hpp"
@@ -49,6 +51,7 @@ bool TViewLoop::ControlHeld() const {
 
 bool TViewLoop::Pass() {
   s.Input->Poll();
+  FollowWindowSize();
   UpdateMouseCell();
   if (!s.RedrawNeeded) {
     // One poll per pass: a scripted pass is one poll. Suspended() watches the window by itself.
@@ -64,7 +67,17 @@ bool TViewLoop::Pass() {
   HandleKeys();
   HandleMouse();
   ClampScroll();
+  CaptionTheShownLevel(s);
   return !(fQuit || s.Input->CloseRequested());
+}
+
+void TViewLoop::FollowWindowSize() {
+  if (!s.Graphics->FollowWindowSize()) return;
+  // The view is the window: the configured size was only where it started.
+  s.ScreenWidth = s.Graphics->Width();
+  s.ScreenHeight = s.Graphics->Height();
+  SetZoom(s, s.ZoomFactor);
+  s.RedrawNeeded = true;
 }
 
 void TViewLoop::UpdateMouseCell() {
@@ -93,8 +106,12 @@ void TViewLoop::DrawFrame() {
   int32_t hoveredTile = fHighlight && InsideMap(fMouseX, fMouseY) ? map.Cell(0, fMouseX, fMouseY) : -1;
   const TLevelLayers layers = ShownLayers(hoveredTile);
   TLevelDrawing drawing(s, layers, ShownCells());
-  auto drawLevel = [&drawing] { drawing.DrawLevel(); };
-  if (!fLevelPicture.Draw(*s.Graphics, LevelPictureKey(layers), drawLevel)) drawLevel();
+  auto drawLevel = [&drawing](TLogicalScreen& screen, const TLevelImages& images) {
+    drawing.DrawLevel(screen, images);
+  };
+  if (!fLevelPicture.Draw(*s.Graphics, *s.Screen, LevelPictureKey(layers), drawLevel))
+    drawLevel(*s.Screen, WindowImages(s));
+  drawing.DrawGrid();
   if (fFoundCell && fFoundCell->map == s.CurrentMap) DrawFoundCell();
   if (fOverlay && InsideMap(fMouseX, fMouseY)) DrawInformationLine();
   if (fLinkMode != 0 && map.PlaneCount > 1 && map.Planes.size() > 1 && !map.Planes[1].empty())
@@ -120,8 +137,11 @@ TLevelPictureKey TViewLoop::LevelPictureKey(const TLevelLayers& layers) const {
       .Map = s.CurrentMap,
       .TileImage = s.TileImage,
       .DigitImage = s.HexDigitImage,
+      .TileBitmap = s.TileBitmap,
+      .DigitBitmap = s.HexDigitBitmap,
       .Attributes = s.TileAttributes,
       .SpriteImages = s.LevelSpriteImages,
+      .SpriteBitmaps = s.LevelSpriteBitmaps,
       .SpriteXOffs = s.ObjectSprites.SpriteXOffs,
       .SpriteYOffs = s.ObjectSprites.SpriteYOffs,
       .MaxSpriteValue = s.MaxSpriteValue,
@@ -136,6 +156,7 @@ TLevelPictureKey TViewLoop::LevelPictureKey(const TLevelLayers& layers) const {
       .WindowHeight = s.Graphics->Height(),
       .ScaleX = s.Screen->ScaleX(),
       .ScaleY = s.Screen->ScaleY(),
+      .Layer = s.Graphics->State(),
       .Layers = layers,
   };
 }
@@ -193,6 +214,7 @@ void TViewLoop::HandleKeys() {
   }
   if (act(input.KeyHit('H'))) fHighlight = !fHighlight;
   if (act(input.KeyHit('I'))) LoadTileAttributesCommand(s);
+  if (act(input.KeyHit('R'))) ReloadGameGraphics(s);
   if (act(input.KeyHit('L'))) fLinkMode = (fLinkMode + 1) % 3;
   if (act(keys.KeyHitRepeat(vk::PRIOR, KEY_REPEAT_DELAY))) StepLevel(-1);
   if (act(keys.KeyHitRepeat(vk::NEXT, KEY_REPEAT_DELAY))) StepLevel(+1);
@@ -203,21 +225,23 @@ void TViewLoop::HandleKeys() {
   bool f3 = input.KeyHit(vk::F3);
   if (act(f2 || f3)) ExportLevelCommand(s, !f2, ControlHeld());
   if (act(input.KeyHit(vk::F4))) ExportGraphicsCommand(s);
+  if (act(input.KeyHit(vk::F12))) ExportTiledCommand(s, ControlHeld());
   const int zoomKeys[] = {vk::F5, vk::F6, vk::F7, vk::F8};
   for (int i = 0; i < 4; ++i) {
-    if (act(input.KeyHit(zoomKeys[i]))) SetZoom(s, 1.0 + i);
+    if (act(input.KeyHit(zoomKeys[i]))) ZoomKeepingTheMiddle(1.0 + i);
   }
   if (act(input.KeyHit(vk::F9))) fOverlay = !fOverlay;
   if (act(input.KeyHit(vk::F10))) ShowKeyList(s);
+  if (act(input.KeyHit(vk::F11))) s.Graphics->ToggleFullScreen();
   if (act(input.KeyHit('G'))) fLayers ^= layer::GRID;
   if (act(input.KeyHit('Z'))) ZoomToFit();
   if (act(input.KeyHit('F'))) FindCell();
   bool plus = keys.KeyHitRepeat(vk::ADD, KEY_REPEAT_DELAY);
   plus = keys.KeyHitRepeat(vk::OEM_PLUS, KEY_REPEAT_DELAY) || plus;
-  if (act(plus)) ZoomIn();
+  if (act(plus)) ZoomKeepingTheMiddle(ZoomedIn());
   bool minus = keys.KeyHitRepeat(vk::SUBTRACT, KEY_REPEAT_DELAY);
   minus = keys.KeyHitRepeat(vk::OEM_MINUS, KEY_REPEAT_DELAY) || minus;
-  if (act(minus)) ZoomOut();
+  if (act(minus)) ZoomKeepingTheMiddle(ZoomedOut());
   if (input.KeyHit(vk::ESCAPE)) fQuit = true;
 }
 
@@ -245,11 +269,7 @@ void TViewLoop::HandleMouse() {
   s.RedrawNeeded = true;
   if (ControlHeld()) {
     for (int32_t step = 0; step < std::abs(wheel); ++step) {
-      if (wheel > 0) {
-        ZoomIn();
-      } else {
-        ZoomOut();
-      }
+      ZoomAround(s, wheel > 0 ? ZoomedIn() : ZoomedOut(), input.MouseX(), input.MouseY());
     }
   } else {
     s.ScrollY -= WHEEL_ROWS * wheel;  // away from the user shows what lies above
@@ -275,6 +295,19 @@ void TViewLoop::SelectLevel() {
     SetZoom(s, s.ZoomFactor);
   }
   s.Keyboard->FlushAllKeys();
+}
+
+double TViewLoop::ZoomedIn() const {
+  return s.ZoomFactor > 1 ? s.ZoomFactor + 1 : s.ZoomFactor * 2;
+}
+
+double TViewLoop::ZoomedOut() const {
+  if (s.ZoomFactor > 1) return s.ZoomFactor - 1;
+  return s.ZoomFactor > SMALLEST_ZOOM ? s.ZoomFactor / 2 : s.ZoomFactor;
+}
+
+void TViewLoop::ZoomKeepingTheMiddle(double zoom) {
+  ZoomAround(s, zoom, s.ScreenWidth / 2, s.ScreenHeight / 2);
 }
 
 void TViewLoop::ZoomToFit() {
@@ -306,18 +339,6 @@ void TViewLoop::DrawFoundCell() {
                              static_cast<float>(side), static_cast<float>(side),
                              static_cast<float>(FOUND_FRAME_THICKNESS / scale));
   s.Screen->SetColorRGB(colour::WHITE);
-}
-
-void TViewLoop::ZoomIn() {
-  SetZoom(s, s.ZoomFactor > 1 ? s.ZoomFactor + 1 : s.ZoomFactor * 2);
-}
-
-void TViewLoop::ZoomOut() {
-  if (s.ZoomFactor > 1) {
-    SetZoom(s, s.ZoomFactor - 1);
-  } else if (s.ZoomFactor > SMALLEST_ZOOM) {
-    SetZoom(s, s.ZoomFactor / 2);
-  }
 }
 
 void TViewLoop::ClampScroll() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/level_drawing.hpp"
 #include "app/level_frame_cache.hpp"
@@ -29,6 +30,8 @@ class TViewLoop {
   int LinkMode() const { return fLinkMode; }
 
  private:
+  // Window size changes (resizing, maximising, full screen) resize the view.
+  void FollowWindowSize();
   void UpdateMouseCell();
   void DrawFrame();
   // The layers and modes the keys have chosen, with the tile to highlight.
@@ -42,8 +45,11 @@ class TViewLoop {
   void HandleMouse();
   void StepLevel(int32_t step);
   void SelectLevel();
-  void ZoomIn();
-  void ZoomOut();
+  // The zoom one step in or out: 1/16 ... 1/2, 1, 2, 3 and so on.
+  double ZoomedIn() const;
+  double ZoomedOut() const;
+  // Zoom keys keep the cell in the middle of the window in place (the wheel the one under the mouse).
+  void ZoomKeepingTheMiddle(double zoom);
   // The whole level in the window, at the largest zoom step that holds it.
   void ZoomToFit();
   // The find screen, then the level and the cell chosen there, framed until another level is shown.

@@ -1,6 +1,7 @@
 #include "app/view_zoom.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zentrova {
 
@@ -33,6 +34,18 @@ void SetZoom(TViewerState& state, double zoom) {
   int32_t height = state.CurrentMap ? state.CurrentMap->Height : 0;
   state.MaxScrollX = std::max(width - state.VisibleTilesX, 0);
   state.MaxScrollY = std::max(height - state.VisibleTilesY, 0);
+}
+
+void ZoomAround(TViewerState& state, double zoom, int32_t x, int32_t y) {
+  // The cell under the pixel, and how many whole cells lie left of and above it at the new zoom.
+  auto cellsTo = [&](int32_t pixel, double factor) {
+    return static_cast<int32_t>(std::floor(pixel / (state.TileSize * factor)));
+  };
+  const int32_t cellX = state.ScrollX + cellsTo(x, state.ZoomFactor);
+  const int32_t cellY = state.ScrollY + cellsTo(y, state.ZoomFactor);
+  SetZoom(state, zoom);
+  state.ScrollX = cellX - cellsTo(x, zoom);
+  state.ScrollY = cellY - cellsTo(y, zoom);
 }
 
 }  // namespace zentrova

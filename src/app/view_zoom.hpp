@@ -14,5 +14,8 @@ void SetZoom(TViewerState& state, double zoom);
 inline constexpr double SMALLEST_ZOOM = 0.0625;
 // The largest step at which all of CurrentMap fits the window, or SMALLEST_ZOOM when none does.
 double FittingZoom(const TViewerState& state);
+// SetZoom, and the scroll position moved so that the cell under window pixel (x, y) stays there
+// (as far as the level's edges allow, once the view loop clamps the scroll).
+void ZoomAround(TViewerState& state, double zoom, int32_t x, int32_t y);
 
 }  // namespace zentrova

@@ -32,9 +32,13 @@ bool TViewerSession::Start(const std::string& levelFile,
     return false;
   }
   StartGameLog(fState);
-  if (!OpenViewerWindow(fState)) return false;
+  if (!OpenViewerWindow(fState)) {
+    fWindowRefused = true;
+    return false;
+  }
   if (!LoadFirstLevel(fState)) {
     fPlatform.dialogs.MessageBox(LevelNotLoadedText(levelFile), true);
+    fPlatform.graphics.CloseWindow();
     return false;
   }
   LogLine("");
@@ -42,19 +46,34 @@ bool TViewerSession::Start(const std::string& levelFile,
   return true;
 }
 
-int ViewerMain(const std::vector<std::string>& arguments, TViewerPlatform& platform) {
-  std::string levelFile = LevelFileFromArguments(arguments);
-  if (levelFile.empty()) {
-    // A level named on the command line that is no file: the user chooses one where it was looked for.
-    bool named = arguments.size() == 1;
-    std::string folder = named ? NearestExistingFolder(arguments[0]) : "";
-    levelFile = platform.dialogs.FileRequester("Open Level File", "", false, folder);
-    if (levelFile.empty()) return named ? EXIT_NOT_STARTED : 0;
+int ViewerMain(const TViewerArguments& arguments, TViewerPlatform& platform) {
+  const bool named = arguments.levelFile.has_value();
+  std::string levelFile = arguments.levelFile.value_or("");
+  // Where the requester opens: where a level named but missing was looked for, later the folder of
+  // the file chosen last, at first the working directory.
+  std::string folder = CurrentDirectory();
+  if (named && GetFileKind(levelFile) != FileKind::File) {
+    platform.dialogs.MessageBox(LevelNotLoadedText(levelFile), true);
+    folder = NearestExistingFolder(levelFile);
+    levelFile.clear();
   }
-  TViewerSession session(platform);
-  if (!session.Start(levelFile)) return EXIT_NOT_STARTED;
-  TViewLoop(session.State()).Run();
-  return 0;
+  for (;;) {
+    const bool chosen = levelFile.empty();
+    if (chosen) {
+      levelFile = platform.dialogs.FileRequester("Open Level File", LEVEL_FILE_FILTER, false, folder);
+      if (levelFile.empty()) return named ? EXIT_NOT_STARTED : 0;
+    }
+    TViewerSession session(platform);
+    if (arguments.configFile) session.State().ConfigFile = *arguments.configFile;
+    // From the root: the log names the game's folder, and it may not lie in the working directory.
+    if (session.Start(AbsolutePath(levelFile))) {
+      TViewLoop(session.State()).Run();
+      return 0;
+    }
+    if (!chosen || session.WindowRefused()) return EXIT_NOT_STARTED;
+    folder = NearestExistingFolder(levelFile);
+    levelFile.clear();
+  }
 }
 
 }  // namespace zentrova

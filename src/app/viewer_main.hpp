@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/drawing.hpp"
+#include "app/viewer_arguments.hpp"
 #include "app/viewer_channel.hpp"
 #include "app/viewer_state.hpp"
 #include "platform/clock.hpp"
@@ -38,6 +39,8 @@ class TViewerSession {
   // configured size.
   bool Start(const std::string& levelFile,
              std::optional<std::pair<int32_t, int32_t>> windowSize = std::nullopt);
+  // After a Start that failed: no graphics mode could be set (another level file would not help).
+  bool WindowRefused() const { return fWindowRefused; }
 
   TViewerState& State() { return fState; }
 
@@ -48,14 +51,23 @@ class TViewerSession {
   TViewerState fState;
   TViewerChannel fChannel{fState};
   TScopedUserChannel fChannelScope{fChannel};  // the viewer answers for the loaders while the session lives
+  bool fWindowRefused = false;
 };
 
 // The exit status when the view did not open: no graphics mode, or no level (the one named on the
 // command line was not a file and the requester was cancelled, or it could not be loaded).
 inline constexpr int EXIT_NOT_STARTED = 1;
 
-// The command-line arguments without the program name. 0 when the view ran or the requester opened
-// without a level named was cancelled, else EXIT_NOT_STARTED.
-int ViewerMain(const std::vector<std::string>& arguments, TViewerPlatform& platform);
+// What the open-level requester offers: the level files of every game of the family (named as the
+// games name them), or any file.
+inline constexpr const char* LEVEL_FILE_FILTER =
+    "Level files:level*.ck1,level*.ck2,level*.ck3,level*.slo,level*.nin,level*.dd2,level*.rov,level*.hov;"
+    "All files:*";
+
+// The viewer on the parsed command line (help and version are the program's). A level named there
+// that is no file is said so before the requester asks for one; a file chosen in the requester that
+// cannot be shown is said so and the requester asks again. 0 when the view ran or the requester
+// opened without a level named was cancelled, else EXIT_NOT_STARTED.
+int ViewerMain(const TViewerArguments& arguments, TViewerPlatform& platform);
 
 }  // namespace zentrova

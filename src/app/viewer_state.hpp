@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config_file.hpp"
 #include "app/drawing.hpp"
 #include "config/ini_parser.hpp"
 #include "graphics/graphics_reader.hpp"
@@ -27,9 +28,9 @@ namespace zentrova {
 
 struct TViewerState {
   TIniParser Config;
-  // Named by the program before start-up (zentrova-cli --config), else the one start-up found.
+  // Named by the program before start-up (--config), read alone; "" to look in every place.
   std::string ConfigFile;
-  bool ConfigFallback = false;  // ConfigFile was found outside the working directory
+  TConfigFiles ConfigFiles;  // what start-up read
   std::string LevelFile;
   std::string GameDir;  // always ends with "/"
   std::string GameExt;  // "." + upper-case extension of LevelFile

@@ -1,8 +1,12 @@
 #include "base/file_system.hpp"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -109,6 +113,21 @@ FileKind GetFileKind(const std::string& path) {
   return FileKind::None;
 }
 
+std::string UnreadableReason(const std::string& path) {
+  switch (GetFileKind(path)) {
+    case FileKind::None:
+      return "no such file";
+    case FileKind::Folder:
+      return "a folder, not a file";
+    case FileKind::Other:
+      return "not a file";
+    case FileKind::File:
+      break;
+  }
+  // Asked without opening it: opening a named pipe put there meanwhile would wait for a writer.
+  return access(ResolvePathCase(path).c_str(), R_OK) == 0 ? "" : std::strerror(errno);
+}
+
 int64_t GetFileSize(const std::string& path) {
   std::error_code ec;
   auto size = fs::file_size(fs::path(ResolvePathCase(path)), ec);
@@ -146,6 +165,21 @@ std::string NearestExistingFolder(const std::string& path) {
 std::string CurrentDirectory() {
   std::error_code ec;
   return fs::current_path(ec).string();
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  std::string text = fs::absolute(fs::path(path.empty() ? "." : path), ec).lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+std::string XdgBaseFolder(const char* variable, const char* homeDefault) {
+  const char* value = std::getenv(variable);
+  if (value && value[0] == '/') return value;
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return JoinPath(home, homeDefault);
+  return std::string();
 }
 
 }  // namespace zentrova

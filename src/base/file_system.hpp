@@ -17,6 +17,9 @@ enum class FileKind { None, File, Folder, Other };
 std::string ResolvePathCase(const std::string& path);
 
 FileKind GetFileKind(const std::string& path);
+// Why the file cannot be read ("no such file", "a folder, not a file", "not a file" for a FIFO or a
+// device, else the system's reason); "" when it can be. Nothing is opened.
+std::string UnreadableReason(const std::string& path);
 // Size in bytes, -1 when the file does not exist.
 int64_t GetFileSize(const std::string& path);
 // Names (not paths) of the entries of a folder, sorted; empty when it cannot be read.
@@ -26,6 +29,12 @@ bool CreateFolder(const std::string& folder);
 // start from the working directory); always an absolute path.
 std::string NearestExistingFolder(const std::string& path);
 std::string CurrentDirectory();
+// The path from the root, "." and ".." steps resolved as written (links are not followed), without a
+// trailing separator; relative paths start from the working directory.
+std::string AbsolutePath(const std::string& path);
+// A folder of the XDG base directory rules: the variable when it holds an absolute path (relative
+// values are ignored), else $HOME/homeDefault; "" without a usable HOME.
+std::string XdgBaseFolder(const char* variable, const char* homeDefault);
 
 // Path splitting on "/" (and "\" as written by DOS tools). DirectoryPart has no trailing separator
 // ("" for a bare name); ExtensionPart is the text after the last "." of the file part ("" without).

@@ -34,7 +34,6 @@ std::function<void(const std::string&)>& ProblemHandler() {
   return handler;
 }
 
-
 // "log.txt" as "log-2.txt": the number goes before the extension.
 std::string NumberedName(const std::string& path, int number) {
   if (number == 1) return path;
@@ -98,6 +97,11 @@ void TLogFile::TellProblem(const std::string& text) {
   if (ProblemHandler()) ProblemHandler()(text);
 }
 
+void TLogFile::SetPath(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> hold(fLock);
+  if (!fFile && !fClosed) fPath = path;
+}
+
 bool TLogFile::Create() {
   const std::string wanted = fPath;
   for (int number = 1; number <= MAX_LOG_NUMBER; ++number) {
@@ -145,6 +149,7 @@ void TLogFile::Write(const std::string& text) {
 }
 
 void TLogFile::LogLine(const std::string& text) {
+  std::lock_guard<std::recursive_mutex> hold(fLock);
   if (!Open()) return;
   Write(text + LINE_END);
   fLastLineBlank = fAtLineStart && text.empty();
@@ -152,6 +157,7 @@ void TLogFile::LogLine(const std::string& text) {
 }
 
 void TLogFile::LogText(const std::string& text) {
+  std::lock_guard<std::recursive_mutex> hold(fLock);
   if (!Open()) return;
   Write(text);
   fAtLineStart = false;
@@ -159,11 +165,13 @@ void TLogFile::LogText(const std::string& text) {
 }
 
 void TLogFile::LogParagraph() {
+  std::lock_guard<std::recursive_mutex> hold(fLock);
   if (!fFile) return;
   while (!fLastLineBlank) LogLine("");
 }
 
 void TLogFile::Close() {
+  std::lock_guard<std::recursive_mutex> hold(fLock);
   if (!fFile) return;
   LogParagraph();
   Write("Closed: " + LogDate() + " - " + LogTime() + LINE_END);

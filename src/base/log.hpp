@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace zentrova {
@@ -17,6 +18,7 @@ class TLogFile {
   TLogFile(const TLogFile&) = delete;
   TLogFile& operator=(const TLogFile&) = delete;
 
+  // Safe to call from any thread: a program that is made to end closes its log from another one.
   void LogLine(const std::string& text);
   void LogText(const std::string& text);
   void LogParagraph();
@@ -25,6 +27,8 @@ class TLogFile {
   bool IsOpen() const { return fFile != nullptr; }
   // Where the lines go: the path given, or the numbered name taken when another run holds it.
   const std::string& Path() const { return fPath; }
+  // Another place for a log not yet opened (the programs choose it before the first line).
+  void SetPath(const std::string& path);
 
   // Told once when the log cannot be written where it should (a FIFO, device or folder under its
   // name, a folder that cannot be written) or goes to another name; the programs say it on standard
@@ -37,6 +41,7 @@ class TLogFile {
   void TellProblem(const std::string& text);
   void Write(const std::string& text);
 
+  std::recursive_mutex fLock;
   std::string fPath;
   std::FILE* fFile = nullptr;
   bool fClosed = false;
@@ -45,8 +50,8 @@ class TLogFile {
   bool fLastLineBlank = false;
 };
 
-// The process's log in the working directory; its closing line is written by CloseLog, which the
-// programs run on every way out.
+// The process's log, log.txt in the working directory unless the program sets another path; its
+// closing line is written by CloseLog, which the programs run on every way out.
 TLogFile& ProcessLog();
 void LogLine(const std::string& text);
 void LogText(const std::string& text);

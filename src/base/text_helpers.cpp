@@ -47,4 +47,10 @@ std::optional<uint16_t> ParseWordValue(std::string_view text) {
   return static_cast<uint16_t>(value);
 }
 
+std::string ListText(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
 }  // namespace zentrova

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/layer_list.hpp"
+#include "cli/key_names.hpp"
 #include "cli/subcommands.hpp"
 #include "level/level_export.hpp"
 
@@ -15,11 +16,10 @@ namespace {
 constexpr std::string_view COMMON_USAGE =
     "common options:\n"
     "  --answer yes|no|cancel   answers every question asked while loading\n"
-    "  --config FILE            the configuration file (default: Zentrova.ini in the working folder,\n"
-    "                           else in $XDG_CONFIG_HOME/zentrova, else the one installed)\n"
-    "  --help, --version\n"
-    "Keys for --keys: letters and digits, Tab, Enter, Escape, Left, Right, Up, Down, PageUp, PageDown,\n"
-    "F1-F12, Plus, Minus; Ctrl+KEY holds Control while KEY is pressed.\n";
+    "  --config FILE            the configuration file, read alone (default: the Zentrova.ini installed,\n"
+    "                           then in $XDG_CONFIG_HOME/zentrova, then in the working folder, each\n"
+    "                           laid over the ones before it)\n"
+    "  --help, --version        (after a subcommand: its usage alone)\n";
 
 std::optional<Answer> ParseAnswer(const std::string& text) {
   if (text == "yes") return Answer::Yes;
@@ -80,6 +80,19 @@ UsageError SetKind(const std::string& value, TCliOptions& options) {
     return "--kind needs ega, cga or vga, not \"" + value + "\"";
   }
   options.kind = value;
+  return std::nullopt;
+}
+
+UsageError SetEncoding(const std::string& value, TCliOptions& options) {
+  options.encoding = ParseLayerEncoding(value);
+  if (!options.encoding)
+    return "--encoding needs csv, base64, base64-zlib or base64-gzip, not \"" + value + "\"";
+  return std::nullopt;
+}
+
+UsageError SetCompression(const std::string& value, TCliOptions& options) {
+  if (value != "rlew" && value != "none") return "--compression needs rlew or none, not \"" + value + "\"";
+  options.compression = value == "rlew" ? LevelFileForm::Rlew : LevelFileForm::Plain;
   return std::nullopt;
 }
 
@@ -173,6 +186,24 @@ UsageError CheckArguments(const TSubcommand& command, const TCliOptions& options
   return std::nullopt;
 }
 
+// What the subcommand cannot run without is there: --out (or --in-place where that may stand for
+// it, but not both) and the options its row needs.
+UsageError CheckNeededOptions(const TSubcommand& command, const TCliOptions& options,
+                              const std::vector<std::string>& commandOptions) {
+  if (command.orInPlace && options.outDir && options.inPlace) {
+    return options.command + " takes --out DIR or --in-place, not both";
+  }
+  if (command.needsOut && !options.outDir && !(command.orInPlace && options.inPlace)) {
+    return options.command + " needs --out DIR" + (command.orInPlace ? " or --in-place" : "");
+  }
+  for (std::string_view needed : command.needs) {
+    if (std::find(commandOptions.begin(), commandOptions.end(), needed) == commandOptions.end()) {
+      return options.command + " needs " + std::string(needed);
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 const std::vector<TCliOption>& CliOptions() {
@@ -204,6 +235,12 @@ const std::vector<TCliOption>& CliOptions() {
        [](const std::string& v, O& o) { return SetName(v, o.gfxinfo, "--gfxinfo needs a file"); }},
       {"--save-gfxinfo", OptionValue::Required, TakenBy::Listed,
        [](const std::string& v, O& o) { return SetName(v, o.saveGfxinfo, "--save-gfxinfo needs a file"); }},
+      {"--from", OptionValue::Required, TakenBy::Listed,
+       [](const std::string& v, O& o) { return SetName(v, o.fromDir, "--from needs a folder"); }},
+      {"--in-place", OptionValue::None, TakenBy::Listed, TurnOn<&O::inPlace>},
+      {"--nearest", OptionValue::None, TakenBy::Listed, TurnOn<&O::nearest>},
+      {"--force", OptionValue::None, TakenBy::Listed, TurnOn<&O::force>},
+      {"--new-dictionary", OptionValue::None, TakenBy::Listed, TurnOn<&O::newDictionary>},
       {"--size", OptionValue::Required, TakenBy::Listed, SetSize},
       {"--zoom", OptionValue::Required, TakenBy::Listed, SetZoom},
       {"--scroll", OptionValue::Required, TakenBy::Listed,
@@ -211,6 +248,8 @@ const std::vector<TCliOption>& CliOptions() {
       {"--mouse", OptionValue::Required, TakenBy::Listed,
        [](const std::string& v, O& o) { return SetPosition(v, o.mouse, "--mouse needs X,Y"); }},
       {"--keys", OptionValue::Required, TakenBy::Listed, SetKeys},
+      {"--encoding", OptionValue::Required, TakenBy::Listed, SetEncoding},
+      {"--compression", OptionValue::Required, TakenBy::Listed, SetCompression},
   };
   return options;
 }
@@ -224,7 +263,14 @@ const TCliOption* FindCliOption(std::string_view name) {
 std::string UsageText() {
   std::string text = "Usage:\n";
   for (const TSubcommand& command : Subcommands()) text += command.usage;
-  return text += COMMON_USAGE;
+  return text + KeyNamesUsage() + std::string(COMMON_USAGE);
+}
+
+std::string UsageText(const TSubcommand& command) {
+  const bool takesKeys =
+      std::find(command.options.begin(), command.options.end(), "--keys") != command.options.end();
+  return "Usage:\n" + std::string(command.usage) + (takesKeys ? KeyNamesUsage() : "") +
+         std::string(COMMON_USAGE);
 }
 
 UsageError ParseCommandLine(int argc, char** argv, TCliOptions& options) {
@@ -251,7 +297,7 @@ UsageError ParseCommandLine(int argc, char** argv, TCliOptions& options) {
   if (options.command.empty()) return "no command given";
   const TSubcommand* command = FindSubcommand(options.command);
   if (!command) return "unknown command " + options.command;
-  if (command->needsOut && !options.outDir) return options.command + " needs --out DIR";
+  if (UsageError missing = CheckNeededOptions(*command, options, commandOptions)) return missing;
   if (options.layers && !options.combined) return "--layers draws the combined picture: it needs --combined";
   if (options.data && (options.combined || options.noBorders || options.scale || options.layers))
     return "--data writes the level's data, no pictures: it takes no --combined, --no-borders, --scale or "

@@ -11,7 +11,9 @@
 #include "app/level_drawing.hpp"
 #include "level/cell_search.hpp"
 #include "level/level_data.hpp"
+#include "level/vorticon_map.hpp"
 #include "platform/dialogs.hpp"
+#include "tiled/layer_data.hpp"
 
 namespace zentrova::cli {
 
@@ -40,12 +42,22 @@ struct TCliOptions {
   std::optional<std::string> kind;  // ega, cga or vga
   std::optional<std::string> gfxinfo;
   std::optional<std::string> saveGfxinfo;
+  // import-graphics
+  std::optional<std::string> fromDir;
+  bool inPlace = false;
+  bool nearest = false;
+  bool force = false;
+  // import-archive
+  bool newDictionary = false;
   // render
   std::optional<std::pair<int32_t, int32_t>> size;
   std::optional<double> zoom;
   std::optional<std::pair<int32_t, int32_t>> scroll;
   std::optional<std::pair<int32_t, int32_t>> mouse;
   std::vector<std::string> keys;
+  // export-tiled, import-tiled
+  std::optional<TLayerEncoding> encoding;
+  std::optional<LevelFileForm> compression;
 };
 
 // The message of wrong usage, or none.
@@ -72,7 +84,11 @@ const TCliOption* FindCliOption(std::string_view name);
 // Fills options from argv; on wrong usage returns the message to show (exit status 2).
 UsageError ParseCommandLine(int argc, char** argv, TCliOptions& options);
 
-// Every subcommand's usage, then the common options.
+struct TSubcommand;
+
+// Every subcommand's usage, then the key names of --keys and the common options.
 std::string UsageText();
+// One subcommand's usage, with the key names when it takes --keys, and the common options.
+std::string UsageText(const TSubcommand& command);
 
 }  // namespace zentrova::cli

@@ -5,8 +5,6 @@
 #include <chrono>
 #include <iostream>
 
-#include "base/file_system.hpp"
-
 namespace zentrova::cli {
 
 void TConsoleDialogs::MessageBox(const std::string& text, bool error) {
@@ -16,9 +14,15 @@ void TConsoleDialogs::MessageBox(const std::string& text, bool error) {
 
 Answer TConsoleDialogs::Ask(const std::string& text, bool allowCancel) {
   if (fAnswer) return (!allowCancel && *fAnswer == Answer::Cancel) ? Answer::No : *fAnswer;
-  if (!isatty(STDIN_FILENO)) return allowCancel ? Answer::Cancel : Answer::No;
   fProgress.End();
   std::cerr << text << "\n";
+  if (!isatty(STDIN_FILENO)) {
+    // Said before the outcome, which would otherwise read as the person's choice or the file's fault.
+    std::cerr << "Declined (" << (allowCancel ? "cancel" : "no")
+              << "): standard input is not a terminal, so nobody can answer here. Give --answer yes (or no"
+              << (allowCancel ? ", cancel" : "") << ") to answer it.\n";
+    return allowCancel ? Answer::Cancel : Answer::No;
+  }
   for (;;) {
     std::cerr << (allowCancel ? "[y]es, [n]o or [c]ancel? " : "[y]es or [n]o? ") << std::flush;
     std::string line;
@@ -49,14 +53,24 @@ void TConsoleDialogs::Progress(const std::string& text) {
   if (now - *fStarted >= std::chrono::milliseconds(500)) fProgress.Show(text);
 }
 
-// The subcommands name every file on their command line, so no file is ever chosen here.
-std::string TConsoleDialogs::FileRequester(const std::string&, const std::string&, bool, const std::string&) {
-  return std::string();
+// The subcommands name every file and folder on their command line, so a requester is met only by
+// a key of render's, which has nobody to answer it: the run ends there, as if the window were closed,
+// and writes nothing the requester would have chosen a place for.
+std::string TConsoleDialogs::FileRequester(const std::string& title, const std::string&, bool,
+                                           const std::string&) {
+  return EndAtRequester(title);
 }
 
-// An export that render's keys start writes where export-level writes without --out.
-std::string TConsoleDialogs::FolderRequester(const std::string&, const std::string&) {
-  return CurrentDirectory();
+std::string TConsoleDialogs::FolderRequester(const std::string& title, const std::string&) {
+  return EndAtRequester(title);
+}
+
+std::string TConsoleDialogs::EndAtRequester(const std::string& title) {
+  fProgress.End();
+  std::cerr << "The requester \"" << title << "\" has nobody to answer it here; the run ends as if the "
+            << "window were closed.\n";
+  fRequesterMet = true;
+  return std::string();
 }
 
 }  // namespace zentrova::cli

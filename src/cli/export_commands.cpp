@@ -1,10 +1,13 @@
 #include <iostream>
 
 #include "app/commands.hpp"
+#include "app/tiled_map_export.hpp"
 #include "base/file_system.hpp"
 #include "cli/commands.hpp"
 #include "cli/headless_run.hpp"
 #include "cli/progress_line.hpp"
+#include "graphics/latch_archive.hpp"
+#include "streams/safe_file.hpp"
 
 namespace zentrova::cli {
 
@@ -27,8 +30,12 @@ std::string FolderName(const std::string& folder) {
 int Report(const TExportResult& result, const std::string& folder, const std::string& nothing) {
   if (result.Nothing()) return Fail(nothing);
   std::cout << ExportSummary(result.written.size(), FolderName(folder)) << "\n";
-  for (const std::string& path : result.failed) std::cerr << "Couldn't write " << path << "\n";
-  return result.failed.empty() ? EXIT_DONE : EXIT_FAILED;
+  if (std::string incomplete = IncompleteLevelsText(result.incomplete); !incomplete.empty()) {
+    std::cout << incomplete << "\n";
+  }
+  if (result.failed.empty()) return EXIT_DONE;
+  std::cerr << UnwrittenText(result.failed.front(), result.failure) << " (the export stopped there)\n";
+  return EXIT_FAILED;
 }
 
 int RunExportLevel(const TCliOptions& options) {
@@ -63,6 +70,13 @@ int RunExportGraphics(const TCliOptions& options) {
       [&](int32_t done, int32_t total) { progress.Show(CountText(done, total, "file") + " written"); },
       options.names.value_or(ExportNames::Classic));
   progress.End();
+  // Exported all the same, as blank pictures: say which files they should have come from.
+  if (auto* archive = dynamic_cast<const TSlordaxGraphicsReader*>(run.State().GameReader.get())) {
+    for (const std::string& name : archive->UnreadFiles) {
+      std::cerr << "Couldn't read " << name
+                << ": it is missing or cannot be read, so its images are blank.\n";
+    }
+  }
   return Report(result, *folder, NO_GRAPHICS);
 }
 
@@ -71,9 +85,31 @@ int RunSaveTileset(const TCliOptions& options) {
   if (std::optional<int> status = run.StartWithoutView(options.positional[0])) return *status;
   if (!HasTiles(run.State())) return Fail(NO_TILES);
   const std::string& out = options.positional[1];
-  TExportResult result;
-  (SaveTilesetPicture(run.State(), out) ? result.written : result.failed).push_back(out);
-  return Report(result, DirectoryPart(out), NO_TILES);
+  return Report(SaveTilesetPicture(run.State(), out), DirectoryPart(out), NO_TILES);
+}
+
+// The folder is made only once the maps are, so that a level no map can show leaves nothing behind.
+int RunExportTiled(const TCliOptions& options) {
+  THeadlessRun run(options);
+  if (std::optional<int> status = run.StartWithoutView(options.positional[0])) return *status;
+  if (!HasTiles(run.State())) return Fail(NO_TILES);
+  TProgressLine progress;
+  try {
+    TTiledFiles files =
+        MakeTiledMaps(run.State(), options.all, options.encoding.value_or(TLayerEncoding::Csv),
+                      [&](int32_t done, int32_t total) {
+                        if (options.all) progress.Show(CountText(done, total, "level") + " made");
+                      });
+    progress.End();
+    std::optional<std::string> folder = OutputFolder(options);
+    if (!folder) return Fail("Couldn't create the folder " + *options.outDir);
+    return Report(WriteTiledFiles(files, *folder), *folder, NO_LEVELS);
+  } catch (const TiledExportError& e) {
+    progress.End();
+    return Fail(e.what());
+  } catch (const FileWriteError& e) {
+    return Fail(e.what());
+  }
 }
 
 }  // namespace zentrova::cli

@@ -30,7 +30,7 @@ int RunFind(const TCliOptions& options) {
   const std::string what = (plane == TILE_PLANE ? "Tile " : "Info value ") + RangeText(range, true) + " (" +
                            RangeText(range) + ")";
   return Fail(what + " is used nowhere in " +
-              (options.all ? "the levels of this game" : CurrentLevelFileName(run.State())) + ".");
+              (options.all ? "the levels of this game" : CurrentLevelName(run.State())) + ".");
 }
 
 }  // namespace zentrova::cli

@@ -1,21 +1,32 @@
 #include "cli/key_names.hpp"
 
 #include <cstdlib>
-#include <map>
 
 #include "base/file_system.hpp"
 #include "platform/input.hpp"
 
 namespace zentrova::cli {
 
+namespace {
+
+struct TNamedKey {
+  std::string_view name;
+  int key;
+};
+
+constexpr TNamedKey NAMED_KEYS[] = {
+    {"Tab", vk::TAB},          {"Enter", vk::RETURN},  {"Return", vk::RETURN},   {"Escape", vk::ESCAPE},
+    {"Esc", vk::ESCAPE},       {"Left", vk::LEFT},     {"Right", vk::RIGHT},     {"Up", vk::UP},
+    {"Down", vk::DOWN},        {"PageUp", vk::PRIOR},  {"PageDown", vk::NEXT},   {"Home", vk::HOME},
+    {"End", vk::END},          {"Plus", vk::OEM_PLUS}, {"Minus", vk::OEM_MINUS}, {"KpPlus", vk::ADD},
+    {"KpMinus", vk::SUBTRACT},
+};
+
+constexpr size_t USAGE_WIDTH = 100;
+
+}  // namespace
+
 std::optional<TKeyPress> ParseKeyName(const std::string& name) {
-  static const std::map<std::string, int> named{
-      {"TAB", vk::TAB},          {"ENTER", vk::RETURN},  {"RETURN", vk::RETURN},   {"ESCAPE", vk::ESCAPE},
-      {"ESC", vk::ESCAPE},       {"LEFT", vk::LEFT},     {"RIGHT", vk::RIGHT},     {"UP", vk::UP},
-      {"DOWN", vk::DOWN},        {"PAGEUP", vk::PRIOR},  {"PAGEDOWN", vk::NEXT},   {"HOME", vk::HOME},
-      {"END", vk::END},          {"PLUS", vk::OEM_PLUS}, {"MINUS", vk::OEM_MINUS}, {"KPPLUS", vk::ADD},
-      {"KPMINUS", vk::SUBTRACT},
-  };
   std::string upper = UpperCase(name);
   TKeyPress press;
   if (upper.rfind("CTRL+", 0) == 0) {
@@ -33,10 +44,33 @@ std::optional<TKeyPress> ParseKeyName(const std::string& name) {
       return press;
     }
   }
-  auto it = named.find(upper);
-  if (it == named.end()) return std::nullopt;
-  press.key = it->second;
-  return press;
+  for (const TNamedKey& named : NAMED_KEYS) {
+    if (UpperCase(std::string(named.name)) == upper) {
+      press.key = named.key;
+      return press;
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string_view> NamedKeys() {
+  std::vector<std::string_view> names;
+  for (const TNamedKey& named : NAMED_KEYS) names.push_back(named.name);
+  return names;
+}
+
+std::string KeyNamesUsage() {
+  std::string text, line = "Keys for --keys (any case): A-Z, 0-9, F1-F12";
+  for (std::string_view name : NamedKeys()) {
+    const std::string word = ", " + std::string(name);
+    if (line.size() + word.size() + 1 > USAGE_WIDTH) {
+      text += line + ",\n";
+      line = "  " + word.substr(2);
+    } else {
+      line += word;
+    }
+  }
+  return text + line + ";\n  Ctrl+KEY holds Control while KEY is pressed.\n";
 }
 
 }  // namespace zentrova::cli

@@ -3,6 +3,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zentrova::cli {
 
@@ -13,5 +15,11 @@ struct TKeyPress {
 
 // "A", "7", "Tab", "PageDown", "F9", "Ctrl+T" ...; case-insensitive; none for an unknown name.
 std::optional<TKeyPress> ParseKeyName(const std::string& name);
+
+// The names of the keys that are neither a letter, a digit nor F1-F12, as the usage spells them.
+std::vector<std::string_view> NamedKeys();
+
+// The lines of the usage that list every name ParseKeyName takes.
+std::string KeyNamesUsage();
 
 }  // namespace zentrova::cli

@@ -17,7 +17,8 @@ int Run(int argc, char** argv) {
     return EXIT_USAGE;
   }
   if (options.help) {
-    std::cout << UsageText();
+    const TSubcommand* command = FindSubcommand(options.command);
+    std::cout << (command ? UsageText(*command) : UsageText());
     return EXIT_DONE;
   }
   if (options.version) {

@@ -24,8 +24,10 @@ void ScriptKey(TScriptedInput& input, const TKeyPress& press) {
 
 // The real view loop on the offscreen back end: zoom, scroll and mouse first, then one pass per
 // key, then one final frame. The whole script is queued at once, so a key that opens a menu is
-// followed there by the keys after it; a menu, requester or notice still waiting when the keys run
-// out ends the run as closing the window would, and the frame it drew last is the picture.
+// followed there by the keys after it; a menu or notice still waiting when the keys run out ends
+// the run as closing the window would, and the frame it drew last is the picture. A requester has
+// no keys to answer it, so it ends the run at once in the same way: the exports it would have asked
+// a place for write nothing.
 int RunRender(const TCliOptions& options) {
   std::vector<TKeyPress> presses;
   for (const std::string& name : options.keys) {
@@ -55,8 +57,8 @@ int RunRender(const TCliOptions& options) {
 
   TViewLoop loop(state);
   bool running = true;
-  while (running && !input.Finished()) running = loop.Pass();
-  if (!input.CloseRequested()) {
+  while (running && !input.Finished() && !run.dialogs.RequesterMet()) running = loop.Pass();
+  if (!input.CloseRequested() && !run.dialogs.RequesterMet()) {
     state.RedrawNeeded = true;
     loop.Pass();
   }

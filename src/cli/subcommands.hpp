@@ -17,6 +17,10 @@ struct TSubcommand {
   std::vector<std::string_view> options = {};
   // Whether it refuses to run without --out.
   bool needsOut = false;
+  // Whether --in-place may stand for the --out it needs (exactly one of the two is given).
+  bool orInPlace = false;
+  // The other options it refuses to run without.
+  std::vector<std::string_view> needs = {};
   // Its lines of the usage text.
   std::string_view usage;
   // Runs it with options that the parser accepted for it; returns the exit status.

@@ -95,6 +95,14 @@ int64_t TEGAGraphReader::GraphicsSize() {
   return in ? std::max<int64_t>(in->Size(), 0) : 0;
 }
 
+void TEGAGraphReader::KeepGraphicsInMemory() {
+  const int64_t size = GraphicsSize();
+  auto bytes = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(size));
+  // A file that does not give all its bytes now is left to be read as it comes.
+  if (in->Seek(0) != 0 || in->Read(bytes->data(), size) != size) return;
+  in = std::make_shared<TMemoryStream>(bytes);
+}
+
 std::vector<uint8_t> TEGAGraphReader::ReadRawBytes(int64_t pos, int64_t count) {
   const int64_t size = GraphicsSize();
   if (pos < 0 || pos >= size || count <= 0) return {};

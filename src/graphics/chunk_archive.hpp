@@ -37,6 +37,27 @@ inline constexpr TChunkFormat VGA_CHUNK_FORMAT{64, 128, 256, 512, 1024, 2048, 1,
 // Tile kinds as the tile operations number them.
 enum : uint8_t { TILE8 = 0, TILE8M = 1, TILE16 = 2, TILE16M = 3, TILE32 = 4, TILE32M = 5 };
 
+// One file of the export: an image or the bytes of a chunk as it expands, named as the export names
+// it, with what it comes from.
+struct TChunkExport {
+  enum class TKind : uint8_t { Picture, MaskedPicture, Sprite, FontChunk, Font, Tiles, Chunk };
+  TKind kind;
+  int64_t index;  // of its kind: the picture, sprite or font number, the tile kind, the chunk number
+  std::string name;
+  BitmapPtr image;             // null: no picture to write
+  std::vector<uint8_t> bytes;  // a font or other chunk, written as it is
+  bool transparent;
+};
+using ChunkExportSink = std::function<void(const TChunkExport& item)>;
+
+// The tiles of one kind: their edge in pixels, masked (flags 3) or not (0), how many and where
+// they start (the 8x8 ones share that chunk, the others have one chunk each from it on).
+struct TTileRun {
+  int32_t edge;
+  uint8_t flags;
+  uint16_t count, start;
+};
+
 class TEGAGraphReader : public TGraphicsReader {
  public:
   // Detection walks whole chunks and keeps what it learnt of them: graphics files beyond this (far
@@ -51,6 +72,8 @@ class TEGAGraphReader : public TGraphicsReader {
   BitmapPtr GetTileBM() override;
   BitmapPtr GetSpriteBM(uint16_t index) override;
   int ExportAll(const std::string& dir) override;
+  // What ExportAll writes, in its order (the 16x16 tiles already as a sheet of 18 a row).
+  virtual void ForEachExport(const ChunkExportSink& sink);
 
   virtual PixmapPtr PlanarToPixmap(const StreamPtr& stream, uint8_t flags, int32_t width, int32_t height,
                                    int64_t offset);
@@ -58,6 +81,9 @@ class TEGAGraphReader : public TGraphicsReader {
   // read as 0; null only for a null stream.
   virtual BitmapPtr RawToBitmap(const StreamPtr& stream, uint8_t flags, int32_t width, int32_t height,
                                 int64_t offset);
+  // The mirror: the bytes of a chunk holding the image (its width a whole number of bytes; for a
+  // masked one, the mask from the index bits above the colour's as RawToBitmap gives them).
+  virtual std::vector<uint8_t> BitmapToRaw(const TBitmap& bitmap, uint8_t flags);
   // Records at the stream's position; fields the stream does not hold any more read as 0.
   virtual PictureInfoPtr ReadPictureInfo(const TStreamSource& source, uint8_t masked);
   virtual SpriteInfoPtr ReadSpriteInfo(const TStreamSource& source);
@@ -80,6 +106,10 @@ class TEGAGraphReader : public TGraphicsReader {
   virtual BitmapPtr GetMaskedBitmap(int64_t index);
   virtual BitmapPtr GetSpriteBitmap(int64_t index);
   virtual bool TileExists(uint8_t kind, int64_t index);
+  // What a chunk of tiles expands to (tile chunks carry no length); 0 for any other chunk.
+  int64_t TileChunkBytes(int64_t chunk);
+  // The tiles of a kind as the layout gives them; none for another kind or without a layout.
+  std::optional<TTileRun> TileRun(uint8_t kind) const;
   // All tiles of one kind in one column; null for another kind or a count of 0.
   virtual BitmapPtr GetTilesetBitmap(uint8_t kind);
   virtual MaskedBitmapPtr GetFontBitmap(int64_t index);
@@ -127,6 +157,9 @@ class TEGAGraphReader : public TGraphicsReader {
   virtual ColorTable ImagePalette(bool masked);
   // Bytes of the graphics file at pos; fewer at its end.
   std::vector<uint8_t> ReadRawBytes(int64_t pos, int64_t count);
+  // Puts in the graphics file's bytes in memory in place of the file (Init, which refuses files
+  // larger than MAX_GRAPHICS_BYTES): detection and export read it in thousands of small pieces.
+  void KeepGraphicsInMemory();
   // Expands from pos of the graphics file until leaves bytes or the file's end.
   std::vector<uint8_t> ExpandAt(int64_t pos, int64_t leaves);
   // A picture or sprite chunk holding one image of `size` bytes; null (logged) when the chunk cannot
@@ -185,6 +218,7 @@ class TCGAGraphReader : public TEGAGraphReader {
   ColorTable GetMaskedPalette(const std::vector<uint32_t>& colours) override;
   BitmapPtr RawToBitmap(const StreamPtr& stream, uint8_t flags, int32_t width, int32_t height,
                         int64_t offset) override;
+  std::vector<uint8_t> BitmapToRaw(const TBitmap& bitmap, uint8_t flags) override;
 
  protected:
   explicit TCGAGraphReader(const TChunkFormat& format);
@@ -198,6 +232,7 @@ class TVGAGraphReader : public TCGAGraphReader {
   ColorTable GetMaskedPalette(const std::vector<uint32_t>& colours) override;
   BitmapPtr RawToBitmap(const StreamPtr& stream, uint8_t flags, int32_t width, int32_t height,
                         int64_t offset) override;
+  std::vector<uint8_t> BitmapToRaw(const TBitmap& bitmap, uint8_t flags) override;
 
  protected:
   std::string ClassName() const override { return "TVGAGraphReader"; }

@@ -1,6 +1,7 @@
 // Images of the chunked archives: pictures, masked pictures and sprites (one chunk each, sized by
 // their tables), tilesets, fonts, and the export of everything, the chunks it cannot show included.
 #include <algorithm>
+#include <tuple>
 
 #include "base/file_system.hpp"
 #include "base/log.hpp"
@@ -76,6 +77,26 @@ ColorTable TVGAGraphReader::ImagePalette(bool) {
   return FirstColours(*palette, 256);
 }
 
+namespace {
+
+// The planes of an EGA image in a chunk, plane bytes a plane: the mask plane first when masked.
+TPlanarLayout ChunkPlanes(int64_t plane, bool masked) {
+  TPlanarLayout layout = SequentialPlanes(plane, false);
+  if (masked) layout.planeBits = {4, 0, 1, 2, 3};
+  return layout;
+}
+
+// The pixel number of the i-th value a VGA chunk stores for an image width pixels wide: each plane
+// holds every fourth pixel of each row, and a row's last byte may lie past its end (-1).
+int64_t VgaPixel(int64_t i, int32_t width, int32_t height) {
+  const int64_t rowBytes = (int64_t{width} + 3) / 4;
+  const int64_t planeBytes = rowBytes * height;
+  const int64_t plane = i / planeBytes, y = i % planeBytes / rowBytes, x = plane + 4 * (i % rowBytes);
+  return x < width ? y * width + x : -1;
+}
+
+}  // namespace
+
 BitmapPtr TEGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t flags, int32_t width, int32_t height,
                                        int64_t offset) {
   if (!stream) return nullptr;
@@ -83,10 +104,16 @@ BitmapPtr TEGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t flags, i
   const int64_t plane = int64_t{std::max(width, 0)} * std::max(height, 0);
   std::vector<uint8_t> bytes = ImageBytes(*stream, offset, plane * (masked ? 5 : 4), true);
   BitmapPtr bitmap = CreateBitmap(width * 8, height, ImagePalette(masked), 0);
-  TPlanarLayout layout = SequentialPlanes(plane, false);
-  if (masked) layout.planeBits = {4, 0, 1, 2, 3};  // the mask plane comes first
-  DecodePlanar(bytes, 0, layout, *bitmap);
+  DecodePlanar(bytes, 0, ChunkPlanes(plane, masked), *bitmap);
   return bitmap;
+}
+
+std::vector<uint8_t> TEGAGraphReader::BitmapToRaw(const TBitmap& bitmap, uint8_t flags) {
+  const bool masked = flags & 1;
+  const int64_t plane = int64_t{bitmap.fWidth / 8} * bitmap.fHeight;
+  std::vector<uint8_t> bytes(static_cast<size_t>(plane * (masked ? 5 : 4)), 0);
+  EncodePlanar(bitmap, ChunkPlanes(plane, masked), bytes, 0);
+  return bytes;
 }
 
 BitmapPtr TCGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t flags, int32_t width, int32_t height,
@@ -109,6 +136,22 @@ BitmapPtr TCGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t flags, i
   return bitmap;
 }
 
+std::vector<uint8_t> TCGAGraphReader::BitmapToRaw(const TBitmap& bitmap, uint8_t flags) {
+  const bool masked = flags & 1;
+  const int64_t block = int64_t{bitmap.fWidth / 4} * bitmap.fHeight;
+  std::vector<uint8_t> bytes(static_cast<size_t>(block * (masked ? 2 : 1)), 0);
+  const int64_t colour = masked ? block : 0;
+  for (int64_t i = 0; i < block; ++i) {
+    for (int g = 0; g < 4; ++g) {
+      const int shift = 6 - 2 * g;
+      const uint8_t pixel = bitmap.fPixels[static_cast<size_t>(4 * i + g)];
+      if (masked) bytes[static_cast<size_t>(i)] |= static_cast<uint8_t>((pixel >> 2 & 3) << shift);
+      bytes[static_cast<size_t>(colour + i)] |= static_cast<uint8_t>((pixel & 3) << shift);
+    }
+  }
+  return bytes;
+}
+
 BitmapPtr TVGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t, int32_t width, int32_t height,
                                        int64_t offset) {
   if (!stream) return nullptr;
@@ -117,16 +160,20 @@ BitmapPtr TVGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t, int32_t
   const int64_t rowBytes = (int64_t{width} + 3) / 4;
   std::vector<uint8_t> bytes = ImageBytes(*stream, offset, 4 * rowBytes * height, offset >= 0);
   BitmapPtr bitmap = CreateBitmap(width, height, ImagePalette(false), 0);
-  // Each plane holds every fourth pixel of each row; a row's last byte may lie past its end.
-  size_t next = 0;
-  for (int32_t p = 0; p < 4; ++p) {
-    for (int32_t y = 0; y < height; ++y) {
-      for (int64_t x = p; x < p + 4 * rowBytes; x += 4, ++next) {
-        if (x < width) bitmap->fPixels[static_cast<size_t>(int64_t{y} * width + x)] = bytes[next];
-      }
-    }
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const int64_t pixel = VgaPixel(static_cast<int64_t>(i), width, height);
+    if (pixel >= 0) bitmap->fPixels[static_cast<size_t>(pixel)] = bytes[i];
   }
   return bitmap;
+}
+
+std::vector<uint8_t> TVGAGraphReader::BitmapToRaw(const TBitmap& bitmap, uint8_t) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(4 * ((int64_t{bitmap.fWidth} + 3) / 4) * bitmap.fHeight), 0);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const int64_t pixel = VgaPixel(static_cast<int64_t>(i), bitmap.fWidth, bitmap.fHeight);
+    if (pixel >= 0) bytes[i] = bitmap.fPixels[static_cast<size_t>(pixel)];
+  }
+  return bytes;
 }
 
 PixmapPtr TEGAGraphReader::PlanarToPixmap(const StreamPtr& stream, uint8_t flags, int32_t width,
@@ -164,45 +211,47 @@ BitmapPtr TEGAGraphReader::GetSpriteBitmap(int64_t index) {
   return ImageFromChunk(SpriteStart + index, entry.size, entry.Width, entry.Height, 3);
 }
 
-namespace {
-
-struct TTileLayout {
-  int32_t edge;
-  uint8_t flags;
-  uint16_t count, start;
-};
-
-std::optional<TTileLayout> TileLayout(const TGraphicsInfo* info, uint8_t kind) {
+std::optional<TTileRun> TEGAGraphReader::TileRun(uint8_t kind) const {
   if (!info) return std::nullopt;
   switch (kind) {
     case TILE8:
-      return TTileLayout{8, 0, info->Tile8Count, info->Tile8Start};
+      return TTileRun{8, 0, info->Tile8Count, info->Tile8Start};
     case TILE8M:
-      return TTileLayout{8, 3, info->Tile8MCount, info->Tile8MStart};
+      return TTileRun{8, 3, info->Tile8MCount, info->Tile8MStart};
     case TILE16:
-      return TTileLayout{16, 0, info->Tile16Count, info->Tile16Start};
+      return TTileRun{16, 0, info->Tile16Count, info->Tile16Start};
     case TILE16M:
-      return TTileLayout{16, 3, info->Tile16MCount, info->Tile16MStart};
+      return TTileRun{16, 3, info->Tile16MCount, info->Tile16MStart};
     case TILE32:
-      return TTileLayout{32, 0, info->Tile32Count, info->Tile32Start};
+      return TTileRun{32, 0, info->Tile32Count, info->Tile32Start};
     case TILE32M:
-      return TTileLayout{32, 3, info->Tile32MCount, info->Tile32MStart};
+      return TTileRun{32, 3, info->Tile32MCount, info->Tile32MStart};
     default:
       return std::nullopt;
   }
 }
 
-}  // namespace
-
 bool TEGAGraphReader::TileExists(uint8_t kind, int64_t index) {
-  std::optional<TTileLayout> layout = TileLayout(info.get(), kind);
+  std::optional<TTileRun> layout = TileRun(kind);
   if (!layout || index < 0 || index >= layout->count) return false;
   const int64_t chunk = kind <= TILE8M ? layout->start : layout->start + index;
   return head && head->Offset(chunk) != -1;
 }
 
+int64_t TEGAGraphReader::TileChunkBytes(int64_t chunk) {
+  for (uint8_t kind = TILE8; kind <= TILE32M; ++kind) {
+    std::optional<TTileRun> layout = TileRun(kind);
+    if (!layout || layout->count == 0) continue;
+    // The 8x8 tiles of a kind share one chunk; the larger ones have one each.
+    if (kind <= TILE8M && chunk == layout->start) return TileBytes(kind) * layout->count;
+    if (kind > TILE8M && chunk >= layout->start && chunk < layout->start + layout->count)
+      return TileBytes(kind);
+  }
+  return 0;
+}
+
 BitmapPtr TEGAGraphReader::GetTilesetBitmap(uint8_t kind) {
-  std::optional<TTileLayout> layout = TileLayout(info.get(), kind);
+  std::optional<TTileRun> layout = TileRun(kind);
   if (!layout || layout->count == 0 || !head) return nullptr;
   const int32_t edge = layout->edge;
   const int64_t size = TileBytes(kind);
@@ -268,68 +317,92 @@ BitmapPtr TEGAGraphReader::GetSpriteBM(uint16_t index) {
   return GetSpriteBitmap(index);
 }
 
-int TEGAGraphReader::ExportAll(const std::string& dir) {
-  auto told = [&](const std::string& path, bool ok) {
-    if (!ok) LogLine("ERROR: Couldn't write " + path);
-    if (OnFileExported) OnFileExported(path, ok);
-  };
+void TEGAGraphReader::ForEachExport(const ChunkExportSink& sink) {
+  using K = TChunkExport::TKind;
   TExportNamer names(Names);
-  auto image = [&](const BitmapPtr& bitmap, const std::vector<TNamePart>& name, bool transparent) {
-    if (!bitmap) return;
-    const std::string path = JoinPath(dir, names.Name(name));
-    told(path, SavePNG(bitmap, path, transparent));
+  auto image = [&](K kind, int64_t index, const BitmapPtr& bitmap, const std::vector<TNamePart>& name,
+                   bool transparent) {
+    sink({kind, index, names.Name(name), bitmap, {}, transparent});
   };
-  auto raw = [&](const std::vector<uint8_t>& bytes, const std::vector<TNamePart>& name) {
-    const std::string path = JoinPath(dir, names.Name(name));
-    told(path, WriteTarget(path, [&](TStream& out) {
-           out.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
-         }));
-  };
+  auto n = [](int64_t value) { return std::to_string(value); };
   // Chunk numbers reach the head's last entry; each kind counts its own from 0.
   const int64_t lastChunk = head ? head->EntryCount - 1 : 0;
   auto chunk = [lastChunk](int64_t value) { return TNameNumber{value, lastChunk}; };
   auto index = [](int64_t value, int64_t count) { return TNameNumber{value, count - 1}; };
 
   for (int64_t i = 0; i < UnmaskCount; ++i) {
-    image(GetUnMaskedBitmap(i),
+    image(K::Picture, i, GetUnMaskedBitmap(i),
           {"UNMASKED ", index(i, UnmaskCount), " CHUNK ", chunk(UnmaskStart + i), ".PNG"}, false);
   }
   for (int64_t i = 0; i < MaskedCount; ++i) {
-    image(GetMaskedBitmap(i), {"MASKED ", index(i, MaskedCount), " CHUNK ", chunk(MaskedStart + i), ".PNG"},
-          true);
+    image(K::MaskedPicture, i, GetMaskedBitmap(i),
+          {"MASKED ", index(i, MaskedCount), " CHUNK ", chunk(MaskedStart + i), ".PNG"}, true);
   }
   for (int64_t i = 0; i < SpriteCount; ++i) {
-    image(GetSpriteBitmap(i), {"SPRITE ", index(i, SpriteCount), " CHUNK ", chunk(SpriteStart + i), ".PNG"},
-          true);
+    image(K::Sprite, i, GetSpriteBitmap(i),
+          {"SPRITE ", index(i, SpriteCount), " CHUNK ", chunk(SpriteStart + i), ".PNG"}, true);
   }
   for (int64_t i = 0; i < FontCount; ++i) {
-    raw(ExpandNormalChunk(int64_t{FontStart} + i, INT64_MAX), {"FONT ", index(i, FontCount), ".BIN"});
+    sink({K::FontChunk, i, names.Name({"FONT ", index(i, FontCount), ".BIN"}), nullptr,
+          ExpandNormalChunk(int64_t{FontStart} + i, INT64_MAX), false});
     PixmapPtr font = GetFont(i);
-    image(font ? PixmapToMaskedBitmap(font, *palette) : nullptr, {"FONT ", index(i, FontCount), ".PNG"},
+    image(K::Font, i, font ? PixmapToMaskedBitmap(font, *palette) : nullptr, {"FONT ", index(i, FontCount), ".PNG"},
           false);
   }
-  if (info) {
-    if (info->Tile8Count != 0) image(GetTilesetBitmap(TILE8), {"TILE8.PNG"}, false);
-    if (info->Tile8MCount != 0) image(GetTilesetBitmap(TILE8M), {"TILE8M.PNG"}, true);
-    for (auto [kind, count, warning, name, transparent] :
-         {std::tuple{TILE16, info->Tile16Count, "WARNING: Tile16 <> 0 (mod 18)", "TILE16.PNG", false},
-          std::tuple{TILE16M, info->Tile16MCount, "WARNING: Tile16m <> 0 (mod 18)", "TILE16M.PNG", true}}) {
-      if (count == 0) continue;
-      if (count % TILES_PER_ROW != 0) Channel().Message(warning, false);
-      BitmapPtr tiles = GetTilesetBitmap(kind);
-      if (tiles) tiles->RearrangeTiles(16, 16, TILES_PER_ROW);
-      image(tiles, {name}, transparent);
-    }
-    if (info->Tile32Count != 0) image(GetTilesetBitmap(TILE32), {"TILE32.PNG"}, false);
-    if (info->Tile32MCount != 0) image(GetTilesetBitmap(TILE32M), {"TILE32M.PNG"}, true);
-    for (int64_t x = info->ExternStart; head && x < head->EntryCount - 1; ++x) {
-      // A chunk of no stored bytes (the head repeats an offset) is empty: there is nothing to write.
-      if (head->Offset(x) == -1 || head->Size(x) <= 0) continue;
-      std::vector<uint8_t> bytes = ExpandNormalChunk(x, INT64_MAX);
-      if (bytes.empty()) continue;
-      raw(bytes, {"CHUNK ", chunk(x), IsTextData(StreamOf(bytes)) ? ".TXT" : ".BIN"});
-    }
+  if (!info) return;
+  for (auto [kind, count, name, transparent] :
+       {std::tuple{TILE8, info->Tile8Count, "TILE8.PNG", false},
+        std::tuple{TILE8M, info->Tile8MCount, "TILE8M.PNG", true},
+        std::tuple{TILE16, info->Tile16Count, "TILE16.PNG", false},
+        std::tuple{TILE16M, info->Tile16MCount, "TILE16M.PNG", true},
+        std::tuple{TILE32, info->Tile32Count, "TILE32.PNG", false},
+        std::tuple{TILE32M, info->Tile32MCount, "TILE32M.PNG", true}}) {
+    if (count == 0) continue;
+    BitmapPtr tiles = GetTilesetBitmap(kind);
+    // The 16x16 tiles as a sheet; the others stay one column.
+    if (tiles && (kind == TILE16 || kind == TILE16M)) tiles->RearrangeTiles(16, 16, TILES_PER_ROW);
+    image(K::Tiles, kind, tiles, {name}, transparent);
   }
+  // The other chunks of a sound archive lie side by side: stored bytes beyond the file's size mean
+  // its head points many chunks at the same bytes, each of which would be expanded again.
+  int64_t stored = 0;
+  for (int64_t x = info->ExternStart; head && x < head->EntryCount - 1; ++x) {
+    // A chunk of no stored bytes (the head repeats an offset) is empty: there is nothing to write.
+    if (head->Offset(x) == -1 || head->Size(x) <= 0) continue;
+    stored += head->Size(x);
+    if (stored > GraphicsSize()) {
+      LogLine("WARNING: Chunks " + n(x) + " and on overlap the chunks before them; they are left out.");
+      break;
+    }
+    std::vector<uint8_t> bytes = ExpandNormalChunk(x, INT64_MAX);
+    if (bytes.empty()) continue;
+    const std::string name = names.Name({"CHUNK ", chunk(x), IsTextData(StreamOf(bytes)) ? ".TXT" : ".BIN"});
+    sink({K::Chunk, x, name, nullptr, std::move(bytes), false});
+  }
+}
+
+int TEGAGraphReader::ExportAll(const std::string& dir) {
+  ForEachExport([&](const TChunkExport& item) {
+    const std::string path = JoinPath(dir, item.name);
+    if (item.kind == TChunkExport::TKind::Tiles && (item.index == TILE16 || item.index == TILE16M)) {
+      const uint16_t count = item.index == TILE16 ? info->Tile16Count : info->Tile16MCount;
+      if (count % TILES_PER_ROW != 0) {
+        Channel().Message(
+            item.index == TILE16 ? "WARNING: Tile16 <> 0 (mod 18)" : "WARNING: Tile16m <> 0 (mod 18)", false);
+      }
+    }
+    std::string reason;
+    if (item.image) {
+      const bool written = SavePNG(item.image, path, item.transparent, &reason);
+      TellExported(OnFileExported, path, written, reason);
+    } else if (item.kind == TChunkExport::TKind::FontChunk || item.kind == TChunkExport::TKind::Chunk) {
+      const bool written = WriteTarget(
+          path,
+          [&](TStream& out) { out.WriteBytes(item.bytes.data(), static_cast<int64_t>(item.bytes.size())); },
+          &reason);
+      TellExported(OnFileExported, path, written, reason);
+    }
+  });
   return 0;
 }
 

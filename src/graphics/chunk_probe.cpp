@@ -42,6 +42,11 @@ int32_t TChunkProbe::LeftOver(int64_t index, int32_t expandedLength) {
   return expandedLength == -1 ? RegularLeft(index, facts) : TileLeft(index, facts, expandedLength);
 }
 
+int64_t TChunkProbe::HeldBytes(int64_t index, int64_t skip, int64_t count) {
+  const int64_t start = int64_t{fReader.head->Offset(index)} + skip;
+  return std::clamp<int64_t>(fReader.GraphicsSize() - start, 0, count);
+}
+
 int32_t TChunkProbe::RegularLeft(int64_t index, TChunkFacts& facts) {
   if (facts.regularLeft) return *facts.regularLeft;
   const int64_t stored = int64_t{fReader.head->Size(index)} - 4;
@@ -50,7 +55,7 @@ int32_t TChunkProbe::RegularLeft(int64_t index, TChunkFacts& facts) {
   if (stored >= 0 && length == 0) {
     left = static_cast<int32_t>(stored);
     facts.expansionComplete = true;
-  } else if (stored > 0 && length > 0 && MayWalk(stored)) {
+  } else if (stored > 0 && length > 0 && MayWalk(HeldBytes(index, 4, stored))) {
     const std::vector<uint8_t> data = fReader.ReadRawBytesOf(index, 4, stored);
     const int64_t most = static_cast<int64_t>(data.size()) * (fReader.dict->isdummy ? 1 : LEAVES_PER_BYTE);
     // No code is shorter than a bit: a length beyond that cannot fit, and needs no walk.
@@ -74,7 +79,7 @@ int32_t TChunkProbe::RegularLeft(int64_t index, TChunkFacts& facts) {
 void TChunkProbe::WalkTiles(int64_t index, TChunkFacts& facts) {
   facts.tileWalked = true;
   const int64_t stored = fReader.head->Size(index);
-  if (stored <= 0 || !MayWalk(stored)) return;
+  if (stored <= 0 || !MayWalk(HeldBytes(index, 0, stored))) return;
   facts.stored = fReader.ReadRawBytesOf(index, 0, stored);
   WalkHuffSpan(facts.stored, *fReader.dict, LEAVES_PER_BYTE * static_cast<int64_t>(facts.stored.size()) + 1,
                nullptr, 0, &facts.leavesAfter);

@@ -55,6 +55,9 @@ class TChunkProbe {
   int32_t RegularLeft(int64_t index, TChunkFacts& facts);
   int32_t TileLeft(int64_t index, TChunkFacts& facts, int32_t expandedLength);
   void WalkTiles(int64_t index, TChunkFacts& facts);
+  // Of count stored bytes skip bytes into the chunk, those the graphics file holds: what a walk
+  // reads of a chunk whose size runs past the file's end.
+  int64_t HeldBytes(int64_t index, int64_t skip, int64_t count);
   // Counts bytes against the walk limit; false (and logged once) when they would pass it.
   bool MayWalk(int64_t bytes);
 

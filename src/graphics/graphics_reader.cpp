@@ -1,11 +1,18 @@
 #include "graphics/graphics_reader.hpp"
 
+#include "base/export_result.hpp"
 #include "base/log.hpp"
 #include "image/png.hpp"
 #include "streams/file_redirect.hpp"
 #include "streams/file_stream.hpp"
 
 namespace zentrova {
+
+void TellExported(const TFileExported& told, const std::string& path, bool written,
+                  const std::string& reason) {
+  if (!written) LogLine("ERROR: " + UnwrittenText(path, reason));
+  if (told) told(path, written, reason);
+}
 
 int TGraphicsReader::SetPalette(const std::vector<uint32_t>& colours) {
   palette = std::make_shared<std::vector<uint32_t>>(colours);
@@ -40,9 +47,9 @@ void TGraphicsReader::NotImplemented(const std::string& operation) const {
 }
 
 void TGraphicsReader::SaveExport(const BitmapPtr& image, const std::string& path, bool transparent) {
-  bool written = SavePNG(image, path, transparent);
-  if (!written) LogLine("ERROR: Couldn't write " + path);
-  if (OnFileExported) OnFileExported(path, written);
+  std::string reason;
+  const bool written = SavePNG(image, path, transparent, &reason);
+  TellExported(OnFileExported, path, written, reason);
 }
 
 }  // namespace zentrova

@@ -20,6 +20,14 @@ class NotImplementedError : public std::logic_error {
   using std::logic_error::logic_error;
 };
 
+// Told about every file an export writes: whether it could be written and, when not, why. It may end
+// the export by throwing; the reader leaves nothing half-written behind it.
+using TFileExported = std::function<void(const std::string& path, bool written, const std::string& reason)>;
+
+// Logs a file that could not be written, with the reason, and tells told (when set).
+void TellExported(const TFileExported& told, const std::string& path, bool written,
+                  const std::string& reason);
+
 class TGraphicsReader {
  public:
   TGraphicsReader() : palette(std::make_shared<std::vector<uint32_t>>()) {}
@@ -38,8 +46,8 @@ class TGraphicsReader {
   ColorTable palette;
   // How ExportAll names its files.
   ExportNames Names = ExportNames::Classic;
-  // Told about every file ExportAll writes, and whether it could be written.
-  std::function<void(const std::string& path, bool written)> OnFileExported;
+  // Told about every file ExportAll writes.
+  TFileExported OnFileExported;
 
  protected:
   // Raises NotImplementedError naming the class and the operation.

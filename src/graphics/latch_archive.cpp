@@ -255,9 +255,19 @@ BitmapPtr TSlordaxGraphicsReader::GetSpriteBM(uint16_t index) {
 }
 
 int TSlordaxGraphicsReader::ReadAll(const std::string& dir, const std::string& ext) {
-  ReadHeader(GetFile(dir + "EGAHEAD" + ext));
-  ReadLatch(GetFile(dir + "EGALATCH" + ext));
-  ReadSprites(GetFile(dir + "EGASPRIT" + ext));
+  UnreadFiles.clear();
+  // A missing file leaves its images blank: say which, or the blank pictures are all a person sees.
+  auto file = [&](const std::string& name) {
+    StreamPtr stream = GetFile(dir + name + ext);
+    if (!stream) {
+      LogLine("ERROR: " + name + ext + " is missing or cannot be read: its images stay blank.");
+      UnreadFiles.push_back(name + ext);
+    }
+    return stream;
+  };
+  ReadHeader(file("EGAHEAD"));
+  ReadLatch(file("EGALATCH"));
+  ReadSprites(file("EGASPRIT"));
   return 0;
 }
 

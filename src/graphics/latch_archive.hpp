@@ -109,6 +109,8 @@ class TSlordaxGraphicsReader : public TGraphicsReader {
   std::vector<uint8_t> LatchData;
   std::vector<uint8_t> SpriteData;
   ColorTable SpritePal;  // built on first use
+  // The archive's files ReadAll found missing or unreadable ("EGALATCH.CK1"): their images are blank.
+  std::vector<std::string> UnreadFiles;
   TLatchStoredForm Stored;
 
  protected:

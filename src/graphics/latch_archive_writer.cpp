@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "base/file_system.hpp"
 #include "codecs/lzw_encoder.hpp"
 #include "graphics/latch_layout.hpp"
 #include "graphics/planar_ega.hpp"
@@ -556,8 +557,8 @@ void WriteSpritePlanes(const TSlordaxGraphicsReader& archive, TStream& out) {
   WritePlaneFile(out, archive.SpriteData, archive.Compression != 0, archive.Stored.Sprites);
 }
 
-void WriteLatchArchives(const TSlordaxGraphicsReader& archive, const std::string& dir, const std::string& ext,
-                        TBackup backup) {
+std::vector<std::string> WriteLatchArchives(const TSlordaxGraphicsReader& archive, const std::string& dir,
+                                            const std::string& ext, TBackup backup) {
   struct TFile {
     const char* name;
     void (*write)(const TSlordaxGraphicsReader&, TStream&);
@@ -570,8 +571,19 @@ void WriteLatchArchives(const TSlordaxGraphicsReader& archive, const std::string
     file.write(archive, out);
     contents.push_back(Contents(out));
   }
-  for (size_t i = 0; i < contents.size(); ++i)
-    WriteFileSafely(dir + files[i].name + ext, contents[i], backup);
+  std::vector<TFileToWrite> targets;
+  for (size_t i = 0; i < contents.size(); ++i) {
+    const std::vector<uint8_t>& bytes = contents[i];
+    // A file already there under another case of the name is the one replaced (egahead.ck1 is
+    // EGAHEAD.CK1 to the game).
+    targets.push_back({ResolvePathCase(dir + files[i].name + ext), [&bytes](TStream& out) {
+                         out.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+                       }});
+  }
+  WriteFilesSafely(targets, backup);
+  std::vector<std::string> written;
+  for (const TFileToWrite& target : targets) written.push_back(target.path);
+  return written;
 }
 
 }  // namespace zentrova

@@ -72,10 +72,11 @@ void WriteLatchHeader(const TSlordaxGraphicsReader& archive, TStream& out);
 void WriteLatchPlanes(const TSlordaxGraphicsReader& archive, TStream& out);
 void WriteSpritePlanes(const TSlordaxGraphicsReader& archive, TStream& out);
 
-// dir + "EGAHEAD" + ext, dir + "EGALATCH" + ext and dir + "EGASPRIT" + ext (dir ending in "/"), through
-// the safe file writer. All three are made before the first is written, so an archive that cannot be
-// written leaves every file as it was. Throws LatchArchiveError or FileWriteError.
-void WriteLatchArchives(const TSlordaxGraphicsReader& archive, const std::string& dir, const std::string& ext,
-                        TBackup backup = TBackup::None);
+// dir + "EGAHEAD" + ext, dir + "EGALATCH" + ext and dir + "EGASPRIT" + ext (dir ending in "/"; a file
+// there under another case of the name is the one replaced), together through the safe file writer:
+// an archive that cannot be written, or a file that cannot be replaced, leaves every file as it was.
+// Returns the paths written. Throws LatchArchiveError or FileWriteError.
+std::vector<std::string> WriteLatchArchives(const TSlordaxGraphicsReader& archive, const std::string& dir,
+                                            const std::string& ext, TBackup backup = TBackup::None);
 
 }  // namespace zentrova

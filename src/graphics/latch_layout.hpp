@@ -80,14 +80,6 @@ void WalkSpriteShift(Walker& w, Entry& sprite) {
   w.Int(sprite.Handle);
 }
 
-// Every byte of a memory stream the reader decoded into or the writer wrote to, from its start.
-inline std::vector<uint8_t> Contents(TStream& stream) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(stream.Size(), 0)));
-  stream.Seek(0);
-  bytes.resize(static_cast<size_t>(stream.Read(bytes.data(), static_cast<int64_t>(bytes.size()))));
-  return bytes;
-}
-
 // Reads the fields a walk names, from the stream's position on.
 class TFieldReader {
  public:

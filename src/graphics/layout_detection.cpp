@@ -88,6 +88,7 @@ bool TEGAGraphReader::Init(int32_t picInfoChunk, int32_t picMInfoChunk, int32_t 
             N(MAX_GRAPHICS_BYTES) + ").");
     return false;
   }
+  KeepGraphicsInMemory();
   TProbeScope probe(fProbe, *this);
   const int64_t entries = head->EntryCount;
   LogParagraph();

@@ -1,6 +1,7 @@
 #include "graphics/xga_font.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/log.hpp"
 #include "streams/stream_util.hpp"
@@ -84,6 +85,53 @@ bool TxGAFont::CellIsBelievable() const {
   return false;
 }
 
+TxGAFont::Pixels TxGAFont::FormatOf(uint8_t graphType) {
+  switch (graphType) {
+    case CGA:
+      return Pixels::CGA;
+    case VGA:
+      return Pixels::VGA;
+    case EGA_TWO_PLANES:
+      return Pixels::EGA_TWO_PLANES;
+    default:
+      return Pixels::EGA;
+  }
+}
+
+TxGAFont::TGlyphBits TxGAFont::BitsOf(Pixels format, int64_t at, int64_t w, int64_t x, int64_t y) const {
+  const int64_t ega = at + y * RowBytes(w, 8) + x / 8;
+  switch (format) {
+    case Pixels::EGA_TWO_PLANES:  // the second plane after the whole first
+      return {{ega, ega + RowBytes(w, 8) * Height}, 2, static_cast<int>(7 - x % 8), 1};
+    case Pixels::CGA:
+      return {{at + y * RowBytes(w, 4) + x / 4, 0}, 1, static_cast<int>(6 - 2 * (x % 4)), 3};
+    case Pixels::VGA:
+      return {{at + y * w + x, 0}, 1, 0, 0xFF};
+    case Pixels::EGA:
+      break;
+  }
+  return {{ega, 0}, 1, static_cast<int>(7 - x % 8), 1};
+}
+
+std::vector<uint32_t> TxGAFont::ColoursOf(Pixels format) {
+  switch (format) {
+    case Pixels::EGA_TWO_PLANES:
+      return {std::begin(TWO_PLANE_COLOURS), std::end(TWO_PLANE_COLOURS)};
+    case Pixels::CGA:
+      return {std::begin(CGA_COLOURS), std::end(CGA_COLOURS)};
+    default:
+      return {BLACK, WHITE};
+  }
+}
+
+// A pixel's value: its bits, for VGA whether its byte is not 0.
+uint8_t TxGAFont::ValueAt(Pixels format, int64_t at, int64_t w, int64_t x, int64_t y) const {
+  const TGlyphBits bits = BitsOf(format, at, w, x, y);
+  int value = 0;
+  for (int p = 0; p < bits.planes; ++p) value |= ((Byte(bits.byte[p]) >> bits.shift) & bits.mask) << p;
+  return static_cast<uint8_t>(format == Pixels::VGA ? value != 0 : value);
+}
+
 PixmapPtr TxGAFont::Glyph(int i, Pixels format) {
   if (!CellIsBelievable()) return nullptr;
   auto glyph = std::make_shared<TPixmap>(Width, Height, PixmapFormat::RGBA32);
@@ -92,33 +140,52 @@ PixmapPtr TxGAFont::Glyph(int i, Pixels format) {
     i = Mapping[static_cast<size_t>(i)];
   if (i < 0 || i >= GLYPHS) return glyph;
   const int64_t w = Widths[static_cast<size_t>(i)];
-  const int64_t h = Height;
   const int64_t at = Offsets[static_cast<size_t>(i)];
-  for (int64_t y = 0; y < h; ++y) {
+  const std::vector<uint32_t> colours = ColoursOf(format);
+  for (int64_t y = 0; y < Height; ++y) {
     for (int64_t x = 0; x < w; ++x) {
-      uint32_t colour = BLACK;
-      switch (format) {
-        case Pixels::EGA:
-          colour = (Byte(at + y * RowBytes(w, 8) + x / 8) >> (7 - x % 8)) & 1 ? WHITE : BLACK;
-          break;
-        case Pixels::EGA_TWO_PLANES: {
-          const int64_t plane = RowBytes(w, 8) * h;
-          const int64_t byte = at + y * RowBytes(w, 8) + x / 8;
-          const int v = ((Byte(byte) >> (7 - x % 8)) & 1) | ((Byte(byte + plane) >> (7 - x % 8)) & 1) << 1;
-          colour = TWO_PLANE_COLOURS[v];
-          break;
-        }
-        case Pixels::CGA:
-          colour = CGA_COLOURS[(Byte(at + y * RowBytes(w, 4) + x / 4) >> (6 - 2 * (x % 4))) & 3];
-          break;
-        case Pixels::VGA:
-          colour = Byte(at + y * w + x) != 0 ? WHITE : BLACK;
-          break;
-      }
-      glyph->SetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), colour);
+      glyph->SetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y),
+                      colours[ValueAt(format, at, w, x, y)]);
     }
   }
   return glyph;
+}
+
+std::vector<uint32_t> TxGAFont::GlyphColours() const {
+  return GraphType == UNKNOWN ? std::vector<uint32_t>() : ColoursOf(FormatOf(GraphType));
+}
+
+bool TxGAFont::PutGlyph(int i, const std::vector<uint8_t>& values) {
+  if (GraphType == UNKNOWN || i < 0 || i >= GLYPHS) return false;
+  const Pixels format = FormatOf(GraphType);
+  const int64_t w = Widths[static_cast<size_t>(i)];
+  const int64_t at = Offsets[static_cast<size_t>(i)];
+  if (static_cast<int64_t>(values.size()) != w * Height) return false;
+  auto inside = [&](const TGlyphBits& bits) {
+    for (int p = 0; p < bits.planes; ++p) {
+      if (bits.byte[p] < 0 || bits.byte[p] >= static_cast<int64_t>(RawData.size())) return false;
+    }
+    return true;
+  };
+  for (int64_t y = 0; y < Height; ++y) {
+    for (int64_t x = 0; x < w; ++x) {
+      if (!inside(BitsOf(format, at, w, x, y))) return false;
+    }
+  }
+  for (int64_t y = 0; y < Height; ++y) {
+    for (int64_t x = 0; x < w; ++x) {
+      const uint8_t value = values[static_cast<size_t>(y * w + x)];
+      // A VGA glyph shows only whether a byte is 0: a byte that was not keeps its value.
+      if (format == Pixels::VGA && (value != 0) == (ValueAt(format, at, w, x, y) != 0)) continue;
+      const TGlyphBits bits = BitsOf(format, at, w, x, y);
+      for (int p = 0; p < bits.planes; ++p) {
+        uint8_t& byte = RawData[static_cast<size_t>(bits.byte[p])];
+        const int planeValue = format == Pixels::VGA ? (value != 0 ? 0xFF : 0) : (value >> p) & bits.mask;
+        byte = static_cast<uint8_t>((byte & ~(bits.mask << bits.shift)) | planeValue << bits.shift);
+      }
+    }
+  }
+  return true;
 }
 
 PixmapPtr TxGAFont::GetGlyphEGA(int i) {

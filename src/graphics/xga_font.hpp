@@ -37,6 +37,15 @@ class TxGAFont {
   virtual PixmapPtr GetFontVGA();
   virtual PixmapPtr GetFont();
 
+  // The colours GetGlyph draws the pixels of the font's format with, by the pixel's value (for
+  // VGA, whether its byte is 0); none while the format is unknown.
+  std::vector<uint32_t> GlyphColours() const;
+  // The mirror of GetGlyph: glyph i's pixels as values into GlyphColours, its width x Height of them
+  // row by row, written into RawData (a pixel of a VGA glyph still not 0 keeps its byte, one newly
+  // set becomes 255). False, RawData as it was, when the format is unknown, the values are not the
+  // glyph's size or its bytes would lie outside RawData.
+  bool PutGlyph(int i, const std::vector<uint8_t>& values);
+
   uint16_t Height = 0;
   uint16_t Width = 0;
   std::array<uint8_t, GLYPHS> Widths{};
@@ -47,6 +56,18 @@ class TxGAFont {
 
  private:
   enum class Pixels { EGA, EGA_TWO_PLANES, CGA, VGA };
+  // Where the bits of pixel (x, y) of a glyph w pixels wide starting at byte `at` lie: a byte of
+  // each plane (two-plane EGA has two) and the shift of the pixel's bits in it.
+  struct TGlyphBits {
+    int64_t byte[2];
+    int planes;
+    int shift;
+    uint8_t mask;
+  };
+  TGlyphBits BitsOf(Pixels format, int64_t at, int64_t w, int64_t x, int64_t y) const;
+  static Pixels FormatOf(uint8_t graphType);
+  static std::vector<uint32_t> ColoursOf(Pixels format);
+  uint8_t ValueAt(Pixels format, int64_t at, int64_t w, int64_t x, int64_t y) const;
   bool CellIsBelievable() const;
   PixmapPtr Glyph(int i, Pixels format);
   PixmapPtr Grid(const std::function<PixmapPtr(int)>& glyph);

@@ -330,11 +330,18 @@ MaskedBitmapPtr PixmapToMaskedBitmap(const PixmapPtr& pixmap, const std::vector<
   bm->fColorTable = std::make_shared<std::vector<uint32_t>>(table);
   bm->fPixels.assign(bm->PixelCount(), 0);
   bm->fMaskPixels.assign(bm->PixelCount(), 0);
+  // Pictures hold few colours, mostly in runs: the last one's index is kept.
+  uint32_t lastColour = 0;
+  uint8_t lastIndex = NearestIndex(lastColour, table, 1, 1000);
   for (int32_t y = 0; y < bm->fHeight; ++y) {
     for (int32_t x = 0; x < bm->fWidth; ++x) {
       uint32_t colour = pixmap->GetPixel(x, y);
+      if (colour != lastColour) {
+        lastColour = colour;
+        lastIndex = NearestIndex(colour, table, 1, 1000);
+      }
       size_t i = Index(*bm, x, y);
-      bm->fPixels[i] = NearestIndex(colour, table, 1, 1000);
+      bm->fPixels[i] = lastIndex;
       bm->fMaskPixels[i] = (colour & 0x80000000u) ? 1 : 0;
     }
   }

@@ -45,6 +45,9 @@ class TPixmap {
   }
   void Clear(uint32_t argb) { std::fill(fPixels.begin(), fPixels.end(), Stored(argb)); }
   const std::vector<uint32_t>& Pixels() const { return fPixels; }
+  // The words of row y (0 <= y < height), for writers of whole rows; they keep an RGB24 pixmap's
+  // pixels opaque.
+  uint32_t* Row(int32_t y) { return fPixels.data() + static_cast<size_t>(y) * static_cast<size_t>(fWidth); }
 
  private:
   static size_t PixelCountOf(int32_t width, int32_t height) {

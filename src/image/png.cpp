@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "base/default_init_allocator.hpp"
 #include "base/log.hpp"
 #include "streams/endian_stream.hpp"
 #include "streams/safe_file.hpp"
@@ -37,6 +38,8 @@ constexpr uint8_t COLOR_INDEXED = 3;
 // than that from the rest of the file is refused before anything is allocated.
 constexpr int64_t MAX_INFLATE_RATIO = 1032;
 constexpr int64_t INFLATE_SLACK = 4096;
+// Chunk lengths are limited to 2^31 - 1 by the format.
+constexpr size_t MAX_CHUNK_LENGTH = 0x7FFFFFFF;
 
 struct Pass {
   int64_t x0, y0, dx, dy;
@@ -55,20 +58,20 @@ struct PassSize {
 };
 
 // A pass that has no pixels has no rows in the data either.
-PassSize SizeOf(const Pass& pass, int64_t width, int64_t height, int depth) {
+PassSize SizeOf(const Pass& pass, int64_t width, int64_t height, int pixelBits) {
   PassSize size;
   if (width <= pass.x0 || height <= pass.y0) return size;
   size.width = (width - pass.x0 + pass.dx - 1) / pass.dx;
   size.height = (height - pass.y0 + pass.dy - 1) / pass.dy;
-  size.rowBytes = (size.width * depth + 7) / 8;
+  size.rowBytes = (size.width * pixelBits + 7) / 8;
   return size;
 }
 
 // Filter bytes included.
-int64_t ImageDataSize(int64_t width, int64_t height, int depth, uint8_t interlace) {
+int64_t ImageDataSize(int64_t width, int64_t height, int pixelBits, uint8_t interlace) {
   int64_t total = 0;
   for (const Pass& pass : PassesOf(interlace)) {
-    PassSize size = SizeOf(pass, width, height, depth);
+    PassSize size = SizeOf(pass, width, height, pixelBits);
     total += size.height * (1 + size.rowBytes);
   }
   return total;
@@ -82,12 +85,13 @@ uint8_t Paeth(int left, int up, int corner) {
   return static_cast<uint8_t>(corner);
 }
 
-// Sample depths of at most 8 bits filter with a distance of one byte; unknown filter types predict 0.
-void Unfilter(uint8_t filter, std::span<uint8_t> row, std::span<const uint8_t> prev) {
+// The filters predict from the byte one pixel back (one byte back for pixels smaller than a byte);
+// unknown filter types predict 0.
+void Unfilter(uint8_t filter, std::span<uint8_t> row, std::span<const uint8_t> prev, size_t distance) {
   for (size_t i = 0; i < row.size(); ++i) {
-    int left = i > 0 ? row[i - 1] : 0;
+    int left = i >= distance ? row[i - distance] : 0;
     int up = prev[i];
-    int corner = i > 0 ? prev[i - 1] : 0;
+    int corner = i >= distance ? prev[i - distance] : 0;
     int predictor = 0;
     switch (filter) {
       case 1:
@@ -109,29 +113,37 @@ void Unfilter(uint8_t filter, std::span<uint8_t> row, std::span<const uint8_t> p
   }
 }
 
-// data holds exactly ImageDataSize bytes.
-void DecodeImage(std::vector<uint8_t>& data, TBitmap& bm, int depth, uint8_t interlace) {
-  if (interlace == 1) std::fill(bm.fPixels.begin(), bm.fPixels.end(), 255);
+// Unfilters data (exactly ImageDataSize bytes) and hands each pixel to pixel(x, y, row, i): its
+// place in the image, and the row of its pass holding it as pixel i.
+template <typename PixelSink>
+void DecodeRows(std::vector<uint8_t>& data, int64_t width, int64_t height, int pixelBits, uint8_t interlace,
+                PixelSink pixel) {
+  const size_t distance = static_cast<size_t>(std::max(1, pixelBits / 8));
   size_t pos = 0;
   std::vector<uint8_t> zeros;
   for (const Pass& pass : PassesOf(interlace)) {
-    PassSize size = SizeOf(pass, bm.fWidth, bm.fHeight, depth);
+    PassSize size = SizeOf(pass, width, height, pixelBits);
     if (size.height == 0) continue;
     zeros.assign(static_cast<size_t>(size.rowBytes), 0);
     std::span<const uint8_t> prev = zeros;
     for (int64_t r = 0; r < size.height; ++r) {
       uint8_t filter = data[pos];
       std::span<uint8_t> row(data.data() + pos + 1, static_cast<size_t>(size.rowBytes));
-      Unfilter(filter, row, prev);
+      Unfilter(filter, row, prev, distance);
       pos += 1 + static_cast<size_t>(size.rowBytes);
       int64_t y = pass.y0 + r * pass.dy;
-      for (int64_t i = 0; i < size.width; ++i) {
-        int64_t x = pass.x0 + i * pass.dx;
-        bm.fPixels[static_cast<size_t>(y * bm.fWidth + x)] = PackedPixel(row.data(), i, depth);
-      }
+      for (int64_t i = 0; i < size.width; ++i) pixel(pass.x0 + i * pass.dx, y, row.data(), i);
       prev = row;
     }
   }
+}
+
+void DecodeImage(std::vector<uint8_t>& data, TBitmap& bm, int depth, uint8_t interlace) {
+  if (interlace == 1) std::fill(bm.fPixels.begin(), bm.fPixels.end(), 255);
+  DecodeRows(data, bm.fWidth, bm.fHeight, depth, interlace,
+             [&](int64_t x, int64_t y, const uint8_t* row, int64_t i) {
+               bm.fPixels[static_cast<size_t>(y * bm.fWidth + x)] = PackedPixel(row, i, depth);
+             });
 }
 
 uint32_t ReadU32(TStream& in) {
@@ -186,18 +198,25 @@ BitmapPtr BitmapFor(const Header& h, int64_t remaining) {
   return bm;
 }
 
-// False when the data does not inflate to the whole image.
-bool InflateImage(const std::vector<uint8_t>& compressed, const Header& h, TBitmap& bm) {
-  if (h.interlace > 1) return true;  // unknown interlace methods leave the pixels 0
-  int64_t size = ImageDataSize(h.width, h.height, h.depth, h.interlace);
-  if (size > MAX_INFLATE_RATIO * static_cast<int64_t>(compressed.size()) + INFLATE_SLACK) return false;
+// The image data inflated, exactly ImageDataSize bytes; none when it does not inflate to that much.
+std::optional<std::vector<uint8_t>> Inflated(const std::vector<uint8_t>& compressed, int64_t size) {
+  if (size > MAX_INFLATE_RATIO * static_cast<int64_t>(compressed.size()) + INFLATE_SLACK) return std::nullopt;
   // One byte to spare, so that a stream cut off after the last pixel still shows as cut off (instead
   // of filling the buffer exactly), while Z_BUF_ERROR means only that more followed than the image needs.
   std::vector<uint8_t> data(static_cast<size_t>(size) + 1, 0);
   uLongf produced = data.size();
   int rc = uncompress(data.data(), &produced, compressed.data(), compressed.size());
-  if (produced < static_cast<uLongf>(size) || (rc != Z_OK && rc != Z_BUF_ERROR)) return false;
-  DecodeImage(data, bm, h.depth, h.interlace);
+  if (produced < static_cast<uLongf>(size) || (rc != Z_OK && rc != Z_BUF_ERROR)) return std::nullopt;
+  return data;
+}
+
+// False when the data does not inflate to the whole image.
+bool InflateImage(const std::vector<uint8_t>& compressed, const Header& h, TBitmap& bm) {
+  if (h.interlace > 1) return true;  // unknown interlace methods leave the pixels 0
+  std::optional<std::vector<uint8_t>> data =
+      Inflated(compressed, ImageDataSize(h.width, h.height, h.depth, h.interlace));
+  if (!data) return false;
+  DecodeImage(*data, bm, h.depth, h.interlace);
   return true;
 }
 
@@ -280,7 +299,8 @@ class TRowDeflater {
   TStream& fOut;
   z_stream fZip{};
   std::vector<uint8_t> fBlock;
-  std::vector<uint8_t> fPacked;
+  // Grown ahead of deflate, which writes it: zeroing it first cost each small picture 64 KiB of memset.
+  std::vector<uint8_t, TDefaultInitAllocator<uint8_t>> fPacked;
   bool fOk = false;
 };
 
@@ -306,10 +326,19 @@ std::vector<uint32_t> PaletteEntries(const ColorTable& colours, uint8_t highestI
   return table;
 }
 
-// Sides the format can hold, and rows of the kind the writer expects.
-bool Writable(const TPictureRows& rows, int bytesPerPixel) {
-  return rows.BytesPerPixel() == bytesPerPixel && rows.Width() >= 1 && rows.Height() >= 1 &&
-         rows.Width() <= MAX_PICTURE_SIDE && rows.Height() <= MAX_PICTURE_SIDE;
+// Sides the format can hold, and rows of the kind the writer expects; reason, when given, says what
+// is wrong.
+bool Writable(const TPictureRows& rows, int bytesPerPixel, std::string* reason) {
+  const char* problem = nullptr;
+  if (rows.BytesPerPixel() != bytesPerPixel) {
+    problem = "the picture's rows are not of the kind this file holds";
+  } else if (rows.Width() < 1 || rows.Height() < 1) {
+    problem = "the picture has no pixels";
+  } else if (rows.Width() > MAX_PICTURE_SIDE || rows.Height() > MAX_PICTURE_SIDE) {
+    problem = "the picture is larger than a PNG file holds";
+  }
+  if (problem && reason) *reason = problem;
+  return problem == nullptr;
 }
 
 // The rows of a pixmap as RGB triples.
@@ -342,16 +371,169 @@ bool WritePngStream(TStream& raw, Body body) {
 
 struct TPngNotWritten {};
 
-// False when the target cannot be opened or written; a failed export leaves the previous picture.
+// False when the target cannot be opened or written (reason, when given, says why); a failed export
+// leaves the previous picture.
 template <typename Body>
-bool WritePngFile(const TStreamSource& target, Body body) {
+bool WritePngFile(const TStreamSource& target, std::string* reason, Body body) {
   try {
-    return WriteTarget(target, [&](TStream& out) {
-      if (!WritePngStream(out, body)) throw TPngNotWritten{};
-    });
+    return WriteTarget(
+        target,
+        [&](TStream& out) {
+          if (!WritePngStream(out, body)) throw TPngNotWritten{};
+        },
+        reason);
   } catch (const TPngNotWritten&) {
+    if (reason) *reason = "the picture could not be compressed";
     return false;
   }
+}
+
+constexpr uint8_t COLOR_GREY_ALPHA = 4;
+constexpr uint8_t COLOR_RGBA = 6;
+
+// The samples of one pixel of each colour type; none for a type the format does not have.
+int ChannelsOf(uint8_t colorType) {
+  switch (colorType) {
+    case COLOR_GREY:
+    case COLOR_INDEXED:
+      return 1;
+    case COLOR_GREY_ALPHA:
+      return 2;
+    case COLOR_RGB:
+      return 3;
+    case COLOR_RGBA:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+// Grey may be 1 to 16 bits, an index 1 to 8, the other types 8 or 16.
+bool AllowedDepth(uint8_t colorType, uint8_t depth) {
+  const bool small = depth == 1 || depth == 2 || depth == 4;
+  if (colorType == COLOR_GREY) return small || depth == 8 || depth == 16;
+  if (colorType == COLOR_INDEXED) return small || depth == 8;
+  return depth == 8 || depth == 16;
+}
+
+// Sample c of pixel i of a row, at its full depth.
+uint32_t SampleOf(const uint8_t* row, int64_t i, int channel, int channels, int depth) {
+  if (depth == 16) {
+    const uint8_t* at = row + 2 * (i * channels + channel);
+    return uint32_t{at[0]} << 8 | at[1];
+  }
+  if (depth == 8) return row[i * channels + channel];
+  return PackedPixel(row, i, depth);
+}
+
+// A sample scaled to 8 bits.
+uint32_t Level8(uint32_t sample, int depth) {
+  if (depth == 16) return sample >> 8;
+  if (depth == 8) return sample;
+  return sample * 255 / ((1u << depth) - 1);
+}
+
+struct TColourHeader {
+  Header header;
+  std::vector<uint32_t> palette;      // ARGB, alpha from tRNS
+  std::vector<uint8_t> transparency;  // tRNS of a grey or RGB image: the one sample value that is clear
+};
+
+// The colour of every pixel of the inflated data.
+PixmapPtr ColourPixels(std::vector<uint8_t>& data, const TColourHeader& colours) {
+  const Header& h = colours.header;
+  const int channels = ChannelsOf(h.colorType);
+  auto pixmap = std::make_shared<TPixmap>(h.width, h.height, PixmapFormat::RGBA32);
+  std::optional<uint32_t> clearGrey, clearRed, clearGreen, clearBlue;
+  const std::vector<uint8_t>& t = colours.transparency;
+  if (h.colorType == COLOR_GREY && t.size() >= 2) clearGrey = uint32_t{t[0]} << 8 | t[1];
+  if (h.colorType == COLOR_RGB && t.size() >= 6) {
+    clearRed = uint32_t{t[0]} << 8 | t[1];
+    clearGreen = uint32_t{t[2]} << 8 | t[3];
+    clearBlue = uint32_t{t[4]} << 8 | t[5];
+  }
+  DecodeRows(
+      data, h.width, h.height, channels * h.depth, h.interlace,
+      [&](int64_t x, int64_t y, const uint8_t* row, int64_t i) {
+        auto sample = [&](int c) { return SampleOf(row, i, c, channels, h.depth); };
+        uint32_t argb = 0;
+        if (h.colorType == COLOR_INDEXED) {
+          const uint32_t index = sample(0);
+          if (index >= colours.palette.size()) {
+            throw PngError("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") has colour index " +
+                           std::to_string(index) + ", beyond its palette of " +
+                           std::to_string(colours.palette.size()) + " colours");
+          }
+          argb = colours.palette[index];
+        } else if (channels <= 2) {
+          const uint32_t grey = Level8(sample(0), h.depth);
+          uint32_t alpha = channels == 2 ? Level8(sample(1), h.depth) : 255;
+          if (clearGrey && sample(0) == *clearGrey) alpha = 0;
+          argb = alpha << 24 | grey << 16 | grey << 8 | grey;
+        } else {
+          uint32_t alpha = channels == 4 ? Level8(sample(3), h.depth) : 255;
+          if (clearRed && sample(0) == *clearRed && sample(1) == *clearGreen && sample(2) == *clearBlue)
+            alpha = 0;
+          argb = alpha << 24 | Level8(sample(0), h.depth) << 16 | Level8(sample(1), h.depth) << 8 |
+                 Level8(sample(2), h.depth);
+        }
+        pixmap->SetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), argb);
+      });
+  return pixmap;
+}
+
+// A chunk's data with its CRC checked; the stream is left after the CRC.
+std::vector<uint8_t> CheckedChunkData(TStream& in, uint32_t length, uint32_t type) {
+  std::vector<uint8_t> data;
+  AppendChunkData(in, length, data);
+  uint8_t typeBytes[4] = {uint8_t(type >> 24), uint8_t(type >> 16), uint8_t(type >> 8), uint8_t(type)};
+  uLong crc = crc32(0, typeBytes, 4);
+  if (!data.empty()) crc = crc32_z(crc, data.data(), data.size());
+  if (ReadU32(in) != static_cast<uint32_t>(crc)) {
+    throw PngError("is damaged: its " + std::string(typeBytes, typeBytes + 4) +
+                   " chunk does not match its CRC");
+  }
+  return data;
+}
+
+Header ColourHeader(const std::vector<uint8_t>& data) {
+  if (data.size() != 13) throw PngError("has a header of " + std::to_string(data.size()) + " bytes, not 13");
+  auto u32 = [&](size_t at) {
+    return uint32_t{data[at]} << 24 | uint32_t{data[at + 1]} << 16 | uint32_t{data[at + 2]} << 8 |
+           data[at + 3];
+  };
+  const uint32_t width = u32(0), height = u32(4);
+  if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) {
+    throw PngError("says it is " + std::to_string(width) + " x " + std::to_string(height) +
+                   " pixels, which the format does not allow");
+  }
+  Header h{static_cast<int32_t>(width),
+           static_cast<int32_t>(height),
+           data[8],
+           data[9],
+           data[10],
+           data[11],
+           data[12]};
+  if (ChannelsOf(h.colorType) == 0 || !AllowedDepth(h.colorType, h.depth)) {
+    throw PngError("has colour type " + std::to_string(h.colorType) + " at " + std::to_string(h.depth) +
+                   " bits, which the format does not have");
+  }
+  if (h.compression != 0 || h.filter != 0 || h.interlace > 1) {
+    throw PngError("uses a compression, filter or interlace method the format does not have");
+  }
+  return h;
+}
+
+std::vector<uint32_t> ColourPalette(const std::vector<uint8_t>& data) {
+  if (data.empty() || data.size() % 3 != 0 || data.size() > 3 * 256) {
+    throw PngError("has a palette of " + std::to_string(data.size()) +
+                   " bytes, which is no 1 to 256 colours");
+  }
+  std::vector<uint32_t> palette(data.size() / 3);
+  for (size_t i = 0; i < palette.size(); ++i) {
+    palette[i] = 0xFF000000u | uint32_t{data[3 * i]} << 16 | uint32_t{data[3 * i + 1]} << 8 | data[3 * i + 2];
+  }
+  return palette;
 }
 
 }  // namespace
@@ -426,9 +608,9 @@ BitmapPtr LoadPNG(const TStreamSource& source) {
 }
 
 bool SavePNG(TPictureRows& rows, const ColorTable& colours, uint8_t highestIndex, const TStreamSource& target,
-             bool transparency) {
-  if (!Writable(rows, 1)) return false;
-  return WritePngFile(target, [&](TStream& out) {
+             bool transparency, std::string* reason) {
+  if (!Writable(rows, 1, reason)) return false;
+  return WritePngFile(target, reason, [&](TStream& out) {
     WriteHeader(out, static_cast<int32_t>(rows.Width()), static_cast<int32_t>(rows.Height()), COLOR_INDEXED);
     std::vector<uint8_t> plte, trns;
     for (uint32_t colour : PaletteEntries(colours, highestIndex)) {
@@ -442,22 +624,91 @@ bool SavePNG(TPictureRows& rows, const ColorTable& colours, uint8_t highestIndex
 }
 
 bool SavePNG(TPictureRows& rows, const TStreamSource& target) {
-  if (!Writable(rows, 3)) return false;
-  return WritePngFile(target, [&](TStream& out) {
+  if (!Writable(rows, 3, nullptr)) return false;
+  return WritePngFile(target, nullptr, [&](TStream& out) {
     WriteHeader(out, static_cast<int32_t>(rows.Width()), static_cast<int32_t>(rows.Height()), COLOR_RGB);
     return WriteImageData(out, rows);
   });
 }
 
-bool SavePNG(const BitmapPtr& bitmap, const TStreamSource& target, bool transparency) {
-  if (!bitmap || bitmap->fPixels.size() < bitmap->PixelCount()) return false;
+bool SavePNG(const BitmapPtr& bitmap, const TStreamSource& target, bool transparency, std::string* reason) {
+  if (!bitmap || bitmap->fPixels.size() < bitmap->PixelCount()) {
+    if (reason) *reason = "there is no picture to write";
+    return false;
+  }
   TBitmapRows rows(*bitmap);
-  return SavePNG(rows, bitmap->fColorTable, rows.HighestIndex(), target, transparency);
+  return SavePNG(rows, bitmap->fColorTable, rows.HighestIndex(), target, transparency, reason);
 }
 
 bool SavePNG(const TPixmap& pixmap, const TStreamSource& target) {
   TPixmapRows rows(pixmap);
   return SavePNG(rows, target);
+}
+
+PixmapPtr LoadPNGColours(const TStreamSource& source, const PngSizeCheck& checkSize) {
+  StreamPtr opened = OpenStream(source, OpenMode::Read);
+  if (!opened) throw PngError("cannot be opened");
+  StreamPtr stream = BigEndianStream(opened);
+  TScopedClose closer(stream);
+  TStream& in = *stream;
+  try {
+    std::array<uint8_t, 8> signature{};
+    if (in.Read(signature.data(), 8) != 8 || signature != PNG_SIGNATURE) throw PngError("is no PNG file");
+    TColourHeader colours;
+    std::vector<uint8_t> compressed;
+    bool headerSeen = false, imageSeen = false;
+    for (;;) {
+      const uint32_t length = ReadU32(in);
+      const uint32_t type = ReadU32(in);
+      if (length > MAX_CHUNK_LENGTH) throw PngError("has a chunk longer than the format allows");
+      if (!headerSeen && type != IHDR) throw PngError("does not start with its header");
+      if (type == IDAT) {
+        if (imageSeen) throw PngError("has its image data in two places");
+        imageSeen = true;
+        // A joined run is checked chunk by chunk.
+        for (uint32_t part = length, partType = IDAT; partType == IDAT;) {
+          if (part > MAX_CHUNK_LENGTH) throw PngError("has a chunk longer than the format allows");
+          std::vector<uint8_t> data = CheckedChunkData(in, part, IDAT);
+          compressed.insert(compressed.end(), data.begin(), data.end());
+          const int64_t next = in.Pos();
+          if (RemainingBytes(in) < 8) break;
+          part = ReadU32(in);
+          partType = ReadU32(in);
+          if (partType != IDAT) in.Seek(next);
+        }
+        continue;
+      }
+      std::vector<uint8_t> data = CheckedChunkData(in, length, type);
+      if (type == IHDR) {
+        if (headerSeen) throw PngError("has two headers");
+        headerSeen = true;
+        colours.header = ColourHeader(data);
+        if (checkSize) checkSize(colours.header.width, colours.header.height);
+      } else if (type == PLTE && !imageSeen) {
+        colours.palette = ColourPalette(data);
+      } else if (type == TRNS && !imageSeen) {
+        if (colours.header.colorType == COLOR_INDEXED) {
+          for (size_t i = 0; i < std::min(data.size(), colours.palette.size()); ++i) {
+            colours.palette[i] = (colours.palette[i] & 0x00FFFFFFu) | uint32_t{data[i]} << 24;
+          }
+        } else {
+          colours.transparency = data;
+        }
+      } else if (type == IEND) {
+        break;
+      }
+    }
+    const Header& h = colours.header;
+    if (!imageSeen) throw PngError("holds no image data");
+    if (h.colorType == COLOR_INDEXED && colours.palette.empty())
+      throw PngError("has no palette for its colour indices");
+    std::optional<std::vector<uint8_t>> data = Inflated(
+        compressed, ImageDataSize(h.width, h.height, ChannelsOf(h.colorType) * h.depth, h.interlace));
+    if (!data) throw PngError("has image data that does not inflate to the whole picture");
+    return ColourPixels(*data, colours);
+  } catch (const StreamReadError&) {
+    throw PngError("is cut short");
+  }
 }
 
 }  // namespace zentrova

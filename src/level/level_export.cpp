@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/file_system.hpp"
+#include "base/log.hpp"
 #include "image/png.hpp"
 
 namespace zentrova {
@@ -11,7 +12,6 @@ namespace zentrova {
 namespace {
 
 constexpr int32_t BORDER = 32;
-constexpr uint8_t TRANSPARENT_INDEX = 16;
 constexpr uint16_t MASK_LIMIT = 16;
 
 // A cell position moved by a sprite offset from the configuration, which may be any 32-bit number:
@@ -20,15 +20,20 @@ int32_t OffsetPosition(int32_t position, int32_t offset) {
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t{position} + offset, INT32_MIN, INT32_MAX));
 }
 
-void DrawDigits(TBitmap& digits, const BitmapPtr& glyphs, uint16_t value, int32_t x, int32_t y) {
-  const int32_t shifts[] = {12, 8, 4, 0};
-  for (int i = 0; i < 4; ++i) {
-    int32_t digit = (value >> shifts[i]) & 15;
-    digits.Paste(glyphs, 0, 8 * digit, 8, 8, x + 8 * (i % 2), y + 8 * (i / 2), 256);
-  }
+void Unwritten(TExportResult& result, const std::string& path, const std::string& reason) {
+  LogLine("ERROR: " + UnwrittenText(path, reason));
+  result.Fail(path, reason);
 }
 
 }  // namespace
+
+void DrawInfoValue(TBitmap& picture, const BitmapPtr& glyphs, uint16_t value, int32_t x, int32_t y) {
+  const int32_t shifts[] = {12, 8, 4, 0};
+  for (int i = 0; i < 4; ++i) {
+    int32_t digit = (value >> shifts[i]) & 15;
+    picture.Paste(glyphs, 0, 8 * digit, 8, 8, x + 8 * (i % 2), y + 8 * (i / 2), 256);
+  }
+}
 
 std::string LevelPictureFile(const std::string& fileBase, LevelPicture picture, ExportNames names) {
   constexpr int64_t LAST_PLANE = 2;
@@ -59,20 +64,27 @@ TExportResult ExportLevelPictures(const TLevelPictureSources& level, const TLeve
   const std::string tilesFile = file(combined ? LevelPicture::Combined : LevelPicture::Tiles);
   // Without tiles there is no level picture to make: say so instead of writing nothing silently.
   if (!level.TileBitmap) {
-    result.failed.push_back(tilesFile);
+    Unwritten(result, tilesFile, "there are no tiles to draw the level with");
     return result;
   }
   const TVorticonMap& map = *level.Map;
   const int32_t T = level.TileSize;
   const int32_t width = map.Width * T, height = map.Height * T;
-  // The borders are left out as the rows are written. A level no larger than its borders leaves a
-  // picture without pixels, which no PNG file can hold.
+  // The borders are left out as the rows are written, and the export stops at the first picture it
+  // cannot write. A level no larger than its borders leaves a picture without pixels, which no PNG
+  // file can hold.
   const int32_t border = options.RemoveBorders ? BORDER : 0;
   auto save = [&](const BitmapPtr& bitmap, const std::string& path) {
+    if (!result.failed.empty()) return;
     TBitmapRows rows(*bitmap, border, border, bitmap->fWidth - 2 * border, bitmap->fHeight - 2 * border,
                      std::clamp(options.Scale, 1, MAX_EXPORT_SCALE));
-    bool written = SavePNG(rows, bitmap->fColorTable, rows.HighestIndex(), path, true);
-    (written ? result.written : result.failed).push_back(path);
+    std::string reason = "the picture has no pixels (the level is no larger than its borders)";
+    if (rows.Width() > 0 && rows.Height() > 0 &&
+        SavePNG(rows, bitmap->fColorTable, rows.HighestIndex(), path, true, &reason)) {
+      result.written.push_back(path);
+    } else {
+      Unwritten(result, path, reason);
+    }
   };
 
   BitmapPtr tiles = CreateBitmap(width, height, level.TileBitmap->fColorTable, 0);
@@ -87,8 +99,8 @@ TExportResult ExportLevelPictures(const TLevelPictureSources& level, const TLeve
     // transparent sprite plane and then of that plane onto the tiles gives the same pixels.
     BitmapPtr digits, sprites;
     if (!combined) {
-      digits = CreateBitmap(width, height, level.DigitGlyphs->fColorTable, TRANSPARENT_INDEX);
-      sprites = CreateBitmap(width, height, level.DigitGlyphs->fColorTable, TRANSPARENT_INDEX);
+      digits = CreateBitmap(width, height, level.DigitGlyphs->fColorTable, INFO_PICTURE_BACKGROUND);
+      sprites = CreateBitmap(width, height, level.DigitGlyphs->fColorTable, INFO_PICTURE_BACKGROUND);
     }
     TBitmap& spriteTarget = combined ? *tiles : *sprites;
     bool anyDigits = false, anySprites = false;
@@ -107,7 +119,7 @@ TExportResult ExportLevelPictures(const TLevelPictureSources& level, const TLeve
                       OffsetPosition(x * T, level.SpriteXOffs[v]),
                       OffsetPosition(y * T, level.SpriteYOffs[v]), MASK_LIMIT);
         } else if (!combined) {
-          DrawDigits(*digits, level.DigitGlyphs, v, x * T, y * T);
+          DrawInfoValue(*digits, level.DigitGlyphs, v, x * T, y * T);
           anyDigits = true;
         }
       }

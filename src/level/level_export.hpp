@@ -43,8 +43,16 @@ enum class LevelPicture : uint8_t { Tiles, Digits, Sprites, Combined };
 std::string LevelPictureFile(const std::string& fileBase, LevelPicture picture,
                              ExportNames names = ExportNames::Classic);
 
-// Writes the pictures into folder ("" = the working directory). An enlarged picture is written row
-// by row from the level's own size, so it is never held whole.
+// The background of the pictures of info values: one index beyond the 16 colours, transparent.
+inline constexpr uint8_t INFO_PICTURE_BACKGROUND = 16;
+
+// An info value as the pictures show one without a sprite: its four hex digits as 8 x 8 glyphs, the
+// high byte's over the low byte's, in the square at (x, y).
+void DrawInfoValue(TBitmap& picture, const BitmapPtr& glyphs, uint16_t value, int32_t x, int32_t y);
+
+// Writes the pictures into folder ("" = the working directory), stopping at the first one that cannot
+// be written (logged with the reason). An enlarged picture is written row by row from the level's own
+// size, so it is never held whole.
 TExportResult ExportLevelPictures(const TLevelPictureSources& level, const TLevelPictureOptions& options,
                                   const std::string& folder = "");
 

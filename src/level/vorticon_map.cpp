@@ -31,10 +31,12 @@ void LogRejection(const TVorticonMap& map, const std::string& line) {
   map.LogHeader();
 }
 
+int64_t MissingBytes(const TVorticonMap& map, int plane, int32_t index) {
+  return map.PlaneSize - 2 * index + static_cast<int64_t>(map.PlaneCount - plane - 1) * map.PlaneSize;
+}
+
 void LogEarlyEnd(const TVorticonMap& map, int plane, int32_t index) {
-  int64_t missing =
-      map.PlaneSize - 2 * index + static_cast<int64_t>(map.PlaneCount - plane - 1) * map.PlaneSize;
-  LogLine("Early END-OF-FILE (" + std::to_string(missing) + " bytes missing)");
+  LogLine("Early END-OF-FILE (" + std::to_string(MissingBytes(map, plane, index)) + " bytes missing)");
 }
 
 void LogReadError(const TVorticonMap& map, int plane, int32_t index, std::exception_ptr error) {
@@ -78,6 +80,7 @@ bool ReadPlanes(TStream& stream, TVorticonMap& map) {
                                        bytes[2 * static_cast<size_t>(i) + 1] << 8);
     }
     if (!error && got == wanted) continue;
+    map.Missing = {p, complete, MissingBytes(map, p, complete)};
     // A word with no byte there at the end of the stream is the early end; any other short word
     // failed as a short read does.
     if (!error && got % 2 == 0 && stream.Eof()) {
@@ -206,12 +209,6 @@ bool TVorticonMapHeader::PlaneSizeOkay() const {
 
 int32_t TVorticonMapHeader::MinSize() const {
   return static_cast<int32_t>(PlaneSize) * PlaneCount + HEADERSIZE;
-}
-
-uint16_t TVorticonMap::Cell(int plane, int32_t x, int32_t y) const {
-  if (plane < 0 || plane >= static_cast<int>(Planes.size()) || !Inside(x, y)) return 0;
-  size_t index = static_cast<size_t>(y) * Width + x;
-  return index < Planes[plane].size() ? Planes[plane][index] : 0;
 }
 
 MapPtr ReadVorticonMap(const TStreamSource& source, bool compressed) {

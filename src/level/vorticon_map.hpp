@@ -4,10 +4,12 @@
 // for byte.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "codecs/rle_encoder.hpp"
@@ -67,14 +69,42 @@ struct TLevelStoredForm {
   std::optional<int32_t> DecodedSize;
 };
 
+// Where the read of a damaged file stopped: the plane and the word not read in full, and how many
+// bytes of the planes are missing from there to the end.
+struct TMapShortfall {
+  int Plane = 0;
+  int32_t Index = 0;
+  int64_t Bytes = 0;  // 0 after a complete read
+};
+
 class TVorticonMap : public TVorticonMapHeader {
  public:
-  // Cell (x, y) of plane p, 0 where the plane is missing or shorter than the cell index.
-  uint16_t Cell(int plane, int32_t x, int32_t y) const;
+  // Cell (x, y) of plane p, 0 where the plane is missing or shorter than the cell index. Inline, as
+  // the view reads every cell of a large level for a frame.
+  uint16_t Cell(int plane, int32_t x, int32_t y) const {
+    if (plane < 0 || plane >= static_cast<int>(Planes.size()) || !Inside(x, y)) return 0;
+    const size_t index = static_cast<size_t>(y) * Width + static_cast<size_t>(x);
+    const std::vector<uint16_t>& cells = Planes[static_cast<size_t>(plane)];
+    return index < cells.size() ? cells[index] : 0;
+  }
   bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
+  // Cells (x, y) to (x + out.size() - 1, y) of plane p, as Cell reads them.
+  template <class T>
+  void ReadRow(int plane, int32_t x, int32_t y, std::span<T> out) const {
+    const auto last = static_cast<int64_t>(x) + static_cast<int64_t>(out.size()) - 1;
+    const size_t start = static_cast<size_t>(y) * Width + static_cast<size_t>(x);
+    if (out.empty() || plane < 0 || plane >= static_cast<int>(Planes.size()) || !Inside(x, y) ||
+        last >= Width || start + out.size() > Planes[static_cast<size_t>(plane)].size()) {
+      for (size_t i = 0; i < out.size(); ++i) out[i] = Cell(plane, x + static_cast<int32_t>(i), y);
+      return;
+    }
+    std::copy_n(Planes[static_cast<size_t>(plane)].begin() + static_cast<std::ptrdiff_t>(start), out.size(),
+                out.begin());
+  }
 
   std::vector<std::vector<uint16_t>> Planes;
   TLevelStoredForm Stored;
+  TMapShortfall Missing;
 };
 
 using MapPtr = std::shared_ptr<TVorticonMap>;

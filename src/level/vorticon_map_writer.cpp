@@ -34,10 +34,15 @@ void CheckWritable(const TVorticonMap& map) {
   }
 }
 
-// Words little-endian whatever byte order the view has, as the reader takes them.
+// Words little-endian whatever byte order the view has, as the reader takes them, in one write: a word
+// at a time cost the writing of a large level half a millisecond.
 void WritePlane(TStream& out, std::span<const uint16_t> plane, size_t words) {
-  for (uint16_t word : plane) out.TStream::WriteShort(word);
-  for (size_t i = plane.size(); i < words; ++i) out.TStream::WriteShort(0);
+  std::vector<uint8_t> bytes(2 * words, 0);
+  for (size_t i = 0; i < plane.size() && i < words; ++i) {
+    bytes[2 * i] = static_cast<uint8_t>(plane[i]);
+    bytes[2 * i + 1] = static_cast<uint8_t>(plane[i] >> 8);
+  }
+  out.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
 
 void WritePlainForm(TStream& out, const TVorticonMap& map) {
@@ -52,13 +57,15 @@ void WritePlainForm(TStream& out, const TVorticonMap& map) {
 // The plain form as the words the RLEW items stand for; size is its length in bytes, which for an odd
 // length leaves the high byte of the last word undelivered.
 std::vector<uint16_t> PlainFormWords(const TVorticonMap& map, int64_t& size) {
-  TDynamicMemoryStream plain;
-  WritePlainForm(plain, map);
-  size = plain.Size();
-  if (size % 2 != 0) plain.WriteByte(0);
-  plain.Seek(0);
-  std::vector<uint16_t> words(static_cast<size_t>(plain.Size() / 2));
-  for (uint16_t& word : words) word = static_cast<uint16_t>(plain.TStream::ReadShort());
+  const int64_t written = TVorticonMapHeader::HEADERSIZE + int64_t{map.PlaneCount} * (map.PlaneSize / 2) * 2 +
+                          static_cast<int64_t>(map.Stored.Trailing.size());
+  std::shared_ptr<TMemoryStream> plain = CreateMemoryStream(written + 1);
+  WritePlainForm(*plain, map);
+  size = plain->Size();
+  const std::vector<uint8_t>& bytes = *plain->Buffer();  // one byte more than written: 0
+  std::vector<uint16_t> words(static_cast<size_t>((size + 1) / 2));
+  for (size_t i = 0; i < words.size(); ++i)
+    words[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
   return words;
 }
 

@@ -33,7 +33,8 @@ class TDrawnMessageBox {
   void Layout();
   std::vector<std::string> WrappedLines(const std::string& text, int32_t width);
   std::optional<int> HandleInput();
-  void Draw();
+  // Over what the window showed, where it kept it.
+  void Draw(const IImage* behind);
   void Frame(const TRect& r);
 
   IGraphics& fGraphics;
@@ -101,9 +102,10 @@ void TDrawnMessageBox::Frame(const TRect& r) {
   fGraphics.DrawRect(static_cast<float>(r.x + r.w - 1), static_cast<float>(r.y), 1, static_cast<float>(r.h));
 }
 
-void TDrawnMessageBox::Draw() {
+void TDrawnMessageBox::Draw(const IImage* behind) {
   const int32_t row = std::max(fGraphics.TextHeight("Ag"), 1);
   fGraphics.Clear();
+  if (behind) fGraphics.DrawCanvas(*behind);
   fGraphics.SetColor(48, 48, 48);
   fGraphics.DrawRect(static_cast<float>(fBox.x), static_cast<float>(fBox.y), static_cast<float>(fBox.w),
                      static_cast<float>(fBox.h));
@@ -170,7 +172,7 @@ int TDrawnMessageBox::Run() {
   std::optional<int> result;
   while (!result) {
     if (fDirty || fClock.Milliseconds() - drawnAt >= REDRAW_MS) {
-      Draw();
+      Draw(plain.Behind());
       drawnAt = fClock.Milliseconds();
     } else {
       fClock.Sleep(IDLE_SLEEP_MS);

@@ -24,14 +24,6 @@ struct TEntry {
   std::string label;
 };
 
-std::string Normalise(const std::string& path) {
-  std::error_code ec;
-  fs::path absolute = fs::absolute(path.empty() ? fs::path(".") : fs::path(path), ec);
-  std::string text = absolute.lexically_normal().string();
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return text;
-}
-
 class TDrawnRequester {
  public:
   TDrawnRequester(IGraphics& graphics, IInput& input, IClock& clock, const TRequesterQuery& query)
@@ -97,7 +89,7 @@ void TDrawnRequester::Start() {
 }
 
 void TDrawnRequester::EnterFolder(const std::string& folder) {
-  fFolder = Normalise(folder);
+  fFolder = AbsolutePath(folder);
   fEntries.clear();
   if (fQuery.kind == RequesterKind::Folder) fEntries.push_back({".", true, "[ choose this folder ]"});
   if (fFolder != "/") fEntries.push_back({"..", true, "../"});
@@ -241,7 +233,8 @@ std::string TDrawnRequester::Run() {
 
 }  // namespace
 
-TPlainDrawing::TPlainDrawing(IGraphics& graphics) : fGraphics(graphics), fSaved(graphics.State()) {
+TPlainDrawing::TPlainDrawing(IGraphics& graphics)
+    : fGraphics(graphics), fSaved(graphics.State()), fBehind(graphics.KeptFrame()) {
   TDrawState plain = fSaved;
   plain.clearRed = plain.clearGreen = plain.clearBlue = 0;
   plain.originX = plain.originY = 0;
@@ -250,6 +243,13 @@ TPlainDrawing::TPlainDrawing(IGraphics& graphics) : fGraphics(graphics), fSaved(
   plain.viewportWidth = fGraphics.Width();
   plain.viewportHeight = fGraphics.Height();
   fGraphics.SetState(plain);
+}
+
+TPlainDrawing::~TPlainDrawing() {
+  fGraphics.SetState(fSaved);
+  if (!fBehind) return;
+  fGraphics.DrawCanvas(*fBehind);
+  fGraphics.Present();
 }
 
 std::string RunDrawnRequester(IGraphics& graphics, IInput& input, IClock& clock,

@@ -22,18 +22,22 @@ struct TRequesterQuery {
 };
 
 // While it lives, drawing is at scale 1 from the window's top-left corner over a black clear
-// colour; it gives back the drawing state the window had. The drawn requester and message box
-// borrow the window with it.
+// colour; it gives back the drawing state the window had, and the window shows again what it
+// showed before. The drawn requester and message box borrow the window with it.
 class TPlainDrawing {
  public:
   explicit TPlainDrawing(IGraphics& graphics);
-  ~TPlainDrawing() { fGraphics.SetState(fSaved); }
+  ~TPlainDrawing();
   TPlainDrawing(const TPlainDrawing&) = delete;
   TPlainDrawing& operator=(const TPlainDrawing&) = delete;
+
+  // What the window showed (the view behind a box); null where the window keeps no frame.
+  const IImage* Behind() const { return fBehind.get(); }
 
  private:
   IGraphics& fGraphics;
   TDrawState fSaved;
+  ImagePtr fBehind;
 };
 
 // The chosen path, "" when cancelled. Draws into the open window and gives back its drawing state.

@@ -19,6 +19,28 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   }
 }
 
+// "*" stands for any characters, everything else for itself (as the GTK chooser is given it).
+bool MatchesPattern(const std::string& pattern, const std::string& name) {
+  size_t p = 0, n = 0;
+  size_t star = std::string::npos, resume = 0;  // the last "*" and where its match would grow
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() && pattern[p] == name[n]) {
+      ++p;
+      ++n;
+    } else if (star != std::string::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
 }  // namespace
 
 std::vector<TFileFilter> ParseFileFilter(const std::string& text) {
@@ -29,12 +51,12 @@ std::vector<TFileFilter> ParseFileFilter(const std::string& text) {
     std::string list = colon == std::string::npos ? group : group.substr(colon + 1);
     filter.description = colon == std::string::npos ? "" : Trim(group.substr(0, colon));
     for (const std::string& item : Split(list, ',')) {
-      std::string extension = LowerCase(Trim(item));
-      if (extension.starts_with("*.")) extension.erase(0, 2);
-      if (!extension.empty() && extension[0] == '.') extension.erase(0, 1);
-      if (!extension.empty()) filter.extensions.push_back(extension);
+      std::string entry = LowerCase(Trim(item));
+      if (!entry.empty() && entry[0] == '.') entry.erase(0, 1);
+      if (entry.empty()) continue;
+      filter.patterns.push_back(entry.find('*') == std::string::npos ? "*." + entry : entry);
     }
-    if (filter.extensions.empty()) continue;
+    if (filter.patterns.empty()) continue;
     if (filter.description.empty()) filter.description = Trim(list);
     filters.push_back(std::move(filter));
   }
@@ -43,10 +65,10 @@ std::vector<TFileFilter> ParseFileFilter(const std::string& text) {
 
 bool MatchesFileFilter(const std::string& name, const std::vector<TFileFilter>& filters) {
   if (filters.empty()) return true;
-  std::string extension = LowerCase(ExtensionPart(name));
+  const std::string lower = LowerCase(name);
   return std::any_of(filters.begin(), filters.end(), [&](const TFileFilter& filter) {
-    return std::any_of(filter.extensions.begin(), filter.extensions.end(),
-                       [&](const std::string& e) { return e == "*" || e == extension; });
+    return std::any_of(filter.patterns.begin(), filter.patterns.end(),
+                       [&](const std::string& pattern) { return MatchesPattern(pattern, lower); });
   });
 }
 

@@ -1,5 +1,5 @@
-// Requester filters written as "Description:ext,ext;Other:ext" ("PNG Images:png"). An empty text
-// means all files.
+// Requester filters written as "Description:ext,ext;Other:ext" ("PNG Images:png"); an entry with a
+// "*" is a pattern of the whole name instead ("Levels:level*.ck1"). An empty text means all files.
 #pragma once
 
 #include <string>
@@ -9,13 +9,14 @@ namespace zentrova {
 
 struct TFileFilter {
   std::string description;
-  std::vector<std::string> extensions;  // lower case, without the dot; "*" matches every name
+  // Lower-case patterns of whole names, "*" standing for any characters: "*.png", "level*.ck1", "*".
+  std::vector<std::string> patterns;
 };
 
-// Groups without extensions are dropped; a group without a description is named after its extensions.
+// Groups without entries are dropped; a group without a description is named after its entries.
 std::vector<TFileFilter> ParseFileFilter(const std::string& text);
 
-// Case-insensitive match of the name's extension against any of the filters; true for no filters.
+// Case-insensitive match of the name against any pattern of the filters; true for no filters.
 bool MatchesFileFilter(const std::string& name, const std::vector<TFileFilter>& filters);
 
 }  // namespace zentrova

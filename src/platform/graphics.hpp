@@ -35,6 +35,8 @@ struct TDrawState {
   float scaleX = 1, scaleY = 1;
   int32_t viewportX = 0, viewportY = 0, viewportWidth = 0, viewportHeight = 0;  // the whole window on opening
   bool filteredImages = true;
+
+  bool operator==(const TDrawState&) const = default;
 };
 
 class IGraphics {
@@ -45,9 +47,20 @@ class IGraphics {
   // paces Present to that many frames per second (a timer in a window, the vertical blank in full
   // screen). False when no mode could be set; Width then reports 0.
   virtual bool OpenWindow(int32_t width, int32_t height, int32_t depth, int32_t rate) = 0;
+  // Width reports 0 afterwards; images made for the window stop drawing.
+  virtual void CloseWindow() = 0;
   virtual int32_t Width() const = 0;
   virtual int32_t Height() const = 0;
   virtual void Present() = 0;
+  // Takes in the size the window has now, after the user resized, maximised or restored it or it
+  // went to the whole screen; true when it changed (Width and Height then report it).
+  virtual bool FollowWindowSize() = 0;
+
+  // The window as the desktop shows it; nothing where there is no desktop window.
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual void SetIcon(const TPixmap& icon) = 0;
+  // Between a window and the whole screen.
+  virtual void ToggleFullScreen() = 0;
 
   virtual void SetClearColor(uint8_t red, uint8_t green, uint8_t blue) = 0;
   // Fills the whole window with the clear colour, whatever the viewport.
@@ -85,19 +98,19 @@ class IGraphics {
   // Draws nothing for a frame the image does not have.
   virtual void DrawImage(const IImage& image, float x, float y, int32_t frame) = 0;
 
-  // A picture the size of the window that drawing can be sent into, to be copied onto the window
-  // later; null where the renderer cannot draw into pictures.
-  virtual ImagePtr CreateCanvas() = 0;
-  // Sends the drawing into a canvas of this window, or with null back into the window. False (and
-  // drawing goes to the window) for anything else, such as a canvas of a window since closed.
-  virtual bool DrawTo(const IImage* canvas) = 0;
-  // Copies a canvas of this window onto the window pixel for pixel, whatever the origin, scale,
-  // colour and viewport.
-  virtual void DrawCanvas(const IImage& canvas) = 0;
+  // Puts a pixmap's pixels in place of those of a one-frame image made from a pixmap of the same size
+  // and format, as drawing it again and again costs less than making a new image each time. False,
+  // with the image unchanged, for any other image.
+  virtual bool UpdateImage(const IImage& image, const TPixmap& pixmap) = 0;
 
-  // The frame drawn since the last Clear, as opaque RGB (call before Present on a real window;
-  // offscreen frames stay readable afterwards). Null without a window.
+  // The frame drawn since the last Clear, as opaque RGB (it stays readable after Present). Null
+  // without a window.
   virtual PixmapPtr ReadFrame() = 0;
+  // A canvas holding the frame presented last (unless drawing has gone on since), to be drawn again
+  // where a dialog covered it; null where the window keeps no frame.
+  virtual ImagePtr KeptFrame() = 0;
+  // Draws a canvas from KeptFrame over the whole window, whatever the origin, scale and viewport.
+  virtual void DrawCanvas(const IImage& canvas) = 0;
 };
 
 }  // namespace zentrova

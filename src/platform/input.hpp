@@ -8,8 +8,9 @@ namespace zentrova {
 namespace vk {
 inline constexpr int BACK = 8, TAB = 9, RETURN = 13, ESCAPE = 27, PRIOR = 33, NEXT = 34, END = 35, HOME = 36,
                      LEFT = 37, UP = 38, RIGHT = 39, DOWN = 40, F1 = 112, F2 = 113, F3 = 114, F4 = 115,
-                     F5 = 116, F6 = 117, F7 = 118, F8 = 119, F9 = 120, F10 = 121, ADD = 107, SUBTRACT = 109,
-                     LCONTROL = 162, RCONTROL = 163, OEM_PLUS = 187, OEM_MINUS = 189;
+                     F5 = 116, F6 = 117, F7 = 118, F8 = 119, F9 = 120, F10 = 121, F11 = 122, F12 = 123,
+                     ADD = 107, SUBTRACT = 109, LCONTROL = 162, RCONTROL = 163, OEM_PLUS = 187,
+                     OEM_MINUS = 189;
 }  // namespace vk
 
 class IInput {

@@ -9,9 +9,11 @@ namespace zentrova {
 struct TRequesterModule {
   // Whether the toolkit could be started on the current display (tried again until it once was).
   bool (*Available)();
-  // The chosen path in a buffer from malloc, which the caller frees; null when cancelled.
-  char* (*FileRequester)(const char* title, const char* filter, bool save, const char* initialPath);
-  char* (*FolderRequester)(const char* title, const char* initialPath);
+  // The chosen path in a buffer from malloc, which the caller frees; null when cancelled, also by
+  // the program: the requester asks `cancelled` a few times a second whether it should close.
+  char* (*FileRequester)(const char* title, const char* filter, bool save, const char* initialPath,
+                         bool (*cancelled)());
+  char* (*FolderRequester)(const char* title, const char* initialPath, bool (*cancelled)());
 };
 
 // The module's one exported function: extern "C" const TRequesterModule* ZentrovaRequesterModule().

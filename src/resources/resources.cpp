@@ -13,16 +13,19 @@ extern const unsigned char hexdigits_png[];
 extern const std::size_t hexdigits_png_size;
 extern const unsigned char dejavu_sans_mono_ttf[];
 extern const std::size_t dejavu_sans_mono_ttf_size;
+extern const unsigned char zentrova_icon_48_rgba[];
+extern const std::size_t zentrova_icon_48_rgba_size;
 }  // namespace zentrova::resources
 
 namespace zentrova {
 
 namespace {
 
-const std::array<TResource, 2>& Table() {
-  static const std::array<TResource, 2> table{{
+const std::array<TResource, 3>& Table() {
+  static const std::array<TResource, 3> table{{
       {"hexdigits.png", resources::hexdigits_png, resources::hexdigits_png_size},
       {"DejaVuSansMono.ttf", resources::dejavu_sans_mono_ttf, resources::dejavu_sans_mono_ttf_size},
+      {"zentrova-icon-48.rgba", resources::zentrova_icon_48_rgba, resources::zentrova_icon_48_rgba_size},
   }};
   return table;
 }

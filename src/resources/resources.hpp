@@ -1,5 +1,5 @@
-// Files built into the program (the digit picture, the font), found by name and served through the
-// URL protocol "incbin" ("incbin::hexdigits.png") as read-only memory streams.
+// Files built into the program (the digit picture, the font, the window icon's pixels), found by name and
+// served through the URL protocol "incbin" ("incbin::hexdigits.png") as read-only memory streams.
 #pragma once
 
 #include <cstddef>

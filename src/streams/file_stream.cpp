@@ -49,9 +49,8 @@ std::shared_ptr<TFileStream> TFileStream::Open(const std::string& path, OpenMode
 }
 
 TFileStream::TFileStream(std::FILE* file) : fFile(file) {
-  std::fseek(fFile, 0, SEEK_END);
-  fSize = std::ftell(fFile);
-  std::fseek(fFile, 0, SEEK_SET);
+  struct stat info {};
+  fSize = ::fstat(::fileno(fFile), &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
 }
 
 TFileStream::~TFileStream() {
@@ -63,7 +62,7 @@ bool TFileStream::Eof() {
 }
 
 int64_t TFileStream::Pos() {
-  return fFile ? static_cast<int64_t>(std::ftell(fFile)) : -1;
+  return fFile ? fPos : -1;
 }
 
 int64_t TFileStream::Size() {
@@ -73,8 +72,18 @@ int64_t TFileStream::Size() {
 int64_t TFileStream::Seek(int64_t pos) {
   if (!fFile) return -1;
   if (pos < 0) pos = 0;
+  if (pos == fPos) return fPos;  // keeps the buffer
   if (std::fseek(fFile, static_cast<long>(pos), SEEK_SET) != 0) return -1;
-  return Pos();
+  fPos = pos;
+  fLast = TLast::Seek;
+  return fPos;
+}
+
+void TFileStream::Turn(TLast next) {
+  // Reading after writing and writing after reading need a seek in between.
+  if ((fLast == TLast::Read && next == TLast::Write) || (fLast == TLast::Write && next == TLast::Read))
+    std::fseek(fFile, static_cast<long>(fPos), SEEK_SET);
+  fLast = next;
 }
 
 int TFileStream::Flush() {
@@ -91,13 +100,18 @@ int TFileStream::Close() {
 
 int64_t TFileStream::Read(void* buffer, int64_t count) {
   if (!fFile || count <= 0) return 0;
-  return static_cast<int64_t>(std::fread(buffer, 1, static_cast<size_t>(count), fFile));
+  Turn(TLast::Read);
+  const auto read = static_cast<int64_t>(std::fread(buffer, 1, static_cast<size_t>(count), fFile));
+  fPos += read;
+  return read;
 }
 
 int64_t TFileStream::Write(const void* buffer, int64_t count) {
   if (!fFile || count <= 0) return 0;
-  int64_t written = static_cast<int64_t>(std::fwrite(buffer, 1, static_cast<size_t>(count), fFile));
-  fSize = std::max(fSize, Pos());
+  Turn(TLast::Write);
+  const auto written = static_cast<int64_t>(std::fwrite(buffer, 1, static_cast<size_t>(count), fFile));
+  fPos += written;
+  fSize = std::max(fSize, fPos);
   return written;
 }
 

@@ -28,11 +28,17 @@ class TFileStream : public TStream {
 
  private:
   friend class TReplacingFile;
+  // A file just opened, at its start.
   explicit TFileStream(std::FILE* file);
+  enum class TLast { Seek, Read, Write };
+  void Turn(TLast next);
+
   std::FILE* fFile;
-  // Known once at opening and kept up by Write: asking the file means two seeks, which throw away its
-  // read buffer, and the readers ask before every word.
+  // Known once at opening and kept up by Read, Write and Seek: asking the file is a system call
+  // (and a seek throws away the read buffer), and the readers ask before every word.
   int64_t fSize = 0;
+  int64_t fPos = 0;
+  TLast fLast = TLast::Seek;
 };
 
 }  // namespace zentrova

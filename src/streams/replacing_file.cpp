@@ -72,12 +72,18 @@ int OpenNamed(const std::string& destination, std::string& temporary, std::strin
   return -1;
 }
 
+// Gives the unnamed file fd the name; false with errno set, EEXIST where the name is taken (a link
+// never replaces).
+bool Link(int fd, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 // Gives the unnamed file fd a temporary name beside the destination; false with errno set.
 bool LinkUnnamed(int fd, const std::string& destination, std::string& temporary) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
     temporary = TemporaryName(destination, attempt);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (Link(fd, temporary)) return true;
     if (errno != EEXIST) break;
   }
   temporary.clear();
@@ -141,8 +147,20 @@ bool TReplacingFile::Commit(std::string* reason) {
   if (fStream->Flush() != 0)
     return Refuse(reason, errno ? std::strerror(errno) : "the data could not all be written");
   const bool unnamed = fTemporary.empty();
-  if (unnamed && !LinkUnnamed(::fileno(fStream->fFile), fDestination, fTemporary)) {
-    return Refuse(reason, std::strerror(errno));
+  if (unnamed) {
+    // A name nothing has yet is given to the file outright; a name taken (also meanwhile: a file, a
+    // folder, a symlink planted) goes the way of a temporary name and a rename.
+    if (Link(::fileno(fStream->fFile), fDestination)) {
+      if (fStream->Close() != 0) {
+        const int error = errno;
+        ::unlink(fDestination.c_str());
+        return Refuse(reason, error ? std::strerror(error) : "the data could not all be written");
+      }
+      fCommitted = true;
+      return true;
+    }
+    if (errno != EEXIST || !LinkUnnamed(::fileno(fStream->fFile), fDestination, fTemporary))
+      return Refuse(reason, std::strerror(errno));
   }
   if (fStream->Close() != 0)
     return Refuse(reason, errno ? std::strerror(errno) : "the data could not all be written");

@@ -8,6 +8,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "streams/stream.hpp"
 #include "streams/stream_open.hpp"
@@ -28,9 +29,10 @@ class FileWriteError : public std::runtime_error {
 };
 
 enum class TBackup : uint8_t {
-  None,       // the old file is simply replaced
-  Keep,       // an existing file stays as NAME.bak; an existing NAME.bak is an error
-  Overwrite,  // the same, but an existing NAME.bak is replaced
+  None,        // the old file is simply replaced
+  Keep,        // an existing file stays as NAME.bak; an existing NAME.bak is an error
+  Overwrite,   // the same, but an existing NAME.bak is replaced
+  KeepOldest,  // the same, but an existing NAME.bak stays as it is: the first version replaced is kept
 };
 
 // Fills path through fill. A StreamWriteError out of fill, a full disk, a folder or device under the
@@ -39,6 +41,18 @@ enum class TBackup : uint8_t {
 void WriteFileSafely(const std::string& path, const std::function<void(TStream&)>& fill,
                      TBackup backup = TBackup::None);
 void WriteFileSafely(const std::string& path, std::span<const uint8_t> bytes, TBackup backup = TBackup::None);
+
+struct TFileToWrite {
+  std::string path;
+  std::function<void(TStream&)> fill;
+};
+
+// Files that must change together (an archive of several files): every refusal that needs no
+// writing (a backup that would be lost) comes first, then every file is filled under a temporary
+// name, and only then are they put in place. When one cannot be, those already replaced get their
+// old contents back, so either all files are new or all are as they were (and no backup is left).
+// Errors as WriteFileSafely.
+void WriteFilesSafely(const std::vector<TFileToWrite>& files, TBackup backup = TBackup::None);
 
 // What the readers' save operations take: a path goes through WriteFileSafely, a stream or a URL of a
 // protocol is written as it opens. False when the target could not be written in full (reason, when

@@ -32,4 +32,12 @@ std::string ReadFixedString(TStream& stream, int32_t length) {
   return std::string(bytes.data(), end);
 }
 
+std::vector<uint8_t> Contents(TStream& stream) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(stream.Size(), 0)));
+  stream.Seek(0);
+  bytes.resize(static_cast<size_t>(
+      std::max<int64_t>(stream.Read(bytes.data(), static_cast<int64_t>(bytes.size())), 0)));
+  return bytes;
+}
+
 }  // namespace zentrova

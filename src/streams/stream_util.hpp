@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "streams/stream.hpp"
 #include "streams/stream_open.hpp"
@@ -31,6 +32,10 @@ int64_t RemainingBytes(TStream& stream);
 // Opens the source for reading; a stream that cannot tell its position (-1) is first read whole into
 // memory so that readers can seek back. Null when it cannot be opened.
 StreamPtr OpenSeekableStream(const TStreamSource& source);
+
+// Every byte of a stream from its start, as a memory stream that was decoded into or written to
+// holds them.
+std::vector<uint8_t> Contents(TStream& stream);
 
 // Reads exactly `length` bytes; the text up to the first zero byte, or "" when fewer bytes came.
 std::string ReadFixedString(TStream& stream, int32_t length);

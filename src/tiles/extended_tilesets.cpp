@@ -353,9 +353,9 @@ int TEnhancedVorticonTilesetManager::ExportAll(const std::string& directory) {
     // The name comes from the list file: it must not choose a folder.
     const std::string path = JoinPath(
         directory, names.Name({"TILES_" + TSlordaxGraphicsReader::StripInvalidCharacters(name) + ".PNG"}));
-    const bool written = SavePNG(picture, path, false);
-    if (!written) LogLine("ERROR: Couldn't write " + path);
-    if (OnFileExported) OnFileExported(path, written);
+    std::string reason;
+    const bool written = SavePNG(picture, path, false, &reason);
+    TellExported(OnFileExported, path, written, reason);
     exported.insert(name);
   }
   return 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/export_names.hpp"
+#include "graphics/graphics_reader.hpp"
 #include "image/bitmap.hpp"
 #include "streams/stream_open.hpp"
 #include "tiles/tile_attributes.hpp"
@@ -57,8 +58,8 @@ class TEnhancedVorticonTilesetManager {
 
   // How ExportAll names its files.
   ExportNames Names = ExportNames::Classic;
-  // Told about every file ExportAll writes, and whether it could be written.
-  std::function<void(const std::string& path, bool written)> OnFileExported;
+  // Told about every file ExportAll writes.
+  TFileExported OnFileExported;
 };
 
 // Drops the blanks around the last "." of a list entry and cuts its extension to three characters:

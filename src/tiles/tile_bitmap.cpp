@@ -6,6 +6,12 @@
 
 namespace zentrova {
 
+namespace {
+
+constexpr int32_t TILES_PER_ROW = 13;
+
+}  // namespace
+
 BitmapPtr LoadTileBitmap(const TStreamSource& source, const ColorTable& palette) {
   RegisterImageLoaders();
   if (BitmapPtr bitmap = LoadAnyBitmap(source)) return bitmap;
@@ -14,6 +20,12 @@ BitmapPtr LoadTileBitmap(const TStreamSource& source, const ColorTable& palette)
   if (TilesetPtr tileset = TEnhancedVorticonsTileset::ReadTileset(source, palette))
     return tileset->TileBitmap;
   return nullptr;
+}
+
+BitmapPtr TilesetPicture(const TBitmap& tiles, int32_t tileSize) {
+  BitmapPtr picture = tiles.Clone();
+  picture->RearrangeTiles(tileSize, tileSize, TILES_PER_ROW);
+  return picture;
 }
 
 }  // namespace zentrova

@@ -9,4 +9,8 @@ namespace zentrova {
 
 BitmapPtr LoadTileBitmap(const TStreamSource& source, const ColorTable& palette);
 
+// A copy of a column of tiles laid out 13 to a row, as the viewer saves its tileset (still one column
+// when the count is not a multiple of 13).
+BitmapPtr TilesetPicture(const TBitmap& tiles, int32_t tileSize);
+
 }  // namespace zentrova

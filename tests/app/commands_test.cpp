@@ -2,16 +2,20 @@
 // scripted dialogs.
 #include "app/commands.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "app/game_graphics.hpp"
 #include "app/level_road.hpp"
 #include "base/file_system.hpp"
+#include "base/log.hpp"
 #include "graphics/latch_archive.hpp"
 #include "image/png.hpp"
 #include "level/level_loading.hpp"
@@ -20,6 +24,7 @@
 #include "support/level_builder.hpp"
 #include "support/log_capture.hpp"
 #include "support/png_check.hpp"
+#include "support/rle_encoder.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zentrova {
@@ -61,6 +66,17 @@ std::vector<uint8_t> TileInfo(const std::vector<std::vector<uint16_t>>& tables) 
 
 bool FolderIsWritable(const std::string& path) {
   return access(path.c_str(), W_OK) == 0;
+}
+
+// The system's words for why no file can be created in folder ("Permission denied").
+std::string CreationRefusal(const std::string& folder) {
+  const int fd = open((folder + "/probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd >= 0) {
+    close(fd);
+    unlink((folder + "/probe").c_str());
+    return "";
+  }
+  return std::strerror(errno);
 }
 
 class Commands : public ::testing::Test {
@@ -177,8 +193,13 @@ TEST_F(Commands, SaveTilesetWritesThirteenTilesToARowWhenTheCountAllowsIt) {
     }
     EXPECT_EQ(state.TileBitmap->fWidth, TILE) << "the tiles in use keep their column";
     EXPECT_EQ(state.TileBitmap->fHeight, TILE * c.tiles);
+    // What was done is told and logged.
+    EXPECT_EQ(LastRecord().kind, DialogKind::Message);
+    EXPECT_EQ(LastRecord().text, std::to_string(c.tiles) + " tiles saved to " + path);
+    EXPECT_FALSE(LastRecord().error);
+    EXPECT_TRUE(log.Contains("Tileset saved to " + path + " (" + std::to_string(c.tiles) + " tiles)"));
   }
-  EXPECT_EQ(Messages(), 0u);
+  EXPECT_EQ(Messages(), 3u);
 }
 
 TEST_F(Commands, SaveTilesetAddsThePngExtensionAndRequestersOpenWhereTheLastOneWasAnswered) {
@@ -209,13 +230,14 @@ TEST_F(Commands, SaveTilesetAddsThePngExtensionAndRequestersOpenWhereTheLastOneW
   EXPECT_EQ(LastRecord().initialPath, chosen.Path()) << "the folder chosen for the export";
 }
 
-TEST_F(Commands, SaveTilesetNamesAFileThatCannotBeWrittenAndWritesNothingWithoutTiles) {
+TEST_F(Commands, SaveTilesetNamesAFileThatCannotBeWrittenWithTheReasonAndWritesNothingWithoutTiles) {
   std::string path = out.File("missing/tiles.png");
   view.dialogs.QueuePath(path);
   Keys({'T'}, true);
   ASSERT_EQ(Messages(), 1u);
-  EXPECT_EQ(LastRecord().text, "Couldn't write " + path);
+  EXPECT_EQ(LastRecord().text, "Couldn't write " + path + ": No such file or directory");
   EXPECT_TRUE(LastRecord().error);
+  EXPECT_TRUE(log.Contains("ERROR: Couldn't write " + path + ": No such file or directory"));
 
   // Without tiles (none loaded, or a game without its graphics files) no requester is shown.
   for (BitmapPtr none : {BitmapPtr(), CreateBitmap(TILE, 0, nullptr, 0)}) {
@@ -244,7 +266,10 @@ TEST_F(Commands, LoadTilesetTakesTheWholeTilesOfAPictureRowByRow) {
   const auto attributes = state.TileAttributes;
   view.dialogs.QueuePath(game.File("TILES.PNG"));
   Keys({'T'});
-  EXPECT_EQ(Messages(), 0u);
+  ASSERT_EQ(Messages(), 1u);
+  EXPECT_EQ(LastRecord().text, "240 tiles loaded from " + game.File("TILES.PNG"));
+  EXPECT_FALSE(LastRecord().error);
+  EXPECT_TRUE(log.Contains("Tileset loaded from " + game.File("TILES.PNG") + " (240 tiles)"));
   EXPECT_EQ(state.TileCount, 240);
   EXPECT_EQ(state.TileAttributes, attributes);
   // One column of whole tiles, so the exports find each tile where the view finds it.
@@ -269,20 +294,24 @@ TEST_F(Commands, LoadTilesetReportsPicturesItCannotUseAndKeepsTheTiles) {
   ASSERT_TRUE(SavePNG(CreateBitmap(320, 15, DistinctPalette(), 1), game.File("FLAT.PNG"), false));
   struct Case {
     const char* file;
-    std::string message;
+    std::string message, logged;
   };
   const std::string unreadable = "Coulnd't load a Tileset image from that file!";
   const std::string tooSmall = "Couldn't load a Tileset from that image.";
   const BitmapPtr tiles = state.TileBitmap;
   const ImagePtr image = state.TileImage;
-  for (Case c : {Case{"NOTES.TXT", unreadable}, Case{"MISSING.PNG", unreadable}, Case{"SMALL.PNG", tooSmall},
-                 Case{"FLAT.PNG", tooSmall}}) {
+  for (Case c :
+       {Case{"NOTES.TXT", unreadable, "neither a picture nor a tileset file"},
+        Case{"MISSING.PNG", unreadable, "no such file"}, Case{"SMALL.PNG", tooSmall, "smaller than one tile"},
+        Case{"FLAT.PNG", tooSmall, "smaller than one tile"}}) {
     size_t before = Messages();
     view.dialogs.QueuePath(game.File(c.file));
     Keys({'T'});
     ASSERT_EQ(Messages(), before + 1) << c.file;
     EXPECT_EQ(LastRecord().text, c.message) << c.file;
     EXPECT_TRUE(LastRecord().error) << c.file;
+    EXPECT_TRUE(log.Contains("ERROR: Couldn't load a tileset from " + game.File(c.file) + ": " + c.logged))
+        << log.Text();
     EXPECT_EQ(state.TileBitmap, tiles) << c.file;
     EXPECT_EQ(state.TileImage, image) << c.file;
     EXPECT_EQ(state.TileCount, 4) << c.file;
@@ -305,6 +334,9 @@ TEST_F(Commands, LoadTileAttributesSizesTheTablesByTheFile) {
   view.input.Wheel(3);
   Keys({'I'});
   ASSERT_NE(state.TileAttributes, nullptr);
+  EXPECT_EQ(LastRecord().text, "Tile attributes of 2 tiles loaded from " + game.File("TWO.TIL"));
+  EXPECT_FALSE(LastRecord().error);
+  EXPECT_TRUE(log.Contains("Tile attributes loaded from " + game.File("TWO.TIL") + " (2 tiles)"));
   EXPECT_EQ(state.TileAttributes->numtiles, 2);
   EXPECT_EQ(state.TileAttributes->GetBehavior(0), 5);
   EXPECT_EQ(state.TileAttributes->GetBehavior(1), -1);
@@ -338,29 +370,40 @@ TEST_F(Commands, LoadTileAttributesSizesTheTablesByTheFile) {
     EXPECT_EQ(state.TileAttributes->BlocksDown(t), 0);
     EXPECT_EQ(state.TileAttributes->GetAnim(t, 2), 0);
   }
-  EXPECT_EQ(Messages(), 0u);
+  EXPECT_EQ(LastRecord().text, "Tile attributes of 0 tiles loaded from " + game.File("SHORT.TIL"));
+  EXPECT_EQ(Messages(), 4u) << "one notice a file";
 }
 
-TEST_F(Commands, LoadTileAttributesKeepsTheOldOnesForFilesItCannotUse) {
+TEST_F(Commands, LoadTileAttributesKeepsTheOldOnesForFilesItCannotUseAndSaysWhy) {
   // Three animation frames for tile 0: only 1, 2 and 4 exist.
   game.Write("THREE.TIL", TileInfo({{3, 1}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}));
   fs::create_directory(game.File("FOLDER.TIL"));
+  game.Write("LOCKED.TIL", TileInfo({{1}, {0}, {0}, {0}, {0}, {0}}));
+  chmod(game.File("LOCKED.TIL").c_str(), 0);
+  const bool lockable = access(game.File("LOCKED.TIL").c_str(), R_OK) != 0;  // root reads it anyway
   state.TileAttributes = std::make_shared<TVorticonTileAttributes>();
   const auto attributes = state.TileAttributes;
-
-  view.dialogs.QueuePath(game.File("THREE.TIL"));
-  Keys({'I'});
-  ASSERT_EQ(Messages(), 1u);
-  EXPECT_EQ(LastRecord().text, "Couldn't load tile info, sorry.");
-  EXPECT_TRUE(LastRecord().error);
-  EXPECT_EQ(state.TileAttributes, attributes);
-
-  for (const char* name : {"MISSING.TIL", "FOLDER.TIL"}) {
-    view.dialogs.QueuePath(game.File(name));
+  struct Case {
+    const char* name;
+    std::string reason;
+  };
+  std::vector<Case> cases = {
+      {"THREE.TIL", "unsupported number of tile animation frames for tile number 0: 3"},
+      {"MISSING.TIL", "no such file"},
+      {"FOLDER.TIL", "a folder, not a file"}};
+  if (lockable) cases.push_back({"LOCKED.TIL", "Permission denied"});
+  for (const Case& c : cases) {
+    size_t before = Messages();
+    view.dialogs.QueuePath(game.File(c.name));
     Keys({'I'});
-    EXPECT_EQ(Messages(), 1u) << name << ": a file that cannot be opened shows nothing";
-    EXPECT_EQ(state.TileAttributes, attributes) << name;
+    ASSERT_EQ(Messages(), before + 1) << c.name;
+    EXPECT_EQ(LastRecord().text, "Couldn't load tile info, sorry.\n\n" + game.File(c.name) + ": " + c.reason);
+    EXPECT_TRUE(LastRecord().error) << c.name;
+    EXPECT_TRUE(log.Contains("ERROR: Couldn't load tile info from " + game.File(c.name) + ": " + c.reason))
+        << log.Text();
+    EXPECT_EQ(state.TileAttributes, attributes) << c.name;
   }
+  chmod(game.File("LOCKED.TIL").c_str(), 0644);
 }
 
 TEST_F(Commands, LevelInformationDescribesTheLevelOnDisplay) {
@@ -376,7 +419,9 @@ TEST_F(Commands, LevelInformationDescribesTheLevelOnDisplay) {
   ASSERT_EQ(Messages(), 1u);
   EXPECT_EQ(LastRecord().text,
             "Level -1:\tMYLEVEL.CK1\n\nMap Size:\t4 x 3\nPlane Size:\t24 x 2\n\n--- TED variables ---\n"
-            "View Origin:\t3, 4\nViewport Size:\t40 x 25 (320 x 200 pixels)");
+            "View Origin:\t3, 4\nViewport Size:\t40 x 25 (320 x 200 pixels)\n\nGame dir:\t" +
+                game.Path() + "\nLog file:\t" + AbsolutePath(ProcessLog().Path()));
+  EXPECT_EQ(AbsolutePath(ProcessLog().Path())[0], '/') << "where the log is, from the root";
   EXPECT_FALSE(LastRecord().error);
   EXPECT_FALSE(view.loop->Overlay()) << "the keys of its pass are discarded";
 
@@ -424,7 +469,7 @@ TEST_F(LevelExport, F2WritesOnePicturePerPlaneAndF3OneCombinedPictureIntoTheChos
   ASSERT_EQ(view.dialogs.Records().size(), 3u);
   EXPECT_EQ(view.dialogs.Records()[0].kind, DialogKind::Folder);
   EXPECT_EQ(view.dialogs.Records()[0].initialPath, state.GameDir) << "starting in the game's folder";
-  EXPECT_EQ(view.dialogs.Records()[1].kind, DialogKind::YesNo);
+  EXPECT_EQ(view.dialogs.Records()[1].kind, DialogKind::YesNoCancel);
   EXPECT_EQ(view.dialogs.Records()[1].text, "Do you wish to remove the borders in the exported images?");
   EXPECT_FALSE(view.dialogs.Records()[1].error);
   // The completion notice names the folder and the number of files.
@@ -459,6 +504,7 @@ TEST_F(LevelExport, F2WritesOnePicturePerPlaneAndF3OneCombinedPictureIntoTheChos
   // F2 wins over F3 in the same pass.
   fs::remove_all(out.Path() + "/LEVEL01.CK1.png");
   view.dialogs.QueuePath(out.Path());
+  view.dialogs.QueueAnswer(Answer::No);
   Keys({vk::F3, vk::F2});
   EXPECT_EQ(Files(out.Path()),
             (std::vector<std::string>{"LEVEL01.CK1 Plane 0.png", "LEVEL01.CK1 Plane 1.png"}));
@@ -476,14 +522,14 @@ TEST_F(LevelExport, TheConfigurationScalesThePicturesAndChoosesTheLayersOfF3) {
   Keys({vk::F3});
   EXPECT_EQ(view.dialogs.Records().size(), 3u) << "folder, borders, the notice at the end";
   testing::TColourPicture drawn;
-  ASSERT_EQ(testing::ReadPngColours(out.File("LEVEL01.CK1.png"), drawn), "");
+  ASSERT_EQ(testing::ReadColourPng(out.File("LEVEL01.CK1.png"), drawn), "");
   EXPECT_EQ(drawn.width, 192u);
   EXPECT_EQ(drawn.height, 160u);
   // The view's solid tile 1, and the grid on the cells' edges, each two pixels wide.
-  EXPECT_EQ(drawn.colours[0], 0x808080u);
-  EXPECT_EQ(drawn.colours[size_t{1} * 192 + 1], 0x808080u);
-  EXPECT_EQ(drawn.colours[size_t{10} * 192 + 10], 0x00AA00u);
-  EXPECT_EQ(drawn.colours[size_t{10} * 192 + 32], 0x808080u);
+  EXPECT_EQ(drawn.argb[0] & 0xFFFFFFu, 0x808080u);
+  EXPECT_EQ(drawn.argb[size_t{1} * 192 + 1] & 0xFFFFFFu, 0x808080u);
+  EXPECT_EQ(drawn.argb[size_t{10} * 192 + 10] & 0xFFFFFFu, 0x00AA00u);
+  EXPECT_EQ(drawn.argb[size_t{10} * 192 + 32] & 0xFFFFFFu, 0x808080u);
 
   view.dialogs.QueuePath(out.Path());
   view.dialogs.QueueAnswer(Answer::No);
@@ -536,6 +582,7 @@ TEST_F(LevelExport, ControlF2AtAnUnnumberedLevelExportsEveryNumberedLevelThenSho
   state.LevelFile = game.File("MYLEVEL.CK1");
   ASSERT_EQ(LoadLevel(state, state.LevelFile), 0);
   view.dialogs.QueuePath(out.Path());
+  view.dialogs.QueueAnswer(Answer::No);
   Keys({vk::F2}, true);
   std::vector<std::string> expected;
   for (const char* level : {"LEVEL00", "LEVEL02", "LEVEL99"}) {
@@ -552,7 +599,24 @@ TEST_F(LevelExport, ControlF2AtAnUnnumberedLevelExportsEveryNumberedLevelThenSho
   EXPECT_EQ(LastRecord().text, "6 files written to " + out.Path());
 }
 
-TEST_F(LevelExport, AllLevelsCountTheirProgressAndNameEveryFileNotWritten) {
+// Escape on the border question, or closing its box, is no "No": the whole command is cancelled.
+TEST_F(LevelExport, TheBorderQuestionCancelledWritesNothing) {
+  WriteLevel("LEVEL01.CK1", 6, 5);
+  ASSERT_EQ(LoadLevel(state, ""), 0);
+  for (bool allLevels : {false, true}) {
+    size_t before = view.dialogs.Records().size();
+    view.dialogs.QueuePath(out.Path());
+    view.dialogs.QueueAnswer(Answer::Cancel);
+    Keys({vk::F2, vk::F9}, allLevels);
+    ASSERT_EQ(view.dialogs.Records().size(), before + 2) << "the folder, the question and nothing after it";
+    EXPECT_EQ(LastRecord().kind, DialogKind::YesNoCancel);
+    EXPECT_TRUE(fs::is_empty(out.Path())) << allLevels;
+    EXPECT_FALSE(view.loop->Overlay()) << "the keys of its pass are discarded";
+  }
+  EXPECT_EQ(state.LevelNumber, 1);
+}
+
+TEST_F(LevelExport, AllLevelsCountTheirProgressAndStopAtTheFirstFileNotWritten) {
   for (const char* name : {"LEVEL03.CK1", "LEVEL04.CK1", "LEVEL40.CK1"}) WriteLevel(name, 4, 3);
   state.LevelNumber = 4;
   std::vector<std::pair<int32_t, int32_t>> progress;
@@ -572,9 +636,48 @@ TEST_F(LevelExport, AllLevelsCountTheirProgressAndNameEveryFileNotWritten) {
 
   std::string missing = out.File("missing");
   result = ExportLevels(state, {}, false, missing, nullptr);
-  EXPECT_EQ(result.failed, (std::vector<std::string>{missing + "/LEVEL04.CK1 Plane 1.png",
-                                                     missing + "/LEVEL04.CK1 Plane 0.png"}));
+  EXPECT_EQ(result.failed, (std::vector<std::string>{missing + "/LEVEL04.CK1 Plane 1.png"}));
+  EXPECT_EQ(result.failure, "No such file or directory");
   EXPECT_TRUE(result.written.empty());
+
+  // A level whose picture cannot be written ends the export of all levels; the shown one comes back.
+  fs::remove(out.File("LEVEL04.CK1.png"));
+  ASSERT_TRUE(CreateFolder(out.File("LEVEL04.CK1.png")));
+  progress.clear();
+  result = ExportLevels(state, {.Pictures = {.Combined = true}}, true, out.Path(), count);
+  EXPECT_EQ(result.written, std::vector<std::string>{out.File("LEVEL03.CK1.png")});
+  EXPECT_EQ(result.failed, std::vector<std::string>{out.File("LEVEL04.CK1.png")});
+  EXPECT_EQ(result.failure, "a folder has that name");
+  EXPECT_EQ(progress, (std::vector<std::pair<int32_t, int32_t>>{{1, 3}, {2, 3}})) << "LEVEL40 is not tried";
+  EXPECT_EQ(state.LevelNumber, 4);
+}
+
+// A level read from a damaged file is told when it loads, and the export's summary says so again; the
+// all-levels export, which loads every level, leaves it to its summary.
+TEST_F(LevelExport, TheSummaryNamesALevelReadFromADamagedFile) {
+  WriteLevel("LEVEL01.CK1", 4, 3);
+  TVorticonMap damaged = testing::TLevelFixture().Map();  // 4 x 3, two planes
+  // Its RLEW count falls 16 bytes short of the level: read, but incomplete.
+  damaged.Stored.DecodedSize = TVorticonMapHeader::HEADERSIZE + damaged.PlaneCount * damaged.PlaneSize - 16;
+  game.Write("LEVEL02.CK1", testing::LevelFileBytes(damaged, LevelFileForm::Rlew));
+  state.LevelNumber = 2;
+  ASSERT_EQ(LoadLevel(state, ""), 0);
+  ASSERT_EQ(Messages(), 1u);
+  EXPECT_EQ(LastRecord().text.rfind("LEVEL02.CK1 is damaged: 16 bytes of its planes are missing", 0), 0u)
+      << LastRecord().text;
+  const std::string incomplete = "\n\nIncomplete level: LEVEL02.CK1 (16 bytes missing)";
+  view.dialogs.QueuePath(out.Path());
+  view.dialogs.QueueAnswer(Answer::No);
+  Keys({vk::F3});
+  ASSERT_EQ(Messages(), 2u);
+  EXPECT_EQ(LastRecord().text, "1 files written to " + out.Path() + incomplete);
+
+  view.dialogs.QueuePath(out.Path());
+  view.dialogs.QueueAnswer(Answer::No);
+  Keys({vk::F3}, true);
+  ASSERT_EQ(Messages(), 3u) << "the summary alone";
+  EXPECT_EQ(LastRecord().text, "2 files written to " + out.Path() + incomplete);
+  EXPECT_EQ(state.LevelNumber, 2);
 }
 
 TEST_F(LevelExport, AnExportIntoAFolderThatCannotBeWrittenNamesTheFirstFile) {
@@ -590,11 +693,23 @@ TEST_F(LevelExport, AnExportIntoAFolderThatCannotBeWrittenNamesTheFirstFile) {
     if (!std::filesystem::is_directory(locked)) GTEST_SKIP() << "no folder that this user cannot write";
   }
   view.dialogs.QueuePath(locked);
+  view.dialogs.QueueAnswer(Answer::No);
   Keys({vk::F2}, true);
   chmod(out.Path().c_str(), 0755);
+  // The system's reason, once: the export stops at the first file instead of naming every level's.
   ASSERT_EQ(Messages(), 1u);
-  EXPECT_EQ(LastRecord().text, "Couldn't write " + locked + "/LEVEL01.CK1 Plane 1.png\n(and 3 more files)");
+  const std::string first = locked + "/LEVEL01.CK1 Plane 1.png";
+  const std::string reason = CreationRefusal(locked);
+  EXPECT_EQ(LastRecord().text, "Couldn't write " + first + ": " + reason +
+                                   "\n\nThe export stopped there: 0 files written to " + locked + ".");
   EXPECT_TRUE(LastRecord().error);
+  const std::vector<std::string> lines = log.Lines();
+  EXPECT_EQ(
+      std::count_if(lines.begin(), lines.end(),
+                    [](const std::string& line) { return line.rfind("ERROR: Couldn't write ", 0) == 0; }),
+      1)
+      << log.Text();
+  EXPECT_TRUE(log.Contains("ERROR: Couldn't write " + first + ": " + reason));
   EXPECT_EQ(state.LevelNumber, 1);
 }
 
@@ -666,7 +781,39 @@ TEST_F(CommandsOnTheGame, F4ExportsEveryGraphicIntoTheChosenFolder) {
   ASSERT_EQ(view.dialogs.Records().size(), 4u);
   EXPECT_EQ(view.dialogs.Records()[3].kind, DialogKind::Message);
   EXPECT_EQ(view.dialogs.Records()[3].text,
-            "Couldn't write " + blocked + "/FONT.PNG\n(and " + std::to_string(files - 1) + " more files)");
+            "Couldn't write " + blocked +
+                "/FONT.PNG: Not a directory\n\nThe export stopped there: 0 files "
+                "written to " +
+                blocked + ".");
+  EXPECT_TRUE(view.dialogs.Records()[3].error);
+  EXPECT_TRUE(log.Contains("ERROR: Couldn't write " + blocked + "/FONT.PNG: Not a directory"));
+  EXPECT_FALSE(log.Contains("ERROR: Couldn't write " + blocked + "/TILES.PNG: Not a directory"))
+      << "nothing is tried after the first file";
+
+  // One reader's exports alone (as zentrova-cli export-archive writes them) stop there too.
+  progress.clear();
+  TExportResult result = ExportReaderFiles(*view.state.GameReader, blocked,
+                                           [&](int32_t done, int32_t) { progress.push_back(done); });
+  EXPECT_EQ(result.failed, std::vector<std::string>{blocked + "/FONT.PNG"});
+  EXPECT_EQ(result.failure, "Not a directory");
+  EXPECT_TRUE(result.written.empty());
+  EXPECT_TRUE(progress.empty());
+}
+
+// The export's notice stays behind its final message box: the count under it is the final one, not
+// the last one redrawn while files were still being written (at most ten redraws a second).
+TEST_F(CommandsOnTheGame, F4LeavesTheFinalCountUnderItsNotice) {
+  view.dialogs.QueuePath(out.Path());
+  view.Press(vk::F4);
+  ASSERT_EQ(view.dialogs.Records().back().text, "139 files written to " + out.Path());
+  PixmapPtr behindTheBox = view.Frame();
+  const std::string notice = "Exporting graphics. This may take a few seconds...";
+  ShowNotice(view.state, notice, "139 files written");
+  PixmapPtr finalCount = view.Frame();
+  ShowNotice(view.state, notice, "1 file written");
+  PixmapPtr firstCount = view.Frame();
+  ASSERT_NE(finalCount->Pixels(), firstCount->Pixels()) << "the two counts look different";
+  EXPECT_EQ(behindTheBox->Pixels(), finalCount->Pixels());
 }
 
 }  // namespace

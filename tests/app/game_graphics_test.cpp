@@ -13,6 +13,7 @@
 #include "base/file_system.hpp"
 #include "graphics/hov_reader.hpp"
 #include "graphics/latch_archive.hpp"
+#include "graphics/latch_archive_writer.hpp"
 #include "graphics/palettes.hpp"
 #include "graphics/pics_archive.hpp"
 #include "graphics/plane_archive.hpp"
@@ -116,7 +117,13 @@ TEST(GameGraphics, LogsEveryStepInOrder) {
   setup.game.Write("TILEINFO.CK1", TileInfo(3));
   testing::LogCapture log;
   LoadGameGraphics(state);
-  EXPECT_EQ(log.Lines(), LoadingLines(3, {"ERROR: cannot load sprite for info value 1 (sprite number: 0)"}));
+  std::vector<std::string> expected =
+      LoadingLines(3, {"ERROR: cannot load sprite for info value 1 (sprite number: 0)"});
+  // The folder holds the head alone: the two data files are said to be missing where they are read.
+  expected.insert(expected.begin() + 3,
+                  {"ERROR: EGALATCH.CK1 is missing or cannot be read: its images stay blank.",
+                   "ERROR: EGASPRIT.CK1 is missing or cannot be read: its images stay blank."});
+  EXPECT_EQ(log.Lines(), expected);
   ASSERT_NE(dynamic_cast<TVorticonGraphicsReader*>(state.GameReader.get()), nullptr);
   ASSERT_NE(state.TileImage, nullptr);
   EXPECT_EQ(state.TileImage->FrameCount(), 3);
@@ -315,10 +322,54 @@ TEST(GameGraphics, PlaneArchiveGamesGetTheirReaders) {
     EXPECT_EQ(PlaneReaderName(s.GameReader.get()), c.reader) << name;
     EXPECT_EQ(s.TileCount, c.tiles) << name;
     EXPECT_EQ(s.TileSize, c.tileSize) << name;
-    EXPECT_TRUE(setup.view.dialogs.Records().empty()) << name << ": no unsupported-extension message";
+    // No unsupported-extension message; a game without tiles says which files were looked for.
+    if (c.tiles > 0) {
+      EXPECT_TRUE(setup.view.dialogs.Records().empty()) << name;
+    } else {
+      ASSERT_EQ(setup.view.dialogs.Records().size(), 1u) << name;
+      EXPECT_NE(setup.view.dialogs.Records()[0].text.find(
+                    "Looked for in " + NearestExistingFolder(s.GameDir) + ":\nEGAPICS.DD2"),
+                std::string::npos)
+          << setup.view.dialogs.Records()[0].text;
+    }
     if (c.tileSize == 32) {
       EXPECT_EQ(s.MaxScrollX, 64 - 640 / 32) << "the view limits follow the tile size";
     }
+  }
+}
+
+// A level copied away from its game: the view is a wall of numbers, and one notice and a log line say
+// which files were looked for where, and which of them are not there.
+TEST(GameGraphics, AGameWithoutItsGraphicsFilesNamesTheFilesLookedFor) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, Bytes>> files;
+    std::string missing;
+  };
+  const std::string all = "EGAHEAD.CK1, EGALATCH.CK1, EGASPRIT.CK1, TILEHEAD.CK1";
+  const Case cases[] = {
+      {"no graphics files", {}, all},
+      {"a head without tiles", {{"EGAHEAD.CK1", Bytes(10, 0)}}, "EGALATCH.CK1, EGASPRIT.CK1, TILEHEAD.CK1"},
+  };
+  for (const Case& c : cases) {
+    TGameSetup setup(".CK1");
+    for (const auto& [name, bytes] : c.files) setup.game.Write(name, bytes);
+    testing::LogCapture log;
+    LoadGameGraphics(setup.state);
+    EXPECT_EQ(setup.state.TileImage, nullptr) << c.name;
+    ASSERT_EQ(setup.view.dialogs.Records().size(), 1u) << c.name;
+    const TDialogRecord& notice = setup.view.dialogs.Records()[0];
+    EXPECT_EQ(notice.kind, DialogKind::Message);
+    const std::string folder = NearestExistingFolder(setup.state.GameDir);  // absolute
+    EXPECT_EQ(notice.text,
+              "No tile graphics were loaded, so the level is shown as numbers.\n\nLooked for in " + folder +
+                  ":\n" + all + "\nNot found: " + c.missing);
+    EXPECT_TRUE(notice.error);
+    const std::vector<std::string> lines = log.Lines();
+    auto error = std::find(lines.begin(), lines.end(), "ERROR: No tile graphics loaded!");
+    ASSERT_NE(error, lines.end()) << log.Text();
+    ASSERT_NE(error + 1, lines.end());
+    EXPECT_EQ(*(error + 1), "  Looked for in " + folder + ": " + all + "; not found: " + c.missing);
   }
 }
 
@@ -477,7 +528,7 @@ TEST(GameGraphicsStartUp, AnUnsupportedExtensionShowsTheMessageAndTheViewStillOp
     EXPECT_EQ(box.text,
               "Unsupported game extension: \".ABC\"\n\nIf you are trying to view modded levels for "
               "a\nsupported game, "
-              "please add an ALIAS for it.\n\nSee readme.txt for details.");
+              "please add an ALIAS for it.\n\nSee [ALIAS] in README.md or man zentrova for details.");
     TViewerState& s = view.state;
     EXPECT_EQ(s.GameReader, nullptr);
     EXPECT_EQ(s.TileBitmap, nullptr);
@@ -633,6 +684,59 @@ TEST(GameGraphicsSharewareGame, ButlerRobotsStandOnTheFloorBelowTheirCell) {
     }
   }
   EXPECT_EQ(robots, 24);
+}
+
+}  // namespace
+}  // namespace zentrova
+
+namespace zentrova {
+namespace {
+
+// R after the game's tiles changed on disk: the view shows the new ones where it was, at its zoom.
+TEST(GameGraphicsSharewareGame, TheReloadKeyShowsTheGraphicsAsTheyAreNowAndKeepsTheView) {
+  const std::string shared = testing::GameDataDir();
+  if (shared.empty()) GTEST_SKIP() << "shareware game data not found";
+  testing::TempDir work;
+  std::filesystem::copy(shared, work.File("game"));
+  std::filesystem::copy_file(std::string(ZENTROVA_SOURCE_DIR) + "/Zentrova.ini", work.File("Zentrova.ini"));
+  testing::ScopedWorkingDirectory cd(work.Path());
+  testing::LogCapture log;
+  testing::HeadlessView view;
+  ASSERT_TRUE(view.session.Start(work.File("game/LEVEL01.CK1"))) << log.Text();
+  TViewerState& state = view.state;
+  view.loop = std::make_unique<TViewLoop>(state);
+  view.Press(vk::F6);  // zoom 2, around the middle of the window
+  view.Pass();
+  const std::pair zoomed{state.ScrollX, state.ScrollY};
+  view.Press(vk::LEFT);
+  view.Press(vk::UP);
+  view.Pass();
+  const MapPtr level = state.CurrentMap;
+  const int32_t scrollX = state.ScrollX, scrollY = state.ScrollY;
+  ASSERT_EQ(std::make_pair(scrollX, scrollY), std::make_pair(zoomed.first - 1, zoomed.second - 1));
+  // The cell at the top left of the window, drawn twice as large.
+  const uint16_t tile = level->Cell(0, scrollX, scrollY);
+  const ColorTable ega = EGAPalette();
+  EXPECT_NE(testing::Rgb(view.Frame(), 5, 5), (*ega)[13] & 0xFFFFFF) << "not yet the new colour";
+
+  TVorticonGraphicsReader archive;
+  archive.ReadAll(work.File("game/"), ".CK1");
+  TLatchArchiveEdits edits;
+  edits.Tiles = archive.GetTileBM();
+  std::fill_n(edits.Tiles->fPixels.begin() + 256 * tile, 256, 13);
+  ApplyLatchEdits(archive, edits);
+  WriteLatchArchives(archive, work.File("game/"), ".CK1");
+  view.Press('R');
+  view.Pass();
+  EXPECT_EQ(state.CurrentMap, level);
+  EXPECT_EQ(state.ZoomFactor, 2.0);
+  EXPECT_EQ(std::make_pair(state.ScrollX, state.ScrollY), std::make_pair(scrollX, scrollY));
+  EXPECT_EQ(testing::Rgb(view.Frame(), 5, 5), (*ega)[13] & 0xFFFFFF);
+  EXPECT_EQ(testing::Rgb(view.Frame(), 31, 31), (*ega)[13] & 0xFFFFFF);
+  EXPECT_EQ(state.TileCount, 611);
+  EXPECT_NE(state.TileAttributes, nullptr);
+  EXPECT_TRUE(log.Contains("Reloading the game's graphics ...")) << log.Text();
+  EXPECT_TRUE(log.Contains("Sprite graphics loading done.")) << log.Text();
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ class LayersExport : public ::testing::Test {
     EXPECT_EQ(result.written, std::vector<std::string>{folder.File("LEVEL07.CK1.png")});
     EXPECT_TRUE(result.failed.empty());
     testing::TColourPicture picture;
-    EXPECT_EQ(testing::ReadPngColours(folder.File("LEVEL07.CK1.png"), picture), "");
+    EXPECT_EQ(testing::ReadColourPng(folder.File("LEVEL07.CK1.png"), picture), "");
     return picture;
   }
 
@@ -86,7 +86,7 @@ class LayersExport : public ::testing::Test {
     testing::TempDir folder;
     EXPECT_TRUE(ExportLevelImages(view.state, options, folder.Path()).failed.empty());
     testing::TColourPicture picture;
-    EXPECT_EQ(testing::ReadPngColours(folder.File("LEVEL07.CK1.png"), picture), "");
+    EXPECT_EQ(testing::ReadColourPng(folder.File("LEVEL07.CK1.png"), picture), "");
     return picture;
   }
 
@@ -94,7 +94,7 @@ class LayersExport : public ::testing::Test {
 };
 
 uint32_t At(const testing::TColourPicture& picture, uint32_t x, uint32_t y) {
-  return picture.colours[size_t{y} * picture.width + x];
+  return picture.argb[size_t{y} * picture.width + x] & 0xFFFFFFu;
 }
 
 TEST_F(LayersExport, TilesAndSpritesAreTheCombinedPicture) {
@@ -116,7 +116,7 @@ TEST_F(LayersExport, TilesAndSpritesAreTheCombinedPicture) {
     EXPECT_EQ(drawn.width, static_cast<uint32_t>((COLUMNS * T - 2 * border) * c.options.Scale)) << c.name;
     EXPECT_EQ(drawn.height, static_cast<uint32_t>((ROWS * T - 2 * border) * c.options.Scale)) << c.name;
     EXPECT_EQ(drawn.width, pasted.width) << c.name;
-    EXPECT_EQ(drawn.colours == pasted.colours, true) << c.name;
+    EXPECT_EQ(drawn.argb == pasted.argb, true) << c.name;
   }
 }
 
@@ -138,7 +138,7 @@ TEST_F(LayersExport, TheGridAndTheHighlightFrameTheCells) {
   const uint16_t highlighted = view.state.CurrentMap->Cell(0, 7, 5);
   const testing::TColourPicture framed =
       Written({.Layers = layer::TILES, .NumbersMode = true, .HoveredTile = highlighted}, {.Combined = true});
-  ASSERT_EQ(grid.colours.size(), tiles.colours.size());
+  ASSERT_EQ(grid.argb.size(), tiles.argb.size());
   for (uint32_t y = 0; y < grid.height; ++y) {
     for (uint32_t x = 0; x < grid.width; ++x) {
       const bool onLine = x % T == 0 || y % T == 0 || x == grid.width - 1 || y == grid.height - 1;

@@ -11,16 +11,6 @@
 namespace zentrova {
 namespace {
 
-TEST(Startup, LevelFileFromArgumentsNeedsExactlyOneExistingFile) {
-  testing::TempDir dir;
-  dir.Write("LEVEL01.CK1", std::string("x"));
-  EXPECT_EQ(LevelFileFromArguments({dir.File("LEVEL01.CK1")}), dir.File("LEVEL01.CK1"));
-  EXPECT_EQ(LevelFileFromArguments({}), "");
-  EXPECT_EQ(LevelFileFromArguments({dir.File("LEVEL01.CK1"), dir.File("LEVEL01.CK1")}), "");
-  EXPECT_EQ(LevelFileFromArguments({dir.Path()}), "") << "a folder";
-  EXPECT_EQ(LevelFileFromArguments({dir.File("MISSING.CK1")}), "");
-}
-
 TEST(Startup, GamePathsAndWindowSizeFromTheConfiguration) {
   testing::TempDir work;
   work.Write("Zentrova.ini", std::string("[viewer]\nWidth = 800\n"));

@@ -359,7 +359,55 @@ TEST(ViewLoop, TheWheelScrollsAndWithControlZooms) {
   view.input.EndPass();
   view.Pass();
   EXPECT_EQ(view.state.ZoomFactor, 0.5) << "2, 1, 0.5: the minus key's steps";
-  EXPECT_EQ(view.state.ScrollY, 13) << "zooming does not scroll";
+}
+
+// The cell under window pixel (x, y) of the view.
+std::pair<int32_t, int32_t> CellAt(const TViewerState& state, int32_t x, int32_t y) {
+  const double cell = state.TileSize * state.ZoomFactor;
+  return {state.ScrollX + static_cast<int32_t>(x / cell), state.ScrollY + static_cast<int32_t>(y / cell)};
+}
+
+// Zooming with Control and the wheel keeps the cell under the mouse where it is; the zoom keys keep
+// the one in the middle of the window.
+TEST(ViewLoop, ZoomKeepsTheCellUnderTheMouseOrInTheMiddleInPlace) {
+  struct Case {
+    const char* what;
+    double zoom;
+    int32_t mouseX, mouseY;  // where the cell stays: the mouse for the wheel, else the middle
+    int key;                 // 0 for Control and the wheel, one step
+    int32_t wheel;
+    double zoomAfter;
+  };
+  const Case cases[] = {
+      {"wheel in", 1, 500, 100, 0, 1, 2},
+      {"wheel out", 2, 500, 100, 0, -1, 1},
+      {"wheel in near the top left", 3, 20, 30, 0, 1, 4},
+      {"wheel out below one", 1, 630, 470, 0, -1, 0.5},
+      {"wheel in below one", 0.25, 123, 321, 0, 1, 0.5},
+      {"plus", 1, 320, 240, vk::OEM_PLUS, 0, 2},
+      {"minus", 3, 320, 240, vk::SUBTRACT, 0, 2},
+      {"F8", 1, 320, 240, vk::F8, 0, 4},
+      {"F5", 4, 320, 240, vk::F5, 0, 1},
+  };
+  for (const Case& c : cases) {
+    testing::HeadlessView view;
+    view.Show(testing::MakeLevel(300, 200, [](int32_t, int32_t) { return uint16_t{0}; }));
+    SetZoom(view.state, c.zoom);
+    view.state.ScrollX = 100;
+    view.state.ScrollY = 80;
+    view.input.MoveMouse(c.key ? 5 : c.mouseX, c.key ? 5 : c.mouseY);  // the keys ignore the mouse
+    std::pair<int32_t, int32_t> before = CellAt(view.state, c.mouseX, c.mouseY);
+    if (c.key) {
+      view.Press(c.key);
+    } else {
+      view.input.Press(vk::LCONTROL);
+      view.input.Wheel(c.wheel);
+      view.input.EndPass();
+      view.Pass();
+    }
+    EXPECT_EQ(view.state.ZoomFactor, c.zoomAfter) << c.what;
+    EXPECT_EQ(CellAt(view.state, c.mouseX, c.mouseY), before) << c.what;
+  }
 }
 
 TEST(ViewLoop, F10ShowsTheKeyListUntilAnyKey) {
@@ -369,12 +417,14 @@ TEST(ViewLoop, F10ShowsTheKeyListUntilAnyKey) {
   view.Pass();
   view.input.Tap(vk::F10);
   view.input.EndPass();
-  view.input.EndPass();  // the list waits
-  view.input.Tap('Q');   // a key the view does not use closes it
+  PixmapPtr list;
+  view.input.Call([&] { list = view.Frame(); });  // the list shown, before the key that closes it
+  view.input.EndPass();                           // the list waits
+  view.input.Tap('Q');                            // a key the view does not use closes it
   view.input.EndPass();
   view.Pass();
   EXPECT_TRUE(view.input.Finished()) << "the list read every pass of the script";
-  PixmapPtr list = view.Frame();
+  ASSERT_NE(list, nullptr);
   EXPECT_EQ(testing::Rgb(list, 5, 5), 0x000000u) << "the list on black, not the level";
   bool keyColour = false;
   for (int32_t y = 0; y < 480 && !keyColour; ++y) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "base/application.hpp"
 #include "support/headless_view.hpp"
@@ -15,6 +16,12 @@
 
 namespace zentrova {
 namespace {
+
+TViewerArguments Named(std::optional<std::string> levelFile) {
+  TViewerArguments arguments;
+  arguments.levelFile = std::move(levelFile);
+  return arguments;
+}
 
 class ViewerStart : public ::testing::Test {
  protected:
@@ -31,14 +38,14 @@ class ViewerStart : public ::testing::Test {
   TViewerPlatform platform{graphics, input, dialogs, clock};
 };
 
-TEST_F(ViewerStart, WindowSizeFromTheConfigurationAndTheTitleWithTheExtension) {
+TEST_F(ViewerStart, WindowSizeFromTheConfigurationAndTheTitleNamingTheLevel) {
   work.Write("Zentrova.ini", std::string("[viewer]\nWidth = 800\n"));
   TViewerSession session(platform);
   ASSERT_TRUE(session.Start(game.File("LEVEL03.CK1")));
   EXPECT_EQ(graphics.Width(), 800);
   EXPECT_EQ(graphics.Height(), 480);
   EXPECT_EQ(session.State().LevelNumber, 3);
-  EXPECT_EQ(ApplicationTitle(), std::string(VIEWER_TITLE) + " - .CK1");
+  EXPECT_EQ(ApplicationTitle(), "LEVEL03.CK1 \u2013 ZENTROVA Level Viewer v1.6");
 }
 
 TEST_F(ViewerStart, AModeThatCannotBeSetShowsTheErrorBoxAndEnds) {
@@ -77,42 +84,89 @@ TEST_F(ViewerStart, ALevelThatCannotBeLoadedShowsItsBoxWithTheReasonAndEndsWithS
   for (const Case& c : cases) {
     TScriptedDialogs told;
     TViewerPlatform platform{graphics, input, told, clock};
-    EXPECT_EQ(ViewerMain({game.File(c.name)}, platform), 1) << c.name;
+    EXPECT_EQ(ViewerMain(Named(game.File(c.name)), platform), 1) << c.name;
     ASSERT_EQ(told.Records().size(), 1u) << c.name;
     EXPECT_EQ(told.Records()[0].text, "Couldn't load that level!\n" + game.File(c.name) + ": " + c.reason);
     EXPECT_TRUE(told.Records()[0].error);
   }
 }
 
-// A missing level or a folder named on the command line: the requester opens where it was looked for.
+// A missing level or a folder named on the command line is said so, and the requester opens where it
+// was looked for; without one it opens in the working directory.
 TEST_F(ViewerStart, WithoutALevelFileTheRequesterIsAskedAndCancellingEndsAtOnce) {
   struct Case {
-    std::vector<std::string> arguments;
+    std::optional<std::string> argument;
+    const char* reason;  // of the message before the requester; null for none
     std::string folder;  // where the requester opens
     int status;          // when it is cancelled
   };
   std::filesystem::create_directory(game.File("sub"));
   const Case cases[] = {
-      {{}, "", 0},
-      {{game.Path()}, game.Path(), 1},
-      {{game.File("NOPE.CK1")}, game.Path(), 1},
-      {{game.File("sub/gone/deeper/NOPE.CK1")}, game.File("sub"), 1},
-      {{"NOPE.CK1"}, work.Path(), 1},
-      {{"a", "b"}, "", 0},
+      {std::nullopt, nullptr, work.Path(), 0},
+      {game.Path(), "a folder, not a file", game.Path(), 1},
+      {game.File("NOPE.CK1"), "no such file", game.Path(), 1},
+      {game.File("sub/gone/deeper/NOPE.CK1"), "no such file", game.File("sub"), 1},
+      {"NOPE.CK1", "no such file", work.Path(), 1},
   };
   for (const Case& c : cases) {
     TScriptedDialogs asked;
     TViewerPlatform withRequester{graphics, input, asked, clock};
-    std::string line = c.arguments.empty() ? "no argument" : c.arguments[0];
-    EXPECT_EQ(ViewerMain(c.arguments, withRequester), c.status) << line;
-    ASSERT_EQ(asked.Records().size(), 1u) << line;
-    EXPECT_EQ(asked.Records()[0].kind, DialogKind::File);
-    EXPECT_EQ(asked.Records()[0].text, "Open Level File");
-    EXPECT_FALSE(asked.Records()[0].save);
-    EXPECT_EQ(asked.Records()[0].initialPath, c.folder) << line;
+    std::string line = c.argument.value_or("no argument");
+    EXPECT_EQ(ViewerMain(Named(c.argument), withRequester), c.status) << line;
+    const std::vector<TDialogRecord>& records = asked.Records();
+    ASSERT_EQ(records.size(), c.reason ? 2u : 1u) << line;
+    if (c.reason) {
+      EXPECT_EQ(records[0].kind, DialogKind::Message);
+      EXPECT_EQ(records[0].text, "Couldn't load that level!\n" + *c.argument + ": " + c.reason);
+      EXPECT_TRUE(records[0].error);
+    }
+    const TDialogRecord& requester = records.back();
+    EXPECT_EQ(requester.kind, DialogKind::File);
+    EXPECT_EQ(requester.text, "Open Level File");
+    EXPECT_FALSE(requester.save);
+    EXPECT_EQ(requester.initialPath, c.folder) << line;
+    EXPECT_EQ(requester.filter, LEVEL_FILE_FILTER);
   }
   EXPECT_FALSE(std::filesystem::exists(work.File("log.txt"))) << "no log without a level";
   EXPECT_EQ(graphics.Width(), 0) << "and no window";
+}
+
+// A file chosen in the requester that is no level is said so, and the requester asks again in its
+// folder, without a window behind it; Cancel there ends as at the start.
+TEST_F(ViewerStart, AWrongFileChosenInTheRequesterGoesBackToTheRequester) {
+  game.Write("EGAHEAD.CK1", std::string("Not a level at all, but text long enough to be one.\n"));
+  for (bool thenALevel : {false, true}) {
+    TScriptedDialogs asked;
+    TViewerPlatform withRequester{graphics, input, asked, clock};
+    asked.QueuePath(game.File("EGAHEAD.CK1"));
+    asked.QueuePath(thenALevel ? game.File("LEVEL03.CK1") : "");
+    EXPECT_EQ(ViewerMain({}, withRequester), 0) << thenALevel;
+    const std::vector<TDialogRecord>& records = asked.Records();
+    ASSERT_GE(records.size(), 3u) << thenALevel;
+    EXPECT_EQ(records[0].kind, DialogKind::File);
+    EXPECT_EQ(records[1].kind, DialogKind::Message);
+    EXPECT_EQ(records[1].text,
+              "Couldn't load that level!\n" + game.File("EGAHEAD.CK1") + ": not a level file");
+    EXPECT_EQ(records[2].kind, DialogKind::File);
+    EXPECT_EQ(records[2].text, "Open Level File");
+    EXPECT_EQ(records[2].initialPath, game.Path());
+    if (thenALevel) {
+      EXPECT_EQ(graphics.Width(), 640) << "the view of the level chosen second";
+    } else {
+      EXPECT_EQ(records.size(), 3u);
+      EXPECT_EQ(graphics.Width(), 0) << "the window of the wrong file was closed";
+    }
+  }
+}
+
+TEST_F(ViewerStart, ConfigurationNamedOnTheCommandLineIsTheOneRead) {
+  work.Write("Zentrova.ini", std::string("[VIEWER]\nwidth = 700\n"));
+  game.Write("mine.ini", std::string("[VIEWER]\nwidth = 800\nheight = 500\n"));
+  TViewerArguments arguments = Named(game.File("LEVEL03.CK1"));
+  arguments.configFile = game.File("mine.ini");
+  EXPECT_EQ(ViewerMain(arguments, platform), 0);
+  EXPECT_EQ(graphics.Width(), 800);
+  EXPECT_EQ(graphics.Height(), 500);
 }
 
 TEST_F(ViewerStart, TheChosenFileRunsTheViewUntilTheWindowCloses) {

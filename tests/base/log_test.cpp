@@ -79,6 +79,23 @@ TEST(LogFile, RetriesCreationAndIsNeverReopenedAfterClose) {
 
 // Two runs in one folder: the one that came first keeps log.txt whole, the other writes log-2.txt
 // and says so.
+TEST(LogFile, APathSetBeforeTheFirstLineIsWhereItGoesAndLaterOnesChangeNothing) {
+  testing::TempDir dir;
+  TLogFile log(dir.File("log.txt"));
+  log.SetPath(dir.File("elsewhere.txt"));
+  log.LogLine("A");
+  log.SetPath(dir.File("third.txt"));
+  log.LogLine("B");
+  log.Close();
+  EXPECT_EQ(log.Path(), dir.File("elsewhere.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("log.txt")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("third.txt")));
+  std::vector<std::string> lines = Lines(dir.Read("elsewhere.txt"));
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[4], "A");
+  EXPECT_EQ(lines[5], "B");
+}
+
 TEST(LogFile, ASecondRunInTheFolderWritesANumberedLog) {
   testing::TempDir dir;
   std::vector<std::string> told;

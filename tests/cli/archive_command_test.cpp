@@ -7,6 +7,7 @@
 #include <set>
 
 #include "base/file_system.hpp"
+#include "image/png.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/png_check.hpp"
 #include "support/run_program.hpp"
@@ -210,6 +211,129 @@ TEST(ExportArchive, WrongUsageAndBrokenFilesAreToldApart) {
   }
   EXPECT_NE(Cli({"--help"}, work.Path()).out.find("export-archive HEAD DICT GRAPH --out DIR"),
             std::string::npos);
+}
+
+}  // namespace
+}  // namespace zentrova
+
+namespace zentrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+  const std::string text = ReadText(path);
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// The shared archive exported, then import-archive run from another folder as a user runs it.
+class ImportArchive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data = testing::ChunkedArchiveDir();
+    if (data.empty()) GTEST_SKIP() << "the shared chunked archive (kdreams) is not present";
+    ASSERT_EQ(Cli(Archive("export-archive", data, {"--out", "exported"}), work.Path()).status, 0);
+    fs::create_directory(work.File("edits"));
+  }
+  static std::vector<std::string> Archive(const std::string& command, const std::string& folder,
+                                          const std::vector<std::string>& extra) {
+    std::vector<std::string> arguments{command, folder + "/EGAHEAD.KDR", folder + "/EGADICT.KDR",
+                                       folder + "/KDREAMS.EGA"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return arguments;
+  }
+  testing::ProgramResult Import(const std::string& from, const std::string& out) {
+    return Cli(Archive("import-archive", data, {"--from", from, "--out", out}), work.Path());
+  }
+
+  std::string data;
+  testing::TempDir work;
+};
+
+TEST_F(ImportArchive, ExportImportExportGivesTheArchiveAndEveryFileAsTheyWere) {
+  testing::ProgramResult imported = Import("exported", "out");
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.out, "0 images replaced, 3 files written to out\n");
+  for (const char* name : {"EGAHEAD.KDR", "EGADICT.KDR", "KDREAMS.EGA"}) {
+    EXPECT_EQ(Bytes(work.File(std::string("out/") + name)), Bytes(data + "/" + name)) << name;
+  }
+  EXPECT_EQ(ListDirectory(work.File("out")),
+            (std::vector<std::string>{"EGADICT.KDR", "EGAHEAD.KDR", "KDREAMS.EGA"}));
+  EXPECT_NE(ReadText(work.File("log.txt")).find("Reading Sprite info from chunk 2"), std::string::npos)
+      << "the log of the layout, in the working folder";
+  ASSERT_EQ(Cli(Archive("export-archive", work.File("out"), {"--out", "again"}), work.Path()).status, 0);
+  size_t pictures = 0;
+  for (const std::string& name : ListDirectory(work.File("exported"))) {
+    if (name == "log.txt") continue;
+    EXPECT_EQ(Bytes(work.File("again/" + name)), Bytes(work.File("exported/" + name))) << name;
+    pictures += name.ends_with(".PNG");
+  }
+  EXPECT_EQ(pictures, 65u + 2 + 297 + 1 + 4) << "every picture, masked picture, sprite, font and tile sheet";
+}
+
+TEST_F(ImportArchive, WrongOrHostileFilesAreRefusedAndNothingIsWritten) {
+  const std::vector<uint8_t> picture = Bytes(work.File("exported/UNMASKED 0 CHUNK 4.PNG"));
+  testing::TCheckedPicture tiles;
+  ASSERT_EQ(testing::ReadIndexedPng(work.File("exported/TILE16.PNG"), tiles), "");
+  // Tile 4 of the sheet (chunk 374) is an empty chunk of the archive.
+  auto sheet = std::make_shared<TBitmap>();
+  sheet->Init(int32_t(tiles.width), int32_t(tiles.height));
+  sheet->fColorTable = std::make_shared<std::vector<uint32_t>>(tiles.palette);
+  sheet->fPixels = tiles.pixels;
+  sheet->fPixels[4 * 16] = 14;
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<uint8_t> bytes;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"a tile sheet of the wrong size", "TILE16.PNG",
+       testing::IndexedPng(std::vector<uint8_t>(16 * 16, 1), 16, 16, 8, tiles.palette),
+       "is 16 x 16 pixels, but the tile sheet is 288 x 1280 pixels (1440 tiles): a tile sheet keeps its "
+       "size"},
+      {"a truncated PNG", "UNMASKED 0 CHUNK 4.PNG",
+       std::vector<uint8_t>(picture.begin(), picture.begin() + static_cast<ptrdiff_t>(picture.size() / 2)),
+       "is cut short"},
+      {"10000 x 10000 pixels", "UNMASKED 1 CHUNK 5.PNG",
+       testing::PngFile({testing::PngIhdr(10000, 10000, 8, 0),
+                         testing::PngChunk("IDAT", testing::Deflate(std::vector<uint8_t>(10001 * 20, 0))),
+                         testing::PngChunk("IEND", {})}),
+       "is 10000 x 10000 pixels, more than the 524288 a 64 KB image plane holds"},
+      {"a graphic of an empty chunk",
+       "TILE16.PNG",
+       {},
+       "draws tile 4, whose chunk (374) is empty in the archive, so it cannot be put back"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = "edits-" + std::to_string(&c - cases.data());
+    fs::create_directory(work.File(folder));
+    if (c.bytes.empty()) {
+      ASSERT_TRUE(SavePNG(sheet, work.File(folder + "/" + c.file), false));
+    } else {
+      work.Write(folder + "/" + c.file, c.bytes);
+    }
+    testing::ProgramResult result = Import(folder, "out");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("Couldn't import: " + folder + "/" + c.file + " " + c.message + "\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(fs::exists(work.File("out")));
+  }
+  fs::create_directory(work.File("holiday"));
+  work.Write("holiday/beach.png", testing::IndexedPng({1}, 1, 1, 8, {0xFF000000u}));
+  testing::ProgramResult unrelated = Import("holiday", "out");
+  EXPECT_EQ(unrelated.status, 1);
+  EXPECT_NE(unrelated.err.find("Couldn't import: holiday holds none of the archive's graphics"),
+            std::string::npos)
+      << unrelated.err;
+  EXPECT_FALSE(fs::exists(work.File("out")));
+  testing::ProgramResult intoItself = Import("exported", data);
+  EXPECT_EQ(intoItself.status, 1);
+  EXPECT_NE(intoItself.err.find("which must stay as it is; give another folder"), std::string::npos)
+      << intoItself.err;
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// Which Zentrova.ini zentrova-cli reads when it is started outside the game's folder: the real
-// program on the demo game, whose sprite section shows in the log only when its file was read.
+// Which Zentrova.ini files zentrova-cli reads when it is started outside the game's folder, and how
+// they combine: the real program on the demo game, whose sprite section shows in the log only when
+// its file was read.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "support/image_fixtures.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 #include "tools/demo_game.hpp"
@@ -47,10 +49,15 @@ class ConfigLookup : public ::testing::Test {
   testing::TempDir root;
 };
 
-TEST_F(ConfigLookup, WithoutAnyFileTheSpritesAreMissingAndNothingIsSaid) {
+TEST_F(ConfigLookup, WithoutAnyFileTheSpritesAreMissingAndTheLogSaysSo) {
   ASSERT_EQ(Info({}).status, 0);
   EXPECT_EQ(Log().find(SPRITES_READ), std::string::npos);
-  EXPECT_EQ(Log().find("Config file"), std::string::npos);
+  EXPECT_EQ(Log().find("Config file = "), std::string::npos);
+  EXPECT_NE(Log().find(GameDirLine() + "WARNING: No config file found (looked for "), std::string::npos)
+      << Log();
+  EXPECT_NE(Log().find(root.File("work/Zentrova.ini") + "); every setting takes its default.\r\n"),
+            std::string::npos)
+      << Log();
 }
 
 TEST_F(ConfigLookup, TheUserFolderAndTheInstalledCopyAreReadAndNamedInTheLog) {
@@ -81,12 +88,37 @@ TEST_F(ConfigLookup, TheUserFolderAndTheInstalledCopyAreReadAndNamedInTheLog) {
   }
 }
 
-TEST_F(ConfigLookup, TheWorkingDirectoryComesFirstAndItsLogStaysAsItWas) {
+TEST_F(ConfigLookup, TheWorkingDirectorysFileIsLaidOverTheUsersAndNamedAfterIt) {
   Place("work/Zentrova.ini");
+  fs::create_directories(root.File("xdg/zentrova"));
   root.Write("xdg/zentrova/Zentrova.ini", std::string("[SPRITES.CK1]\n"));
   ASSERT_EQ(Info({}, {{"XDG_CONFIG_HOME", root.File("xdg")}}).status, 0);
-  EXPECT_NE(Log().find(GameDirLine() + "\r\nLoading files embedded"), std::string::npos) << Log();
+  EXPECT_NE(
+      Log().find(GameDirLine() + "Config file = " + root.File("xdg/zentrova/Zentrova.ini") +
+                 "\r\nConfig file = " + root.File("work/Zentrova.ini") + "\r\n\r\nLoading files embedded"),
+      std::string::npos)
+      << Log();
   EXPECT_NE(Log().find(SPRITES_READ), std::string::npos);
+}
+
+// A user's file that sets only the window width changes the width and keeps the installed copy's
+// sprites, instead of replacing the whole configuration.
+TEST_F(ConfigLookup, ASmallUserFileIsLaidOverTheInstalledCopy) {
+  fs::create_directories(root.File("prefix/bin"));
+  fs::copy_file(ZENTROVA_CLI_PATH, root.File("prefix/bin/zentrova-cli"));
+  Place("prefix/share/zentrova/Zentrova.ini");
+  fs::create_directories(root.File("xdg/zentrova"));
+  root.Write("xdg/zentrova/Zentrova.ini", std::string("[VIEWER]\nwidth = 320\n"));
+  testing::ProgramResult result = testing::RunProgram(
+      root.File("prefix/bin/zentrova-cli"), {"render", root.File("game/LEVEL01.CK1"), root.File("frame.png")},
+      root.File("work"), {{"XDG_CONFIG_HOME", root.File("xdg")}});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(testing::PngFileSize(root.File("frame.png")), std::make_pair(int64_t{320}, int64_t{480}));
+  EXPECT_NE(Log().find(SPRITES_READ), std::string::npos) << Log();
+  EXPECT_NE(Log().find(GameDirLine() + "Config file = " + root.File("prefix/share/zentrova/Zentrova.ini") +
+                       "\r\nConfig file = " + root.File("xdg/zentrova/Zentrova.ini") + "\r\n"),
+            std::string::npos)
+      << Log();
 }
 
 TEST_F(ConfigLookup, ConfigNamesTheFileOutright) {

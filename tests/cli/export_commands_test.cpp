@@ -1,10 +1,13 @@
 // zentrova-cli export-level, export-graphics and save-tileset, run as a user runs them on the
 // shareware game.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -204,11 +207,11 @@ TEST_F(ExportOnTheGame, TilesAndSpritesLayersOfEveryLevelAreItsCombinedPicture) 
   ASSERT_EQ(Files(drawn), Files(pasted));
   for (const std::string& name : Files(drawn)) {
     testing::TColourPicture a, b;
-    ASSERT_EQ(testing::ReadPngColours(pasted + "/" + name, a), "") << name;
-    ASSERT_EQ(testing::ReadPngColours(drawn + "/" + name, b), "") << name;
+    ASSERT_EQ(testing::ReadColourPng(pasted + "/" + name, a), "") << name;
+    ASSERT_EQ(testing::ReadColourPng(drawn + "/" + name, b), "") << name;
     EXPECT_EQ(b.width, a.width) << name;
     EXPECT_EQ(b.height, a.height) << name;
-    EXPECT_TRUE(b.colours == a.colours) << name;
+    EXPECT_TRUE(b.argb == a.argb) << name;
   }
 }
 
@@ -233,7 +236,7 @@ TEST_F(ExportOnTheGame, ChosenLayersAreDrawnAsTheViewDrawsThemAndScaleLikeThePic
                 .status,
             0);
   testing::TColourPicture base;
-  ASSERT_EQ(testing::ReadPngColours(reference + "/LEVEL02.CK1.png", base), "");
+  ASSERT_EQ(testing::ReadColourPng(reference + "/LEVEL02.CK1.png", base), "");
   for (const Case& c : cases) {
     const std::string folder = work.File("layers " + std::to_string(&c - cases));
     testing::ProgramResult result = Cli(
@@ -241,15 +244,15 @@ TEST_F(ExportOnTheGame, ChosenLayersAreDrawnAsTheViewDrawsThemAndScaleLikeThePic
         work.Path());
     ASSERT_EQ(result.status, 0) << c.layers << ": " << result.err;
     testing::TColourPicture picture;
-    ASSERT_EQ(testing::ReadPngColours(folder + "/LEVEL02.CK1.png", picture), "") << c.layers;
+    ASSERT_EQ(testing::ReadColourPng(folder + "/LEVEL02.CK1.png", picture), "") << c.layers;
     const uint32_t scale = static_cast<uint32_t>(std::stoi(c.scale));
     ASSERT_EQ(picture.width, base.width * scale) << c.layers;
     ASSERT_EQ(picture.height, base.height * scale) << c.layers;
     size_t differing = 0;
     for (uint32_t y = 0; y < picture.height; ++y) {
       for (uint32_t x = 0; x < picture.width; ++x) {
-        differing += picture.colours[size_t{y} * picture.width + x] !=
-                     base.colours[size_t{y / scale} * base.width + x / scale];
+        differing += picture.argb[size_t{y} * picture.width + x] !=
+                     base.argb[size_t{y / scale} * base.width + x / scale];
       }
     }
     EXPECT_EQ(differing == 0, c.likeTilesAndSprites) << c.layers << ": " << differing << " pixels differ";
@@ -340,6 +343,30 @@ TEST_F(ExportOnTheGame, PlainNamesForEveryExportOfTheGame) {
   }
 }
 
+// A level cut short, copied away from its game: both are said on standard error, the summary names
+// the incomplete level, and the export still ends with status 0 (the level loaded).
+TEST_F(ExportOnTheGame, ADamagedLevelWithoutItsGameIsToldAndStillExported) {
+  std::ifstream in(Level(1), std::ios::binary);
+  std::string level(std::istreambuf_iterator<char>(in), {});
+  level.resize(700);  // plane 0 ends at cell (46, 12) of 120 x 21
+  testing::TempDir lonely;
+  lonely.Write("LEVEL01.CK1", std::vector<uint8_t>(level.begin(), level.end()));
+  testing::ProgramResult result =
+      Cli({"export-level", lonely.File("LEVEL01.CK1"), "--out", work.File("pictures")}, work.Path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "1 files written to " + work.File("pictures") +
+                            "\nIncomplete level: LEVEL01.CK1 (7108 bytes missing)\n");
+  EXPECT_NE(result.err.find("LEVEL01.CK1 is damaged: 7108 bytes of its planes are missing,\nfrom plane 0 at "
+                            "X=46, Y=12 on; those cells read as 0.\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(
+      result.err.find("No tile graphics were loaded, so the level is shown as numbers.\n\nLooked for in " +
+                      lonely.Path() + "/:\nEGAHEAD.CK1, EGALATCH.CK1, EGASPRIT.CK1, TILEHEAD.CK1\n"),
+      std::string::npos)
+      << result.err;
+}
+
 TEST_F(ExportOnTheGame, ExportGraphicsWritesFontTilesPicturesAndSprites) {
   std::string folder = work.File("graphics");
   testing::ProgramResult result = Cli({"export-graphics", "--out", folder, Level(1)}, work.Path());
@@ -362,6 +389,21 @@ TEST_F(ExportOnTheGame, ExportGraphicsWritesFontTilesPicturesAndSprites) {
   EXPECT_EQ(testing::InvalidPngFiles(folder), std::vector<std::string>{});
 }
 
+TEST_F(ExportOnTheGame, ExportGraphicsSaysWhichArchiveFileItCouldNotRead) {
+  testing::TempDir copy;
+  for (const char* name : {"EGAHEAD.CK1", "EGASPRIT.CK1", "LEVEL01.CK1"}) {
+    fs::copy_file(game + "/" + name, copy.File(name));
+  }
+  testing::ProgramResult result =
+      Cli({"export-graphics", "--out", work.File("graphics"), copy.File("LEVEL01.CK1")}, work.Path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find(
+                "Couldn't read EGALATCH.CK1: it is missing or cannot be read, so its images are blank."),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.err.find("EGASPRIT"), std::string::npos) << "the sprite file was there";
+}
+
 TEST_F(ExportOnTheGame, SaveTilesetWritesThirteenTilesToARow) {
   testing::ProgramResult result = Cli({"save-tileset", Level(1), work.File("tiles.png")}, work.Path());
   ASSERT_EQ(result.status, 0) << result.err;
@@ -370,7 +412,22 @@ TEST_F(ExportOnTheGame, SaveTilesetWritesThirteenTilesToARow) {
   EXPECT_EQ(testing::PngProblem(work.File("tiles.png")), "");
 }
 
-TEST_F(ExportOnTheGame, AFolderThatCannotBeWrittenEndsWithStatusOneNamingTheFile) {
+// The system's words for why no file can be created in folder ("Permission denied").
+std::string CreationRefusal(const std::string& folder) {
+  const int fd = open((folder + "/probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd >= 0) {
+    close(fd);
+    unlink((folder + "/probe").c_str());
+    return "";
+  }
+  return std::strerror(errno);
+}
+
+size_t Lines(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST_F(ExportOnTheGame, AFolderThatCannotBeWrittenEndsWithStatusOneNamingTheFirstFileAndTheReasonOnce) {
   std::string locked = work.File("locked");
   fs::create_directory(locked);
   chmod(locked.c_str(), 0555);
@@ -380,21 +437,29 @@ TEST_F(ExportOnTheGame, AFolderThatCannotBeWrittenEndsWithStatusOneNamingTheFile
     locked = "/proc/1";
     if (access("/proc/1", F_OK) != 0) GTEST_SKIP() << "no folder that this user cannot write";
   }
+  const std::string reason = CreationRefusal(locked);
   struct Case {
     std::vector<std::string> arguments;
-    std::string named;
+    std::string said;
   };
+  // One line each: the first file with the system's reason, not one line for every file.
+  const std::string stopped = ": " + reason + " (the export stopped there)\n";
   const Case cases[] = {
-      {{"export-level", Level(2), "--out", locked}, locked + "/LEVEL02.CK1 Plane 1.png"},
-      {{"export-level", Level(1), "--all", "--combined", "--out", locked}, locked + "/LEVEL90.CK1.png"},
-      {{"export-graphics", Level(1), "--out", locked}, locked + "/FONT.PNG"},
-      {{"save-tileset", Level(1), locked + "/tiles.png"}, locked + "/tiles.png"},
-      {{"export-level", Level(1), "--out", locked + "/inner"}, locked + "/inner"},
+      {{"export-level", Level(2), "--out", locked},
+       "Couldn't write " + locked + "/LEVEL02.CK1 Plane 1.png" + stopped},
+      {{"export-level", Level(1), "--all", "--combined", "--out", locked},
+       "Couldn't write " + locked + "/LEVEL01.CK1.png" + stopped},
+      {{"export-graphics", Level(1), "--out", locked}, "Couldn't write " + locked + "/FONT.PNG" + stopped},
+      {{"save-tileset", Level(1), locked + "/tiles.png"},
+       "Couldn't write " + locked + "/tiles.png" + stopped},
+      {{"export-level", Level(1), "--out", locked + "/inner"},
+       "Couldn't create the folder " + locked + "/inner\n"},
   };
   for (const Case& c : cases) {
     testing::ProgramResult result = Cli(c.arguments, work.Path());
     EXPECT_EQ(result.status, 1) << c.arguments[0];
-    EXPECT_NE(result.err.find(c.named), std::string::npos) << c.arguments[0] << ": " << result.err;
+    EXPECT_EQ(result.err, c.said) << c.arguments[0];
+    EXPECT_LE(Lines(result.out), 1u) << result.out;
   }
   if (locked != "/proc/1") {
     chmod(locked.c_str(), 0755);

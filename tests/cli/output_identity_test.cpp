@@ -57,6 +57,48 @@ TEST_F(OutputOnTheGame, FramesAtEveryDrawingRoad) {
   }
 }
 
+// Frames of the level picture's zooms (a cell at most four pixels wide) with layers and modes
+// switched, in windows of odd sizes and at zooms no key reaches, recorded while the level part was
+// still drawn cell by cell on the window.
+TEST_F(OutputOnTheGame, FramesOfLayersAndModesAtTheZoomsOfTheLevelPicture) {
+  struct Case {
+    const char *level, *size, *zoom, *scroll, *mouse, *keys;
+    uint32_t crc;
+  };
+  const Case cases[] = {
+      {"LEVEL13.CK1", "1920x1080", "0.25", "1,1", "", "1", 0x95a9d228u},
+      {"LEVEL13.CK1", "1920x1080", "0.125", "2,1", "", "2", 0xd897dbcfu},
+      {"LEVEL13.CK1", "1920x1080", "0.0625", "0,0", "", "4", 0xbeb064d6u},
+      {"LEVEL13.CK1", "1920x1080", "0.125", "0,0", "", "Tab", 0x04a39ecfu},
+      {"LEVEL13.CK1", "1920x1080", "0.125", "0,0", "300,200", "F9", 0xb7e5e530u},
+      {"LEVEL13.CK1", "1000x700", "0.125", "3,2", "", "", 0x54280143u},
+      {"LEVEL80.CK1", "1003x677", "0.25", "5,3", "100,100", "H", 0x1266bec0u},
+      {"LEVEL80.CK1", "1920x1080", "0.0625", "0,0", "", "", 0x4b908564u},
+      {"LEVEL80.CK1", "1280x720", "0.125", "1,1", "", "", 0x2fca5b60u},
+      {"LEVEL80.CK1", "1280x720", "0.25", "0,0", "", "A,F9,F9,F9,F9,F9,F9,F9,F9", 0x0352d534u},
+      {"LEVEL13.CK1", "1000x700", "0.2", "0,0", "", "", 0x16b3f0e1u},
+      {"LEVEL13.CK1", "1000x700", "0.2", "0,0", "203,131", "H", 0xaacb0debu},
+      {"LEVEL80.CK1", "999x701", "0.15", "2,3", "", "", 0x5c69c1f5u},
+      {"LEVEL80.CK1", "999x701", "0.15", "0,0", "", "A,F9,F9,F9,F9,F9,F9,F9,F9", 0x60cdaaa3u},
+      {"LEVEL80.CK1", "777x555", "0.1", "0,0", "", "Tab", 0x956638e4u},
+      {"LEVEL13.CK1", "640x480", "0.09", "0,0", "", "", 0x403d044fu},
+      {"LEVEL13.CK1", "641x479", "0.07", "1,1", "", "", 0xf5a8f401u},
+      {"LEVEL80.CK1", "1000x700", "0.2", "0,0", "203,131", "L", 0x5af1d318u},
+      {"LEVEL13.CK1", "1920x1080", "0.22", "0,0", "", "4,2", 0x1d60b5ebu},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string frame = work.File("state " + std::to_string(++n) + ".png");
+    std::vector<std::string> arguments = {"render", game + "/" + c.level, frame,   "--size", c.size, "--zoom",
+                                          c.zoom,   "--scroll",           c.scroll};
+    if (*c.mouse) arguments.insert(arguments.end(), {"--mouse", c.mouse});
+    if (*c.keys) arguments.insert(arguments.end(), {"--keys", c.keys});
+    testing::ProgramResult result = Cli(arguments);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(FileCrc(frame), c.crc) << c.level << " " << c.size << " zoom " << c.zoom << " keys " << c.keys;
+  }
+}
+
 TEST_F(OutputOnTheGame, CombinedPicturesOfEveryLevel) {
   struct Case {
     const char* file;

@@ -1,7 +1,6 @@
 // zentrova-cli render: one frame of the real view loop on the offscreen back end, into a PNG.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,12 +20,6 @@ namespace fs = std::filesystem;
 
 testing::ProgramResult Cli(const std::vector<std::string>& arguments, const std::string& workingDirectory) {
   return testing::RunProgram(ZENTROVA_CLI_PATH, arguments, workingDirectory);
-}
-
-size_t CountFiles(const std::string& folder, const std::string& ending) {
-  std::vector<std::string> names = ListDirectory(folder);
-  return std::count_if(names.begin(), names.end(),
-                       [&ending](const std::string& n) { return n.ends_with(ending); });
 }
 
 class RenderOnTheGame : public ::testing::Test {
@@ -58,18 +51,43 @@ TEST_F(RenderOnTheGame, RenderWritesAFrameOfTheWindowSize) {
   EXPECT_FALSE(fs::exists(work.File("huge.png")));
 }
 
-TEST_F(RenderOnTheGame, ControlHeldWithAKeyStartsItsControlCommand) {
-  // F2 exports the shown level; Control+F2 every level.
-  ASSERT_EQ(Cli({"render", level, work.File("one.png"), "--keys", "F2"}, work.Path()).status, 0);
-  EXPECT_EQ(CountFiles(work.Path(), " Plane 0.png"), 1u);
-  testing::TempDir all;
-  ASSERT_EQ(Cli({"render", level, all.File("all.png"), "--keys", "Ctrl+F2,Right"}, all.Path()).status, 0);
-  EXPECT_EQ(CountFiles(all.Path(), " Plane 0.png"), 19u);
-}
-
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A key that opens a requester ends the run there, as closing the window would: nobody can choose a
+// place, so nothing but the picture and the log is written, the keys after it do nothing, and the
+// picture is the view as it was. Control held with the key opens its Control command's requester.
+TEST_F(RenderOnTheGame, ARequesterEndsTheRunAndNothingButThePictureIsWritten) {
+  const std::string levelPictures = "Where do you want to save the level pictures?";
+  struct Case {
+    std::string keys;
+    std::string requester;
+  };
+  const Case cases[] = {
+      {"F2", levelPictures},
+      {"F3", levelPictures},
+      {"Ctrl+F2", levelPictures},
+      {"Ctrl+F3", levelPictures},
+      {"F4", "Where do you want to export the images?"},
+      {"Ctrl+T", "Save Tileset Bitmap as ..."},
+      {"T", "Open Tileset File..."},
+      {"I", "Open TileInfo File..."},
+      {"F2,Enter,F3", levelPictures},
+  };
+  ASSERT_EQ(Cli({"render", level, work.File("view.png")}, work.Path()).status, 0);
+  const std::string view = ReadFile(work.File("view.png"));
+  for (const Case& c : cases) {
+    testing::TempDir folder;
+    testing::ProgramResult result = Cli({"render", level, "out.png", "--keys", c.keys}, folder.Path());
+    EXPECT_EQ(result.status, 0) << c.keys << ": " << result.err;
+    EXPECT_EQ(ListDirectory(folder.Path()), (std::vector<std::string>{"log.txt", "out.png"})) << c.keys;
+    EXPECT_NE(result.err.find("The requester \"" + c.requester + "\" has nobody to answer it here"),
+              std::string::npos)
+        << c.keys << ": " << result.err;
+    EXPECT_EQ(ReadFile(folder.File("out.png")), view) << c.keys << ": the view before the requester";
+  }
 }
 
 // Keys that run out inside the level menu end the run as closing the window would, with the menu's
@@ -105,24 +123,6 @@ struct TShippedGame {
 };
 
 // An RGB frame as the independent decoder reads it.
-struct TFrame {
-  explicit TFrame(const std::string& path) {
-    std::vector<std::string> decoded = testing::DecodePng(path);
-    if (decoded.size() != 3) return;
-    std::istringstream header(decoded[0]), samples(decoded[2]);
-    int depth = 0, type = 0;
-    header >> width >> height >> depth >> type;
-    if (depth != 8 || type != 2) return;
-    for (int value; samples >> value;) rgb.push_back(static_cast<uint8_t>(value));
-  }
-  uint32_t Colour(int x, int y) const {
-    size_t at = 3 * (static_cast<size_t>(y) * width + x);
-    return 0xFF000000u | rgb[at] << 16 | rgb[at + 1] << 8 | rgb[at + 2];
-  }
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-};
-
 // Every object of the registered games in a level of their own, at zoom 1: each that stands has
 // its feet on the floor tiles below it, each that floats keeps to the top of its cell.
 TEST(RenderCommand, TheObjectsOfKeen2AndKeen3StandOnTheFloorBelowThem) {
@@ -137,7 +137,7 @@ TEST(RenderCommand, TheObjectsOfKeen2AndKeen3StandOnTheFloorBelowThem) {
              std::to_string(width) + "x" + std::to_string(height)},
             shipped.work.Path());
     ASSERT_EQ(result.status, 0) << result.err;
-    TFrame frame(shipped.work.File("frame.png"));
+    testing::TFrame frame(shipped.work.File("frame.png"));
     ASSERT_EQ(frame.rgb.size(), static_cast<size_t>(3 * width * height)) << game.ext;
     for (size_t k = 0; k < game.levelObjects.size(); ++k) {
       const testing::TGameObject& object = game.levelObjects[k];

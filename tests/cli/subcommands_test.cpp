@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include "support/run_program.hpp"
+
 namespace zentrova::cli {
 namespace {
 
@@ -98,7 +100,7 @@ bool RowTakes(const TSubcommand& row, std::string_view option) {
 
 // A synopsis agrees with the row: its arguments are one of the row's forms, its options the row's
 // own, shown with a value exactly when they take one, and --out outside brackets exactly when the
-// subcommand needs it.
+// subcommand needs it (and --in-place may not stand for it), as every other option it needs.
 void ExpectFitsRow(const TSynopsis& synopsis, const TSubcommand& row, const std::string& where) {
   const std::string context = where + ", " + std::string(row.name) + ": ";
   EXPECT_TRUE(std::any_of(row.forms.begin(), row.forms.end(),
@@ -109,7 +111,9 @@ void ExpectFitsRow(const TSynopsis& synopsis, const TSubcommand& row, const std:
     const TCliOption* known = FindCliOption(option.name);
     ASSERT_NE(known, nullptr) << context << option.name;
     EXPECT_EQ(option.hasValue, known->value == OptionValue::Required) << context << option.name;
-    EXPECT_EQ(option.required, option.name == "--out" && row.needsOut) << context << option.name;
+    const bool needed = std::find(row.needs.begin(), row.needs.end(), option.name) != row.needs.end();
+    EXPECT_EQ(option.required, (option.name == "--out" && row.needsOut && !row.orInPlace) || needed)
+        << context << option.name;
   }
 }
 
@@ -150,32 +154,56 @@ TEST(Subcommands, EveryRowIsComplete) {
       EXPECT_EQ(known->takenBy, TakenBy::Listed) << row.name << " lists the common " << option;
     }
     EXPECT_TRUE(RowTakes(row, "--out") || !row.needsOut) << row.name << " needs --out but does not take it";
+    EXPECT_TRUE(RowTakes(row, "--in-place") || !row.orInPlace) << row.name;
+    for (std::string_view needed : row.needs) EXPECT_TRUE(RowTakes(row, needed)) << row.name << " " << needed;
   }
   EXPECT_EQ(FindSubcommand("frobnicate"), nullptr);
 }
 
-// The usage shows each row's first form with all its options, in the row's order; its other lines
-// name no option but the row's own and the common ones.
-TEST(Subcommands, TheUsageShowsEveryRowAsItIs) {
-  constexpr size_t CONTINUED = sizeof("  zentrova-cli ") - 1;  // a synopsis line going on is indented deeper
-  for (const TSubcommand& row : Subcommands()) {
-    const std::vector<std::string> lines = LinesOf(std::string(row.usage));
-    ASSERT_FALSE(lines.empty()) << row.name;
-    std::string synopsis = lines[0];
-    size_t line = 1;
-    for (; line < lines.size() && lines[line].find_first_not_of(' ') >= CONTINUED; ++line) {
-      synopsis += " " + lines[line];
+// The synopses of a row's usage text: a line "  zentrova-cli NAME ..." with the lines that go on
+// from it (indented deeper); the other lines, which describe it, go to description.
+std::vector<std::string> UsageSynopses(const std::string& usage, std::vector<std::string>& description) {
+  constexpr size_t CONTINUED = sizeof("  zentrova-cli ") - 1;
+  std::vector<std::string> synopses;
+  bool inSynopsis = false;
+  for (const std::string& line : LinesOf(usage)) {
+    if (line.rfind("  zentrova-cli ", 0) == 0) {
+      synopses.push_back(line);
+      inSynopsis = true;
+    } else if (inSynopsis && line.find_first_not_of(' ') >= CONTINUED) {
+      synopses.back() += " " + line;
+    } else {
+      inSynopsis = false;
+      description.push_back(line);
     }
-    const TSynopsis shown = ParseSynopsis(synopsis);
-    EXPECT_EQ(shown.command, row.name);
-    EXPECT_EQ(shown.arguments, FormWords(row.forms.front())) << row.name;
-    EXPECT_EQ(OptionNames(shown), RowOptions(row)) << row.name;
-    ExpectFitsRow(shown, row, "usage");
-    for (; line < lines.size(); ++line) {
-      for (const std::string& option : OptionsNamedIn(lines[line])) {
+  }
+  return synopses;
+}
+
+// The usage shows every form of each row, the first with all its options in the row's order; its
+// other lines name no option but the row's own and the common ones.
+TEST(Subcommands, TheUsageShowsEveryRowAsItIs) {
+  for (const TSubcommand& row : Subcommands()) {
+    std::vector<std::string> description;
+    const std::vector<std::string> synopses = UsageSynopses(std::string(row.usage), description);
+    ASSERT_FALSE(synopses.empty()) << row.name;
+    const TSynopsis first = ParseSynopsis(synopses.front());
+    EXPECT_EQ(first.arguments, FormWords(row.forms.front())) << row.name;
+    EXPECT_EQ(OptionNames(first), RowOptions(row)) << row.name;
+    std::set<Words> forms, rowForms;
+    for (const std::string& text : synopses) {
+      const TSynopsis shown = ParseSynopsis(text);
+      EXPECT_EQ(shown.command, row.name) << text;
+      ExpectFitsRow(shown, row, "usage");
+      forms.insert(shown.arguments);
+    }
+    for (const auto& form : row.forms) rowForms.insert(FormWords(form));
+    EXPECT_EQ(forms, rowForms) << row.name << ": every form shown";
+    for (const std::string& line : description) {
+      for (const std::string& option : OptionsNamedIn(line)) {
         const TCliOption* known = FindCliOption(option);
         EXPECT_TRUE(known && (known->takenBy == TakenBy::Every || RowTakes(row, option)))
-            << row.name << ": " << lines[line];
+            << row.name << ": " << line;
       }
     }
   }
@@ -185,6 +213,32 @@ TEST(Subcommands, TheUsageShowsEveryRowAsItIs) {
     if (option.name.rfind("--", 0) == 0) all.insert(std::string(option.name));
   }
   EXPECT_EQ(OptionsNamedIn(UsageText()), all);
+}
+
+// "zentrova-cli NAME --help" prints that subcommand's usage alone, wherever --help stands; without
+// a subcommand (or with one that does not exist) the whole usage.
+TEST(Subcommands, HelpAfterASubcommandPrintsItsUsage) {
+  auto help = [](const std::vector<std::string>& arguments) {
+    return testing::RunProgram(ZENTROVA_CLI_PATH, arguments, ZENTROVA_SOURCE_DIR);
+  };
+  for (const TSubcommand& row : Subcommands()) {
+    const std::string name(row.name);
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{name, "--help"}, {name, "ARG", "-h"}, {"--help", name}}) {
+      testing::ProgramResult result = help(arguments);
+      EXPECT_EQ(result.status, 0) << name;
+      EXPECT_EQ(result.out, UsageText(row)) << name;
+      EXPECT_EQ(result.out.rfind("Usage:\n" + std::string(row.usage), 0), 0u) << name;
+      EXPECT_NE(result.out.find("--answer"), std::string::npos) << name << ": the common options too";
+      for (const TSubcommand& other : Subcommands()) {
+        if (other.name == row.name) continue;
+        EXPECT_EQ(result.out.find("zentrova-cli " + std::string(other.name) + " "), std::string::npos)
+            << name << " shows " << other.name;
+      }
+    }
+  }
+  EXPECT_EQ(help({"--help"}).out, UsageText());
+  EXPECT_EQ(help({"frobnicate", "--help"}).out, UsageText());
 }
 
 // The SYNOPSIS section of the manual page as text: ".B" and ".I" lines give their text, the

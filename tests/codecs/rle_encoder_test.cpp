@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 
 #include "codecs/rle_stream.hpp"
@@ -190,26 +189,17 @@ Words DecodeWords(const std::string& path) {
 }
 
 TEST(RLEEncoder, ReencodesTheSharewareLevelsByteForByte) {
-  const std::string games = testing::GameDataDir();
-  if (games.empty()) GTEST_SKIP() << "shareware game data not found";
-  int levels = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(games)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("LEVEL", 0) != 0) continue;
-    SCOPED_TRACE(name);
-    ++levels;
-    const Bytes file = [&] {
-      auto in = TFileStream::Open(entry.path().string(), OpenMode::Read);
-      Bytes bytes(static_cast<size_t>(in->Size()));
-      in->ReadBytes(bytes.data(), in->Size());
-      return bytes;
-    }();
-    const Words words = DecodeWords(entry.path().string());
+  const std::vector<std::string> levels = testing::SharewareLevelPaths();
+  if (levels.empty()) GTEST_SKIP() << "shareware game data not found";
+  for (const std::string& path : levels) {
+    SCOPED_TRACE(path);
+    const Bytes file = testing::ReadFileBytes(path);
+    const Words words = DecodeWords(path);
     EXPECT_EQ(EncodeRLEW(words), file);
     EXPECT_NE(EncodeRLEW(words, 0xFEFE, 3), file) << "the game leaves runs of three";
     EXPECT_EQ(DetectFromItems(Bytes(file.begin() + 4, file.end())), RLE_GAME_RUN_THRESHOLD);
   }
-  EXPECT_EQ(levels, 19);
+  EXPECT_EQ(levels.size(), 19u);
 }
 
 }  // namespace

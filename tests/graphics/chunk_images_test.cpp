@@ -83,7 +83,7 @@ TEST_F(ChunkImages, PicturesSpritesAndTilesAreWhatTheChunksEncode) {
 TEST_F(ChunkImages, TheExportWritesEveryImageFontTilesetAndOtherChunk) {
   testing::TempDir out;
   std::vector<std::string> written;
-  reader->OnFileExported = [&](const std::string& path, bool ok) {
+  reader->OnFileExported = [&](const std::string& path, bool ok, const std::string&) {
     EXPECT_TRUE(ok) << path;
     written.push_back(FilePart(path));
   };
@@ -122,6 +122,16 @@ TEST_F(ChunkImages, ChunksWithoutStoredBytesWriteNothing) {
   reader->ExportAll(out.Path());
   EXPECT_FALSE(std::filesystem::exists(out.File("CHUNK 47.TXT")));
   EXPECT_TRUE(std::filesystem::exists(out.File("CHUNK 48.TXT"))) << "the chunk that holds the bytes";
+}
+
+TEST_F(ChunkImages, ChunksOverlappingTheOnesBeforeThemAreLeftOut) {
+  // A chunk claiming the whole file again: with thousands of such entries each would be expanded anew.
+  reader->head->Sizes[48] = static_cast<int32_t>(reader->GraphicsSize());
+  testing::TempDir out;
+  reader->ExportAll(out.Path());
+  EXPECT_TRUE(std::filesystem::exists(out.File("CHUNK 47.TXT")));
+  EXPECT_FALSE(std::filesystem::exists(out.File("CHUNK 48.BIN")));
+  EXPECT_TRUE(log.Contains("WARNING: Chunks 48 and on overlap the chunks before them; they are left out."));
 }
 
 TEST_F(ChunkImages, Sixteen16TilesetsNotInRowsOf18StayOneColumnAfterAWarning) {
@@ -181,6 +191,34 @@ TEST(ChunkPixels, EachReaderDecodesItsOwnPixelFormat) {
   BitmapPtr shortData = ega.RawToBitmap(testing::BytesStream(Bytes{0xFF}), 0, 1, 2, 0);
   EXPECT_EQ(shortData->fPixels, (Bytes{1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}))
       << "missing bytes read as 0";
+}
+
+// Every stored byte of every format comes back from the image it decodes to (a VGA row's byte past
+// the row's end holds nothing and comes back as 0).
+TEST(ChunkPixels, EachReaderCodesItsImagesBackToTheBytesTheyCameFrom) {
+  TEGAGraphReader ega;
+  TCGAGraphReader cga;
+  TVGAGraphReader vga;
+  struct Case {
+    const char* name;
+    TEGAGraphReader& reader;
+    uint8_t flags;
+    int32_t width, height;  // as RawToBitmap takes them
+    size_t bytes;
+  };
+  const Case cases[] = {
+      {"EGA", ega, 0, 3, 5, 4 * 15},       {"EGA masked", ega, 3, 2, 4, 5 * 8}, {"CGA", cga, 0, 2, 3, 6},
+      {"CGA masked", cga, 1, 3, 2, 2 * 6}, {"VGA", vga, 0, 8, 3, 4 * 2 * 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes stored(c.bytes);
+    for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<uint8_t>(i * 37 + 11);
+    BitmapPtr image = c.reader.RawToBitmap(testing::BytesStream(stored), c.flags, c.width, c.height, 0);
+    EXPECT_EQ(c.reader.BitmapToRaw(*image, c.flags), stored);
+  }
+  BitmapPtr six = vga.RawToBitmap(testing::BytesStream(Bytes{10, 14, 11, 15, 12, 99, 13, 99}), 0, 6, 1, 0);
+  EXPECT_EQ(vga.BitmapToRaw(*six, 0), (Bytes{10, 14, 11, 15, 12, 0, 13, 0}));
 }
 
 TEST(ChunkPixels, TextDataIsPrintableBytesTabsAndLineEnds) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/file_system.hpp"
 #include "graphics/palettes.hpp"
 #include "graphics/plane_archive.hpp"
@@ -488,6 +490,20 @@ TEST(LatchArchive, SharewareGame) {
   EXPECT_EQ(row(keen, 23), "GGGGG0f77777780G");
 }
 
+TEST(LatchArchive, MissingFilesOfTheGameAreLogged) {
+  std::string game = testing::GameDataDir();
+  if (game.empty()) GTEST_SKIP() << "shareware game data not found";
+  testing::TempDir dir;
+  std::filesystem::copy_file(game + "/EGAHEAD.CK1", dir.File("EGAHEAD.CK1"));
+  testing::LogCapture log;
+  TVorticonGraphicsReader reader;
+  reader.ReadAll(dir.Path() + "/", ".CK1");
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                             "ERROR: EGALATCH.CK1 is missing or cannot be read: its images stay blank.",
+                             "ERROR: EGASPRIT.CK1 is missing or cannot be read: its images stay blank."}));
+  EXPECT_EQ(reader.NumTiles, 611) << "the head is read all the same";
+}
+
 TEST(LatchArchive, ExportAllWritesThePNGFiles) {
   std::string game = testing::GameDataDir();
   if (game.empty()) GTEST_SKIP() << "shareware game data not found";
@@ -518,14 +534,19 @@ TEST(LatchArchive, ExportAllWritesThePNGFiles) {
   EXPECT_EQ((*keen->fColorTable)[16] >> 24, 0u) << "the sprite is written with its transparency";
 }
 
-TEST(LatchArchive, ExportAllLogsAFileItCannotWrite) {
+TEST(LatchArchive, ExportAllLogsAFileItCannotWriteWithTheReason) {
   testing::TempDir dir;
   testing::LogCapture log;
   TSlordaxGraphicsReader reader;
   reader.NumTiles = 1;
+  std::vector<std::string> reasons;
+  reader.OnFileExported = [&](const std::string&, bool, const std::string& reason) {
+    reasons.push_back(reason);
+  };
   reader.ExportAll(dir.File("missing-folder"));
-  EXPECT_EQ(log.Lines(),
-            (std::vector<std::string>{"ERROR: Couldn't write " + dir.File("missing-folder") + "/TILES.PNG"}));
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"ERROR: Couldn't write " + dir.File("missing-folder") +
+                                                   "/TILES.PNG: No such file or directory"}));
+  EXPECT_EQ(reasons, std::vector<std::string>{"No such file or directory"});
 }
 
 }  // namespace

@@ -481,6 +481,24 @@ TEST(LatchArchiveWriter, AnArchiveThatCannotBeWrittenLeavesNoFile) {
             Written(archive));
 }
 
+TEST(LatchArchiveWriter, ReplacesTheFilesUnderTheCaseTheirNamesHaveAndKeepsBackups) {
+  testing::TempDir dir;
+  dir.Write("egahead.ck1", std::string("old head"));
+  dir.Write("EgaSprit.ck1", std::string("old sprites"));
+  dir.Write("EgaSprit.ck1.bak", std::string("older sprites"));
+  TSlordaxGraphicsReader archive = NewLatchArchive(SmallSet(true));
+  EXPECT_THROW(WriteLatchArchives(archive, dir.Path() + "/", ".CK1", TBackup::Keep), FileWriteError);
+  EXPECT_EQ(dir.Read("egahead.ck1"), Bytes({'o', 'l', 'd', ' ', 'h', 'e', 'a', 'd'}));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("EGALATCH.CK1")))
+      << "nothing is written while a backup would be lost";
+
+  WriteLatchArchives(archive, dir.Path() + "/", ".CK1", TBackup::Overwrite);
+  EXPECT_EQ(Files({dir.Read("egahead.ck1"), dir.Read("EGALATCH.CK1"), dir.Read("EgaSprit.ck1")}),
+            Written(archive));
+  EXPECT_EQ(dir.Read("egahead.ck1.bak"), Bytes({'o', 'l', 'd', ' ', 'h', 'e', 'a', 'd'}));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("EGAHEAD.CK1")));
+}
+
 Bytes ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), {});

@@ -174,6 +174,27 @@ TEST_F(LayoutDetection, TheProbeAnswersAsTrialDecodingDoes) {
   }
 }
 
+// A chunk whose size runs far past the end of a small file: only the bytes the file holds count
+// against the walk limit, so the probe still answers as trial decoding does.
+TEST_F(LayoutDetection, AChunkRunningPastTheFileIsProbedAsTrialDecodingDoes) {
+  testing::ChunkArchiveBuilder b;
+  b.Add(Bytes(40, 3));
+  b.AddTile(Bytes(64, 9));
+  testing::ChunkArchive archive = b.Build();
+  testing::Put32(archive.head, 8, 2 << 20);  // the end two megabytes past a file of some bytes
+  auto reader = testing::OpenChunkArchive(archive, nullptr);
+  reader->SetUserChannel(&user);
+  TChunkProbe probe(*reader);
+  for (int64_t chunk = 0; chunk < 2; ++chunk) {
+    for (int32_t length : {-1, 1, 40, 64}) {
+      reader->in->Seek(reader->head->Offset(chunk));
+      const int32_t trial = CheckHuffChunk(reader->in, reader->head->Size(chunk), reader->dict, length);
+      EXPECT_EQ(probe.LeftOver(chunk, length), trial) << "chunk " << chunk << ", length " << length;
+    }
+  }
+  EXPECT_FALSE(log.Contains("walk")) << log.Text();
+}
+
 TEST_F(LayoutDetection, FontsAtChunkZeroEndTheInitialisationBeforeTheTables) {
   testing::ChunkArchiveBuilder b;
   b.Add(testing::FontChunk(8, {{'A', 8, Bytes(8, 0xFF)}}));

@@ -276,7 +276,7 @@ TEST(PicsArchive, ExportWritesEveryPictureWithSafeAndDistinctNames) {
   std::shared_ptr<TPics> reader = Loaded(ega, archive.Build());
   testing::TempDir out;
   std::vector<std::pair<std::string, bool>> told;
-  reader->OnFileExported = [&](const std::string& path, bool written) {
+  reader->OnFileExported = [&](const std::string& path, bool written, const std::string&) {
     told.emplace_back(FilePart(path), written);
   };
   EXPECT_EQ(reader->ExportAll(out.Path()), 0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/byte_fixtures.hpp"
 #include "support/chunk_archive_builder.hpp"
 #include "support/image_fixtures.hpp"
@@ -78,6 +80,57 @@ TEST(XgaFont, AChunkThatLiesAboutItsSizesDrawsNothingHuge) {
   EXPECT_EQ(tooShort.Width, 0);
   ASSERT_TRUE(tooShort.GetFontEGA());
   EXPECT_EQ(tooShort.GetFontEGA()->Width(), 0);
+}
+
+// Glyph 'A' of each format, two rows high: put back as drawn it is the same bytes; put with other
+// values it draws them; what does not fit the glyph changes nothing.
+TEST(XgaFont, GlyphsArePutBackInTheFormatTheyAreDrawnFrom) {
+  struct Case {
+    const char* name;
+    uint8_t width;
+    Bytes data;  // of 'A' and 'B' alike
+    uint8_t type;
+  };
+  const Case cases[] = {
+      {"EGA", 5, {0xA8, 0x50}, TxGAFont::EGA},
+      {"two planes", 3, {0xA0, 0x40, 0x60, 0xE0}, TxGAFont::EGA_TWO_PLANES},
+      {"CGA", 3, {0x1B, 0xE4}, TxGAFont::CGA},
+      {"VGA", 5, {0, 7, 0, 9, 0, 1, 0, 0, 3, 0}, TxGAFont::VGA},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TxGAFont font = Font(testing::FontChunk(2, {{'A', c.width, c.data}, {'B', c.width, c.data}}));
+    ASSERT_EQ(font.GraphType, c.type);
+    const std::vector<uint32_t> colours = font.GlyphColours();
+    auto values = [&](int glyph) {
+      PixmapPtr drawn = font.GetGlyph(glyph);
+      std::vector<uint8_t> out;
+      for (int32_t y = 0; y < 2; ++y) {
+        for (int32_t x = 0; x < c.width; ++x) {
+          out.push_back(
+              uint8_t(std::find(colours.begin(), colours.end(), drawn->GetPixel(x, y)) - colours.begin()));
+        }
+      }
+      return out;
+    };
+    const Bytes before = font.RawData;
+    std::vector<uint8_t> drawn = values('A');
+    ASSERT_TRUE(font.PutGlyph('A', drawn));
+    EXPECT_EQ(font.RawData, before);
+    std::vector<uint8_t> other(2 * c.width);
+    for (size_t i = 0; i < other.size(); ++i) other[i] = uint8_t((i * 3 + 1) % colours.size());
+    ASSERT_TRUE(font.PutGlyph('A', other));
+    EXPECT_EQ(values('A'), other);
+    EXPECT_EQ(values('B'), drawn) << "the next glyph as it was";
+    EXPECT_FALSE(font.PutGlyph('A', std::vector<uint8_t>(2 * c.width - 1, 0)));
+  }
+  TxGAFont cut = Font(testing::FontChunk(2, {{'A', 5, {0xA8, 0x50}}}));
+  cut.RawData.pop_back();
+  const Bytes before = cut.RawData;
+  EXPECT_FALSE(cut.PutGlyph('A', std::vector<uint8_t>(10, 1)));
+  EXPECT_EQ(cut.RawData, before) << "nothing written when the glyph does not fit";
+  cut.GraphType = TxGAFont::UNKNOWN;
+  EXPECT_TRUE(cut.GlyphColours().empty());
 }
 
 }  // namespace

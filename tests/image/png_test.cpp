@@ -378,6 +378,29 @@ class ScopedFileSizeLimit {
   void (*fSignal)(int);
 };
 
+TEST(Png, AWriteFailureSaysWhy) {
+  testing::TempDir dir;
+  ASSERT_TRUE(CreateFolder(dir.File("taken.png")));
+  struct Case {
+    BitmapPtr bitmap;
+    std::string path, reason;
+  };
+  const Case cases[] = {
+      {CreateBitmap(2, 2, nullptr, 1), "/no/such/folder/x.png", "No such file or directory"},
+      {CreateBitmap(2, 2, nullptr, 1), dir.File("taken.png"), "a folder has that name"},
+      {BitmapPtr(), dir.File("none.png"), "there is no picture to write"},
+  };
+  for (const Case& c : cases) {
+    std::string reason;
+    EXPECT_FALSE(SavePNG(c.bitmap, c.path, false, &reason)) << c.path;
+    EXPECT_EQ(reason, c.reason) << c.path;
+  }
+  ScopedFileSizeLimit limit(16);
+  std::string reason;
+  EXPECT_FALSE(SavePNG(CreateBitmap(2, 2, nullptr, 1), dir.File("big.png"), false, &reason));
+  EXPECT_EQ(reason, "File too large");
+}
+
 TEST(Png, AWriteThatFailsHalfWayLeavesThePreviousPicture) {
   testing::TempDir dir;
   ASSERT_TRUE(SavePNG(CreateBitmap(2, 2, nullptr, 1), dir.File("level.png"), false));
@@ -526,6 +549,160 @@ TEST(Png, APictureWrittenOverASymlinkReplacesTheLink) {
   auto lines = RunPythonDecoder(dir, dir.File("planted.png"));
   ASSERT_EQ(lines.size(), 3u) << (lines.empty() ? "" : lines[0]);
   EXPECT_EQ(lines[2], "1 0 1");
+}
+
+}  // namespace
+}  // namespace zentrova
+
+namespace zentrova {
+namespace {
+
+using testing::SamplePng;
+
+std::vector<uint32_t> Colours(const PixmapPtr& pixmap) {
+  return pixmap ? pixmap->Pixels() : std::vector<uint32_t>();
+}
+
+TEST(PngColours, EveryKindOfPngReadsAsItsColours) {
+  constexpr uint32_t W = 5, H = 3;
+  struct Case {
+    const char* name;
+    uint8_t colorType;
+    int depth;
+    std::vector<uint16_t> samples;
+    std::vector<Bytes> between;
+    std::vector<uint32_t> colours;
+    bool interlaced = false;
+  };
+  auto repeat = [](std::vector<uint16_t> pixel, size_t n) {
+    std::vector<uint16_t> out;
+    for (size_t i = 0; i < n; ++i) out.insert(out.end(), pixel.begin(), pixel.end());
+    return out;
+  };
+  std::vector<uint16_t> rgb8, rgb16, rgba8, grey4;
+  std::vector<uint32_t> rgbColours, rgbaColours, grey4Colours;
+  for (uint32_t i = 0; i < W * H; ++i) {
+    const uint16_t r = uint16_t(i * 17), g = uint16_t(255 - i * 9), b = uint16_t(i * 5 % 256);
+    rgb8.insert(rgb8.end(), {r, g, b});
+    rgb16.insert(rgb16.end(), {uint16_t(r << 8 | 0x7F), uint16_t(g << 8 | 0x80), uint16_t(b << 8 | 1)});
+    rgba8.insert(rgba8.end(), {r, g, b, uint16_t(i * 18)});
+    rgbColours.push_back(0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b);
+    rgbaColours.push_back(uint32_t(i * 18) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | b);
+    grey4.push_back(uint16_t(i % 16));
+    grey4Colours.push_back(0xFF000000u | uint32_t(i % 16) * 0x111111u);
+  }
+  const Bytes threeColours = {0, 0, 0, 0x55, 0x55, 0xFF, 0xFF, 0xFF, 0x55};
+  std::vector<uint16_t> indices;
+  std::vector<uint32_t> indexedColours;
+  for (uint32_t i = 0; i < W * H; ++i) {
+    indices.push_back(uint16_t(i % 3));
+    indexedColours.push_back(std::vector<uint32_t>{0x00000000u, 0x805555FFu, 0xFFFFFF55u}[i % 3]);
+  }
+  std::vector<uint16_t> greyWithClear = repeat({0x1234}, W * H);
+  greyWithClear[4] = 0x1235;
+  std::vector<uint32_t> greyClearColours(W * H, 0x00121212u);
+  greyClearColours[4] = 0xFF121212u;
+  const Case cases[] = {
+      {"RGB, 8 bits, every filter", 2, 8, rgb8, {}, rgbColours},
+      {"RGB, 16 bits: the high bytes", 2, 16, rgb16, {}, rgbColours},
+      {"RGB, Adam7", 2, 8, rgb8, {}, rgbColours, true},
+      {"RGBA, 8 bits", 6, 8, rgba8, {}, rgbaColours},
+      {"grey, 4 bits: scaled to 8", 0, 4, grey4, {}, grey4Colours},
+      {"grey, 1 bit", 0, 1, repeat({1}, W * H), {}, std::vector<uint32_t>(W * H, 0xFFFFFFFFu)},
+      {"grey and alpha, 16 bits",
+       4,
+       16,
+       repeat({0xAA00, 0x8000}, W * H),
+       {},
+       std::vector<uint32_t>(W * H, 0x80AAAAAAu)},
+      {"grey with a clear level in tRNS",
+       0,
+       16,
+       greyWithClear,
+       {PngChunk("tRNS", {0x12, 0x34})},
+       greyClearColours},
+      {"RGB with a clear colour in tRNS",
+       2,
+       8,
+       repeat({1, 2, 3}, W * H),
+       {PngChunk("tRNS", {0, 1, 0, 2, 0, 3})},
+       std::vector<uint32_t>(W * H, 0x00010203u)},
+      {"indexed, 2 bits, alpha from tRNS",
+       3,
+       2,
+       indices,
+       {PngChunk("PLTE", threeColours), PngChunk("tRNS", {0, 0x80})},
+       indexedColours},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PixmapPtr pixmap = LoadPNGColours(
+        BytesStream(SamplePng(c.samples, W, H, c.colorType, c.depth, c.between, c.interlaced)));
+    ASSERT_TRUE(pixmap);
+    EXPECT_EQ(pixmap->Width(), int32_t(W));
+    EXPECT_EQ(pixmap->Height(), int32_t(H));
+    EXPECT_EQ(Colours(pixmap), c.colours);
+  }
+}
+
+TEST(PngColours, WhatIsWrongWithAFileIsSaid) {
+  const Bytes good = SamplePng({1, 2, 3, 4}, 2, 2, 0, 8);
+  Bytes badCrc = good;
+  badCrc[8 + 8 + 5] ^= 1;  // a byte of the header's data
+  Bytes zeroWide = PngFile({PngIhdr(0, 2, 8, 0), PngChunk("IEND", {})});
+  struct Case {
+    const char* name;
+    Bytes file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no PNG", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}, "is no PNG file"},
+      {"cut short", Bytes(good.begin(), good.begin() + static_cast<ptrdiff_t>(good.size() - 20)),
+       "is cut short"},
+      {"without its end", Bytes(good.begin(), good.end() - 12), "is cut short"},
+      {"a wrong CRC", badCrc, "is damaged: its IHDR chunk does not match its CRC"},
+      {"a side of 0", zeroWide, "says it is 0 x 2 pixels, which the format does not allow"},
+      {"RGB of 4 bits", PngFile({PngIhdr(1, 1, 4, 2), PngChunk("IEND", {})}),
+       "has colour type 2 at 4 bits, which the format does not have"},
+      {"an index beyond the palette", SamplePng({0, 3}, 2, 1, 3, 8, {PngChunk("PLTE", {1, 2, 3, 4, 5, 6})}),
+       "pixel (1, 0) has colour index 3, beyond its palette of 2 colours"},
+      {"indices without a palette", SamplePng({0}, 1, 1, 3, 8), "has no palette for its colour indices"},
+      {"a palette that is no whole number of colours",
+       SamplePng({0}, 1, 1, 3, 8, {PngChunk("PLTE", {1, 2, 3, 4})}),
+       "has a palette of 4 bytes, which is no 1 to 256 colours"},
+      {"no image data", PngFile({PngIhdr(1, 1, 8, 0), PngChunk("IEND", {})}), "holds no image data"},
+      {"image data too short",
+       PngFile({PngIhdr(4, 4, 8, 0), PngChunk("IDAT", Deflate({0, 1, 2})), PngChunk("IEND", {})}),
+       "has image data that does not inflate to the whole picture"},
+      {"image data before the header", PngFile({PngChunk("IDAT", Deflate({0, 1})), PngChunk("IEND", {})}),
+       "does not start with its header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      LoadPNGColours(BytesStream(c.file));
+      ADD_FAILURE() << "read";
+    } catch (const PngError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST(PngColours, TheSidesAreCheckedBeforeAnythingIsMadeForThePixels) {
+  // 10000 x 10000 pixels of 0 deflate to some 100 KB; the check sees the header first.
+  Bytes raw(10001 * 16, 0);
+  const Bytes huge =
+      PngFile({PngIhdr(10000, 10000, 8, 0), PngChunk("IDAT", Deflate(raw)), PngChunk("IEND", {})});
+  std::pair<int32_t, int32_t> seen;
+  EXPECT_THROW(LoadPNGColours(BytesStream(huge),
+                              [&](int32_t w, int32_t h) {
+                                seen = {w, h};
+                                throw PngError("is too large");
+                              }),
+               PngError);
+  EXPECT_EQ(seen, std::make_pair(10000, 10000));
+  EXPECT_EQ(Colours(LoadPNGColours(BytesStream(SamplePng({7}, 1, 1, 0, 8)), [](int32_t, int32_t) {})),
+            std::vector<uint32_t>{0xFF070707u});
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ expected=(
   share/man/man1/zentrova-cli.1.gz
   share/bash-completion/completions/zentrova-cli
   share/doc/zentrova/README.md
+  share/doc/zentrova/copyright
 )
 (cd "$work/root" && find . -type f | sed 's|^\./usr/||' | sort) >"$work/tree"
 printf '%s\n' "${expected[@]}" | sort >"$work/expected"
@@ -46,6 +47,26 @@ for program in zentrova zentrova-cli; do
   [ -x "$root/bin/$program" ] || fail "bin/$program is not executable"
 done
 cmp -s "$source/Zentrova.ini" "$root/share/zentrova/Zentrova.ini" || fail "the installed Zentrova.ini is not the repository's"
+
+# The README a user gets: the user's part, nothing about building and testing from the repository.
+readme=$root/share/doc/zentrova/README.md
+for text in '## zentrova-cli' '### [ALIAS]' '## In the viewer' '## Licence'; do
+  grep -qF -- "$text" "$readme" || fail "the installed README lacks $text"
+done
+for text in './run' './test' '<!--' '## Layout' '## Performance'; do
+  ! grep -qF -- "$text" "$readme" || fail "the installed README holds $text"
+done
+
+# The licence: MIT in the metainfo, and a copyright file whose Expat text is the repository's LICENSE.
+grep -q '<project_license>MIT</project_license>' "$root/share/metainfo/$id.metainfo.xml" ||
+  fail "the metainfo names no MIT project licence"
+copyright=$root/share/doc/zentrova/copyright
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
+  fail "the copyright file is not in the machine-readable format"
+expat=$(tac "$copyright" | sed '/^License: Expat$/q' | tac | tail -n +2 | sed 's/^ //; s/^\.$//')  # the last paragraph
+mit=$(sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE")
+[ -n "$mit" ] && [ "$expat" = "$mit" ] || fail "the copyright file's Expat text is not LICENSE's"
+grep -q '^License: bitstream-vera$' "$copyright" || fail "the copyright file lacks the licence of the built-in font"
 
 # Icons: PNG files of the size their folder names.
 for size in 48 256; do
@@ -80,13 +101,32 @@ grep -qx "Icon=$id" "$desktop" || fail "the desktop entry names another icon"
 appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" 2>&1 ||
   fail "appstreamcli validate: $(cat "$work/appstream.log")"
 
-# MIME package: compiled as the system does it, every level extension globbed in any case.
+# MIME package: compiled as the system does it, the level files of every game claimed in any case, and
+# none of the other files that share their extension.
 mkdir -p "$work/mime/packages"
 cp "$root/share/mime/packages/zentrova.xml" "$work/mime/packages/"
 update-mime-database "$work/mime" 2>"$work/mime.log" || fail "update-mime-database: $(cat "$work/mime.log")"
-for ext in ck1 ck2 ck3 slo nin dd2 rov hov; do
-  grep -q "^[0-9]*:application/x-zentrova-level:\*\.$ext\$" "$work/mime/globs2" ||
-    fail "*.$ext is not a case-insensitive glob of application/x-zentrova-level"
+level_type() {
+  # The type the compiled globs (weight:type:glob[:flags], case-insensitive unless flagged cs) give a name.
+  local name=$1 weight type glob flags
+  while IFS=: read -r weight type glob flags; do
+    [[ $weight == \#* || $flags == *cs* ]] && continue
+    shopt -s nocasematch
+    # shellcheck disable=SC2053 # the glob is a pattern
+    if [[ $name == $glob ]]; then
+      shopt -u nocasematch
+      echo "$type"
+      return
+    fi
+    shopt -u nocasematch
+  done <"$work/mime/globs2"
+}
+for name in LEVEL01.CK1 level02.ck2 Level16.Ck3 LEVEL80.CK1 LEVEL01.SLO level01.nin LEVEL01.DD2 LEVEL01.ROV \
+  LEVEL01.HOV; do
+  [ "$(level_type "$name")" = application/x-zentrova-level ] || fail "$name is not claimed as a level"
+done
+for name in EGAHEAD.CK1 egalatch.ck1 SOUNDS.CK1 EGAPICS.DD2 EGAHEAD.HOV TILEINFO.CK3; do
+  [ -z "$(level_type "$name")" ] || fail "$name is claimed as a level"
 done
 
 # Manual pages: groff finds nothing to warn about, and every subcommand and option of the CLI's
@@ -110,7 +150,8 @@ for key in F1 F2 F3 F4 F5 F9 Tab Enter Escape 'Page Up' Control+T; do
   grep -q -- "$key" "$work/zentrova.txt" || fail "the manual page of zentrova lacks the key $key"
 done
 
-# Completion: subcommands, an option's values, and level files in any case.
+# Completion: subcommands, an option's values, and level files whatever the case of the name and of
+# what was typed.
 mkdir -p "$work/levels"
 touch "$work/levels/LEVEL01.CK1" "$work/levels/level02.ck2" "$work/levels/notes.txt"
 completed=$(cd "$work/levels" && bash -c '
@@ -121,9 +162,11 @@ completed=$(cd "$work/levels" && bash -c '
   }
   complete_line zentrova-cli export-
   complete_line zentrova-cli info LEVEL01.CK1 --answer ""
-  complete_line zentrova-cli info ""' _ "$completion" 2>&1 | sort)
-expected_completion=$(printf '%s\n' "LEVEL01.CK1 level02.ck2" "export-archive export-graphics export-level" \
-  "cancel no yes" | sort)
+  complete_line zentrova-cli info ""
+  complete_line zentrova-cli info lev
+  complete_line zentrova-cli render LEVEL' _ "$completion" 2>&1 | sort)
+expected_completion=$(printf '%s\n' "LEVEL01.CK1 level02.ck2" "LEVEL01.CK1 level02.ck2" "LEVEL01.CK1 level02.ck2" \
+  "export-archive export-graphics export-level export-tiled" "cancel no yes" | sort)
 [ "$completed" = "$expected_completion" ] || fail "bash completion gave: $completed"
 
 # The installed program, run from a folder without a configuration, reads the installed copy.
@@ -146,8 +189,23 @@ else
   echo "SKIP: the installed zentrova-cli on the shareware game: $game not found"
 fi
 
-# The Debian package lists the same files.
+# The Debian package: cpack builds what it packs, in parallel and with a line of progress, and nothing
+# else. An icon taken from the build is made again; a benchmark taken from it stays away. The icon is the
+# large one, from which nothing else is made: the 48-pixel one is built into the viewer, which would then
+# be linked again under the tests running it side by side with this one.
+icon=$build/icons/256/$id.png
+bench=$(find "$build" -maxdepth 1 -name '*_bench' -type f | head -1)
+[ -f "$icon" ] && rm "$icon"
+[ -n "$bench" ] && mv "$bench" "$work/bench"
 (cd "$build" && cpack -G DEB -B "$work/deb") >"$work/cpack.log" 2>&1 || fail "cpack -G DEB: $(tail -20 "$work/cpack.log")"
+if [ -n "$bench" ]; then
+  [ ! -e "$bench" ] || fail "cpack built $(basename "$bench"), which the package does not hold"
+  mv -f "$work/bench" "$bench"
+fi
+[ -f "$icon" ] || fail "cpack did not build the icon the package holds"
+grep -qx 'Building what the package holds: done' "$work/cpack.log" || fail "cpack showed no progress: $(cat "$work/cpack.log")"
+grep -q -- '--parallel' "$build/PackageBuild.cmake" || fail "cpack's build does not run in parallel"
+# The package lists the same files as the tree.
 deb=$(ls "$work"/deb/*.deb 2>/dev/null | head -1)
 if [ -n "$deb" ]; then
   dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/||' | sort >"$work/deb-tree"

@@ -7,6 +7,7 @@
 #include "base/file_system.hpp"
 #include "image/png.hpp"
 #include "support/headless_view.hpp"
+#include "support/log_capture.hpp"
 #include "support/png_check.hpp"
 #include "support/temp_dir.hpp"
 
@@ -355,23 +356,29 @@ TEST_F(LevelImageExport, AScaledPictureIsTheSamePicturePixelForPixelEnlarged) {
   }
 }
 
-TEST_F(LevelImageExport, AFileThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
+TEST_F(LevelImageExport, AFileThatCannotBeWrittenIsNamedWithTheReasonAndStopsTheExport) {
+  testing::LogCapture log;
   state.CurrentMap = SmallLevel();
   AddSprite(1, Sprite(), 0, 0);
-  ASSERT_TRUE(CreateFolder(out.File("LEVEL05.CK1 Plane 1.png")));  // a folder where the file would go
-  EXPECT_EQ(ExportLevelImages(state, {.Combined = false, .RemoveBorders = false}, out.Path()).failed,
-            std::vector<std::string>{out.File("LEVEL05.CK1 Plane 1.png")});
-  EXPECT_NE(Read("LEVEL05.CK1 Plane 0.png"), nullptr);
-  EXPECT_NE(Read("LEVEL05.CK1 Plane 2.png"), nullptr);
+  const std::string blocked = out.File("LEVEL05.CK1 Plane 1.png");
+  ASSERT_TRUE(CreateFolder(blocked));  // a folder where the file would go
+  TExportResult result = ExportLevelImages(state, {.Combined = false, .RemoveBorders = false}, out.Path());
+  EXPECT_EQ(result.failed, std::vector<std::string>{blocked});
+  EXPECT_EQ(result.failure, "a folder has that name");
+  EXPECT_TRUE(result.written.empty());
+  EXPECT_EQ(ListDirectory(out.Path()), std::vector<std::string>{"LEVEL05.CK1 Plane 1.png"})
+      << "nothing is tried after the first file";
+  EXPECT_EQ(log.Lines(),
+            std::vector<std::string>{"ERROR: Couldn't write " + blocked + ": a folder has that name"});
 }
 
 TEST_F(LevelImageExport, ALevelNoLargerThanItsBordersLeavesNothingToWrite) {
   // 4 x 6 cells are 64 pixels wide: without the borders nothing is left of the width, and a picture
   // without pixels is no valid PNG file.
   state.CurrentMap = testing::MakeLevel(4, 6, std::vector<uint16_t>(24, 1), std::vector<uint16_t>(24, 0x12));
-  EXPECT_EQ(
-      ExportLevelImages(state, {.Combined = false, .RemoveBorders = true}, out.Path()).failed,
-      (std::vector<std::string>{out.File("LEVEL05.CK1 Plane 1.png"), out.File("LEVEL05.CK1 Plane 0.png")}));
+  TExportResult result = ExportLevelImages(state, {.Combined = false, .RemoveBorders = true}, out.Path());
+  EXPECT_EQ(result.failed, std::vector<std::string>{out.File("LEVEL05.CK1 Plane 1.png")});
+  EXPECT_EQ(result.failure, "the picture has no pixels (the level is no larger than its borders)");
   EXPECT_TRUE(ListDirectory(out.Path()).empty());
   state.CurrentMap = testing::MakeLevel(5, 5, std::vector<uint16_t>(25, 1));
   EXPECT_TRUE(ExportLevelImages(state, {.Combined = true, .RemoveBorders = true}, out.Path()).failed.empty());

@@ -159,5 +159,39 @@ TEST_F(LoadLevelTest, HeaderPromisingMoreThanTheFileHoldsGivesAPartialLevel) {
       log.Contains("Early END-OF-FILE (" + std::to_string(2 * 20000 - (1000 - 32)) + " bytes missing)"));
 }
 
+// A damaged level opens, but not as if it were whole: one notice a load names the file and what is
+// missing (the command-line program prints it on standard error).
+TEST_F(LoadLevelTest, ADamagedLevelIsToldOnceEachTimeItLoads) {
+  testing::TLevelFixture level;  // 4 x 3, two planes of 24 bytes
+  std::vector<uint8_t> cut = level.PlainBytes();
+  cut.resize(32 + 24 + 10);  // plane 1 ends after five cells
+  const std::string notice =
+      "CUT.CK1 is damaged: 14 bytes of its planes are missing,\nfrom plane 1 at X=1, Y=1 on; those cells "
+      "read "
+      "as 0.";
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    IncompleteLevel incomplete;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"CUT.CK1", cut, IncompleteLevel::Tell, {notice}},
+      {"CUT.CK1", cut, IncompleteLevel::Tell, {notice}},  // again on the next load
+      {"CUT.CK1", cut, IncompleteLevel::LeaveToReport, {}},
+      {"WHOLE.CK1", level.PlainBytes(), IncompleteLevel::Tell, {}},
+  };
+  for (const Case& c : cases) {
+    size_t before = dialogs.Records().size();
+    dialogs.QueueAnswer(Answer::Yes);  // a cut file is "maybe uncompressed?": read it anyway
+    ASSERT_EQ(LoadLevel(state, Put(c.name, c.bytes), c.incomplete), 0) << c.name;
+    std::vector<std::string> told;
+    for (size_t i = before; i < dialogs.Records().size(); ++i) {
+      if (dialogs.Records()[i].kind == DialogKind::Message) told.push_back(dialogs.Records()[i].text);
+    }
+    EXPECT_EQ(told, c.told) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace zentrova

@@ -145,6 +145,35 @@ TEST(ReadVorticonMap, CompressedDataEndingInsideARunLogsTheException) {
   EXPECT_EQ(lines[10], "  Number of bytes missing: 4");
 }
 
+// The map keeps where a damaged file ran out, so that the viewer can tell it (the log alone is easily
+// missed): the plane and word not read in full, and the bytes missing from there to the end.
+TEST(ReadVorticonMap, AnIncompleteReadKeepsWhereItStopped) {
+  testing::LogCapture log;
+  testing::TLevelFixture level;  // 4 x 3, two planes of 24 bytes
+  const std::vector<uint8_t> plain = level.PlainBytes();
+  std::vector<uint8_t> compressed = level.RlewBytes();
+  compressed.resize(compressed.size() - 3);  // ends inside a word of plane 1
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool compressed;
+    TMapShortfall missing;
+  };
+  const Case cases[] = {
+      {"whole", plain, false, {0, 0, 0}},
+      {"cut inside plane 1", {plain.begin(), plain.begin() + 32 + 24 + 10}, false, {1, 5, 14}},
+      {"cut inside plane 0", {plain.begin(), plain.begin() + 32 + 4}, false, {0, 2, 44}},
+      {"cut inside a run", compressed, true, {1, 10, 4}},
+  };
+  for (const Case& c : cases) {
+    MapPtr map = ReadVorticonMap(Bytes(c.bytes), c.compressed);
+    ASSERT_NE(map, nullptr) << c.name;
+    EXPECT_EQ(map->Missing.Plane, c.missing.Plane) << c.name;
+    EXPECT_EQ(map->Missing.Index, c.missing.Index) << c.name;
+    EXPECT_EQ(map->Missing.Bytes, c.missing.Bytes) << c.name;
+  }
+}
+
 TEST(ReadVorticonMap, RejectionsLogTheirReasonAndTheHeader) {
   struct Case {
     uint16_t width, height, planes, planeSize;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 
@@ -29,11 +27,6 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 MapPtr Read(const Bytes& bytes, LevelFileForm form) {
   return ReadVorticonMap(std::make_shared<TMemoryStream>(std::make_shared<Bytes>(bytes)),
                          form == LevelFileForm::Rlew);
-}
-
-Bytes FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 // The uncompressed form of a level file: the file itself, or what its RLEW items stand for.
@@ -304,16 +297,12 @@ TEST(NewVorticonMap, RoundsThePlaneAsTheGameDoes) {
 }
 
 TEST(WriteVorticonMap, GivesBackEverySharewareLevelByteForByte) {
-  const std::string games = testing::GameDataDir();
-  if (games.empty()) GTEST_SKIP() << "shareware game data not found";
-  int levels = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(games)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("LEVEL", 0) != 0) continue;
-    SCOPED_TRACE(name);
-    ++levels;
-    const Bytes file = FileBytes(entry.path().string());
-    MapPtr map = ReadVorticonMap(entry.path().string(), true);
+  const std::vector<std::string> levels = testing::SharewareLevelPaths();
+  if (levels.empty()) GTEST_SKIP() << "shareware game data not found";
+  for (const std::string& path : levels) {
+    SCOPED_TRACE(path);
+    const Bytes file = testing::ReadFileBytes(path);
+    MapPtr map = ReadVorticonMap(path, true);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->Stored.RunThreshold, RLE_GAME_RUN_THRESHOLD);
     EXPECT_FALSE(map->Stored.DecodedSize);
@@ -330,7 +319,7 @@ TEST(WriteVorticonMap, GivesBackEverySharewareLevelByteForByte) {
     expected[at + 1] ^= 0x80;
     EXPECT_EQ(PlainForm(LevelFileBytes(*map), LevelFileForm::Rlew), expected);
   }
-  EXPECT_EQ(levels, 19);
+  EXPECT_EQ(levels.size(), 19u);
 }
 
 TEST(WriteVorticonMap, GivesBackEveryLevelOfTheDemoGame) {
@@ -343,7 +332,7 @@ TEST(WriteVorticonMap, GivesBackEveryLevelOfTheDemoGame) {
     MapPtr map = ReadVorticonMap(path, level.Compressed);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->Planes, level.Map.Planes);
-    EXPECT_EQ(LevelFileBytes(*map), FileBytes(path));
+    EXPECT_EQ(LevelFileBytes(*map), testing::ReadFileBytes(path));
     rlew += level.Compressed;
   }
   EXPECT_EQ(rlew, 2);

@@ -121,10 +121,12 @@ TEST_F(DrawnRequester, DrawsItsTextAndGivesTheDrawingStateBack) {
   graphics.SetColor(1, 2, 3);
   graphics.SetClearColor(128, 0, 128);
   TDrawState before = graphics.State();
-  input.EndPass();  // one pass with nothing happening, drawn with the title showing
+  PixmapPtr frame;
+  input.Call([&] { frame = graphics.ReadFrame(); });  // drawn with the title showing
+  input.EndPass();
   Keys({vk::ESCAPE});
   EXPECT_EQ(Run(RequesterKind::Open, "", dir.Path()), "");
-  auto frame = graphics.ReadFrame();
+  ASSERT_NE(frame, nullptr);
   EXPECT_GT(testing::FindColour(*frame, testing::WHITE).count, 20);  // white text on black
   EXPECT_EQ(testing::FindColour(*frame, 0xFF800080u).count, 0);
   TDrawState after = graphics.State();

@@ -12,11 +12,12 @@ TEST(FileFilter, Parsing) {
   };
   const Case cases[] = {
       {"", {}},
-      {"PNG Images:png", {{"PNG Images", {"png"}}}},
-      {"Images:png,BMP; Levels:ck1,ck2", {{"Images", {"png", "bmp"}}, {"Levels", {"ck1", "ck2"}}}},
-      {"Images:*.png, .bmp", {{"Images", {"png", "bmp"}}}},
-      {"png", {{"png", {"png"}}}},
+      {"PNG Images:png", {{"PNG Images", {"*.png"}}}},
+      {"Images:png,BMP; Levels:ck1,ck2", {{"Images", {"*.png", "*.bmp"}}, {"Levels", {"*.ck1", "*.ck2"}}}},
+      {"Images:*.png, .bmp", {{"Images", {"*.png", "*.bmp"}}}},
+      {"png", {{"png", {"*.png"}}}},
       {"Nothing:;All:*", {{"All", {"*"}}}},
+      {"Levels:LEVEL*.CK1,level*.ck2", {{"Levels", {"level*.ck1", "level*.ck2"}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -24,7 +25,7 @@ TEST(FileFilter, Parsing) {
     ASSERT_EQ(filters.size(), c.expected.size());
     for (size_t i = 0; i < filters.size(); ++i) {
       EXPECT_EQ(filters[i].description, c.expected[i].first);
-      EXPECT_EQ(filters[i].extensions, c.expected[i].second);
+      EXPECT_EQ(filters[i].patterns, c.expected[i].second);
     }
   }
 }
@@ -38,6 +39,17 @@ TEST(FileFilter, Matching) {
   EXPECT_FALSE(MatchesFileFilter("LEVEL01.CK1", png));
   EXPECT_TRUE(MatchesFileFilter("LEVEL01.CK1", {}));
   EXPECT_TRUE(MatchesFileFilter("anything", ParseFileFilter("All:*")));
+}
+
+TEST(FileFilter, NamePatternsMatchWholeNamesInAnyCase) {
+  std::vector<TFileFilter> levels = ParseFileFilter("Level files:level*.ck1,level*.slo");
+  const std::pair<const char*, bool> cases[] = {
+      {"LEVEL01.CK1", true},  {"level80.ck1", true},  {"Level1.Slo", true},   {"LEVEL.CK1", true},
+      {"EGAHEAD.CK1", false}, {"MYLEVEL.CK1", false}, {"LEVEL01.CK2", false}, {"LEVEL01.CK1.bak", false},
+  };
+  for (const auto& [name, matches] : cases) EXPECT_EQ(MatchesFileFilter(name, levels), matches) << name;
+  EXPECT_TRUE(MatchesFileFilter("a*b.png", ParseFileFilter("Odd:a*b.png")));
+  EXPECT_FALSE(MatchesFileFilter("a.png", ParseFileFilter("Odd:a?.png"))) << "only * is a wildcard";
 }
 
 }  // namespace

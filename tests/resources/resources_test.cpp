@@ -74,7 +74,7 @@ TEST(Resources, TheFontIsBuiltIn) {
   ASSERT_GT(font->size, 100000u);
   // A TrueType file starts with the version 1.0 tag.
   EXPECT_EQ(std::vector<uint8_t>(font->data, font->data + 4), (std::vector<uint8_t>{0, 1, 0, 0}));
-  EXPECT_EQ(EmbeddedResources().size(), 2u);
+  EXPECT_EQ(EmbeddedResources().size(), 3u);
 }
 
 }  // namespace

@@ -55,6 +55,29 @@ TEST(ReplacingFile, NothingIsNamedInTheFolderUntilCommit) {
   EXPECT_EQ(Text(dir, "out.png"), "new");
 }
 
+// A new name is given to the file outright; one that something else took while the file was being
+// written is still replaced whole, and a symlink planted meanwhile is replaced, not written through.
+TEST(ReplacingFile, ANameTakenWhileWritingIsReplacedAllTheSame) {
+  testing::TempDir dir;
+  dir.Write("target.txt", std::string("kept"));
+  for (const char* taken : {"file", "symlink"}) {
+    auto file = TReplacingFile::Create(dir.File("out.png"));
+    ASSERT_NE(file, nullptr);
+    file->Stream()->WriteText(taken);
+    if (std::string(taken) == "file") {
+      dir.Write("out.png", std::string("theirs"));
+    } else {
+      fs::create_symlink(dir.File("target.txt"), dir.File("out.png"));
+    }
+    ASSERT_TRUE(file->Commit()) << taken;
+    EXPECT_FALSE(fs::is_symlink(dir.File("out.png"))) << taken;
+    EXPECT_EQ(Text(dir, "out.png"), taken);
+    EXPECT_EQ(Text(dir, "target.txt"), "kept");
+    fs::remove(dir.File("out.png"));
+    EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"target.txt"}) << taken;
+  }
+}
+
 TEST(ReplacingFile, TemporariesOfDeadRunsAreRemovedAndOthersKept) {
   testing::TempDir dir;
   const pid_t dead = ::fork();

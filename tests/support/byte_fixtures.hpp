@@ -21,6 +21,10 @@ inline void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   Put16(b, at + 2, v >> 16);
 }
 
+inline uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
+  return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
+}
+
 inline void PutText(std::vector<uint8_t>& b, size_t at, const std::string& text) {
   if (b.size() < at + text.size()) b.resize(at + text.size());
   std::copy(text.begin(), text.end(), b.begin() + static_cast<ptrdiff_t>(at));

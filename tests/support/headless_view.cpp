@@ -50,13 +50,12 @@ void HeadlessView::Show(MapPtr map) {
 }
 
 void HeadlessView::UseSolidTiles(const std::vector<uint32_t>& colours) {
-  int32_t count = static_cast<int32_t>(colours.size());
-  TPixmap pixmap(16, 16 * count, PixmapFormat::RGBA32);
-  for (int32_t y = 0; y < 16 * count; ++y) {
-    for (int32_t x = 0; x < 16; ++x) pixmap.SetPixel(x, y, 0xFF000000u | colours[y / 16]);
-  }
-  state.TileImage = graphics.CreateImage(pixmap, 16, 16, count);
-  state.TileCount = count;
+  auto table = std::make_shared<std::vector<uint32_t>>(256, 0xFF000000u);
+  for (size_t i = 0; i < colours.size() && i < table->size(); ++i) (*table)[i] = 0xFF000000u | colours[i];
+  const auto count = static_cast<int32_t>(colours.size());
+  BitmapPtr tiles = CreateBitmap(16, 16 * count, table, 0);
+  for (size_t i = 0; i < tiles->fPixels.size(); ++i) tiles->fPixels[i] = static_cast<uint8_t>(i / (16 * 16));
+  InstallTiles(state, tiles);
 }
 
 bool HeadlessView::Pass() {
@@ -71,6 +70,8 @@ bool HeadlessView::Press(int key) {
   return Pass();
 }
 
-uint32_t Rgb(const PixmapPtr& frame, int32_t x, int32_t y) { return frame->GetPixel(x, y) & 0xFFFFFF; }
+uint32_t Rgb(const PixmapPtr& frame, int32_t x, int32_t y) {
+  return frame->GetPixel(x, y) & 0xFFFFFF;
+}
 
 }  // namespace zentrova::testing

@@ -80,6 +80,12 @@ Bytes Deflate(const Bytes& raw) {
 
 Bytes EncodeImageData(const Bytes& pixels, uint32_t width, uint32_t height, int depth, bool interlaced,
                       const std::vector<uint8_t>& filters) {
+  return EncodeSamples(std::vector<uint16_t>(pixels.begin(), pixels.end()), width, height, 1, depth,
+                       interlaced, filters);
+}
+
+Bytes EncodeSamples(const std::vector<uint16_t>& samples, uint32_t width, uint32_t height, int channels,
+                    int depth, bool interlaced, const std::vector<uint8_t>& filters) {
   struct P {
     uint32_t x0, y0, dx, dy;
   };
@@ -87,6 +93,7 @@ Bytes EncodeImageData(const Bytes& pixels, uint32_t width, uint32_t height, int 
   if (interlaced)
     passes = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
               {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  const size_t distance = static_cast<size_t>(std::max(1, channels * depth / 8));
   Bytes out;
   size_t rowIndex = 0;
   for (const P& p : passes) {
@@ -94,18 +101,27 @@ Bytes EncodeImageData(const Bytes& pixels, uint32_t width, uint32_t height, int 
     for (uint32_t x = p.x0; x < width; x += p.dx) xs.push_back(x);
     for (uint32_t y = p.y0; y < height; y += p.dy) ys.push_back(y);
     if (xs.empty() || ys.empty()) continue;
-    size_t rowBytes = (xs.size() * depth + 7) / 8;
+    size_t rowBytes = (xs.size() * channels * depth + 7) / 8;
     Bytes prev(rowBytes, 0);
     for (uint32_t y : ys) {
       Bytes raw(rowBytes, 0);
       for (size_t i = 0; i < xs.size(); ++i) {
-        size_t bit = i * depth;
-        raw[bit / 8] |= uint8_t(pixels[y * width + xs[i]] << (8 - depth - bit % 8));
+        for (int c = 0; c < channels; ++c) {
+          const uint16_t value = samples[(y * width + xs[i]) * channels + c];
+          const size_t bit = (i * channels + c) * depth;
+          if (depth == 16) {
+            raw[bit / 8] = uint8_t(value >> 8);
+            raw[bit / 8 + 1] = uint8_t(value);
+          } else {
+            raw[bit / 8] |= uint8_t(value << (8 - depth - bit % 8));
+          }
+        }
       }
       uint8_t filter = filters[rowIndex++ % filters.size()];
       out.push_back(filter);
       for (size_t i = 0; i < rowBytes; ++i) {
-        int left = i ? raw[i - 1] : 0, up = prev[i], corner = i ? prev[i - 1] : 0;
+        int left = i >= distance ? raw[i - distance] : 0, up = prev[i],
+            corner = i >= distance ? prev[i - distance] : 0;
         int predictor = filter == 1   ? left
                         : filter == 2 ? up
                         : filter == 3 ? (left + up) / 2
@@ -117,6 +133,17 @@ Bytes EncodeImageData(const Bytes& pixels, uint32_t width, uint32_t height, int 
     }
   }
   return out;
+}
+
+Bytes SamplePng(const std::vector<uint16_t>& samples, uint32_t width, uint32_t height, uint8_t colorType,
+                int depth, const std::vector<Bytes>& between, bool interlaced) {
+  const int channels = colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
+  std::vector<Bytes> chunks{PngIhdr(width, height, uint8_t(depth), colorType, interlaced ? 1 : 0)};
+  chunks.insert(chunks.end(), between.begin(), between.end());
+  chunks.push_back(PngChunk(
+      "IDAT", Deflate(EncodeSamples(samples, width, height, channels, depth, interlaced, {0, 1, 2, 3, 4}))));
+  chunks.push_back(PngChunk("IEND", {}));
+  return PngFile(chunks);
 }
 
 Bytes IndexedPng(const Bytes& pixels, uint32_t width, uint32_t height, int depth,
@@ -172,10 +199,10 @@ std::pair<int64_t, int64_t> PngFileSize(const std::string& path) {
 
 Bytes BmpFile(const BmpLayout& layout) {
   uint32_t offset = layout.dataOffset >= 0 ? uint32_t(layout.dataOffset)
-                                         : 14 + layout.headerSize + uint32_t(layout.palette.size()) * 4;
+                                           : 14 + layout.headerSize + uint32_t(layout.palette.size()) * 4;
   Bytes out{'B', 'M'};
   PutLE(out, offset + uint32_t(layout.data.size()), 4);  // file size
-  PutLE(out, 0, 4);                                    // reserved
+  PutLE(out, 0, 4);                                      // reserved
   PutLE(out, offset, 4);
   PutLE(out, layout.headerSize, 4);
   PutLE(out, uint32_t(layout.width), 4);

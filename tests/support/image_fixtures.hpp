@@ -50,6 +50,16 @@ Bytes Deflate(const Bytes& raw);
 Bytes EncodeImageData(const Bytes& pixels, uint32_t width, uint32_t height, int depth, bool interlaced,
                       const std::vector<uint8_t>& filters = {0});
 
+// The same for pixels of several samples each (channels of them, in the order of the format), at
+// depth 1 to 16 bits; the filters predict from the byte one pixel back.
+Bytes EncodeSamples(const std::vector<uint16_t>& samples, uint32_t width, uint32_t height, int channels,
+                    int depth, bool interlaced, const std::vector<uint8_t>& filters = {0});
+
+// A PNG of samples (as EncodeSamples takes them) of the colour type, every row filtered in turn with
+// filters 0 to 4, with the chunks given between its header and its image data.
+Bytes SamplePng(const std::vector<uint16_t>& samples, uint32_t width, uint32_t height, uint8_t colorType,
+                int depth, const std::vector<Bytes>& between = {}, bool interlaced = false);
+
 // A PNG of the pixels with an opaque palette (empty: none) and one IDAT.
 Bytes IndexedPng(const Bytes& pixels, uint32_t width, uint32_t height, int depth,
                  const std::vector<uint32_t>& palette, bool interlaced = false,

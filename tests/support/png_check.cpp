@@ -57,7 +57,7 @@ int Paeth(int a, int b, int c) {
 }
 
 // Undoes the filters row by row and checks the palette indices of an indexed picture; the samples of
-// an 8-bit indexed or truecolour one go to samples when it is given.
+// an 8-bit one go to samples when it is given.
 std::string CheckRows(const Header& h, const Bytes& raw, size_t paletteEntries, Bytes* samples) {
   const size_t bitsPerPixel = size_t(Channels(h.colorType)) * size_t(h.depth);
   const size_t stride = (h.width * bitsPerPixel + 7) / 8, step = std::max<size_t>(bitsPerPixel / 8, 1);
@@ -90,8 +90,7 @@ std::string CheckRows(const Header& h, const Bytes& raw, size_t paletteEntries, 
         }
       }
     }
-    if (samples && h.depth == 8 && (h.colorType == 3 || h.colorType == 2))
-      samples->insert(samples->end(), row.begin(), row.end());
+    if (samples && h.depth == 8) samples->insert(samples->end(), row.begin(), row.end());
     std::swap(previous, row);
   }
   return "";
@@ -176,7 +175,7 @@ std::string CheckBytes(const Bytes& file, TCheckedPicture* picture = nullptr) {
   if (picture) {
     picture->width = h.width;
     picture->height = h.height;
-    picture->truecolour = h.colorType == 2;
+    picture->colorType = h.colorType;
   }
   return CheckRows(h, raw, paletteEntries, picture ? &picture->pixels : nullptr);
 }
@@ -203,30 +202,34 @@ std::string ReadIndexedPng(const std::string& path, TCheckedPicture& picture) {
   std::string problem =
       CheckBytes(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), &picture);
   if (problem.empty() &&
-      (picture.truecolour || picture.pixels.size() != size_t{picture.width} * picture.height)) {
+      (picture.colorType != 3 || picture.pixels.size() != size_t{picture.width} * picture.height)) {
     problem = "not an 8-bit indexed picture";
   }
   return problem;
 }
 
-std::string ReadPngColours(const std::string& path, TColourPicture& picture) {
-  picture = TColourPicture();
+std::string ReadColourPng(const std::string& path, TColourPicture& picture) {
+  TCheckedPicture read;
   std::ifstream in(path, std::ios::binary);
   if (!in) return "cannot be read";
-  TCheckedPicture checked;
   std::string problem =
-      CheckBytes(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), &checked);
+      CheckBytes(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), &read);
   if (!problem.empty()) return problem;
-  const size_t count = size_t{checked.width} * checked.height;
-  if (checked.pixels.size() != count * (checked.truecolour ? 3 : 1))
-    return "not an 8-bit indexed or RGB picture";
-  picture.width = checked.width;
-  picture.height = checked.height;
+  const size_t count = size_t{read.width} * read.height;
+  const size_t channels = read.colorType == 6 ? 4 : read.colorType == 2 ? 3 : read.colorType == 3 ? 1 : 0;
+  if (channels == 0 || read.pixels.size() != count * channels)
+    return "not an 8-bit indexed, RGB or RGBA picture";
+  picture.width = read.width;
+  picture.height = read.height;
+  picture.argb.resize(count);
   for (size_t i = 0; i < count; ++i) {
-    picture.colours.push_back(checked.truecolour
-                                  ? uint32_t{checked.pixels[3 * i]} << 16 |
-                                        uint32_t{checked.pixels[3 * i + 1]} << 8 | checked.pixels[3 * i + 2]
-                                  : checked.palette[checked.pixels[i]] & 0xFFFFFFu);
+    const uint8_t* s = &read.pixels[i * channels];
+    if (channels == 1) {
+      picture.argb[i] = read.palette[s[0]];
+    } else {
+      const uint32_t alpha = channels == 4 ? s[3] : 0xFF;
+      picture.argb[i] = alpha << 24 | uint32_t{s[0]} << 16 | uint32_t{s[1]} << 8 | s[2];
+    }
   }
   return "";
 }
@@ -307,6 +310,21 @@ bool HavePython() {
 std::vector<std::string> DecodePng(const std::string& png) {
   TempDir dir;
   return RunPythonDecoder(dir, png);
+}
+
+TFrame::TFrame(const std::string& path) {
+  std::vector<std::string> decoded = DecodePng(path);
+  if (decoded.size() != 3) return;
+  std::istringstream header(decoded[0]), samples(decoded[2]);
+  int depth = 0, type = 0;
+  header >> width >> height >> depth >> type;
+  if (depth != 8 || type != 2) return;
+  for (int value; samples >> value;) rgb.push_back(static_cast<uint8_t>(value));
+}
+
+uint32_t TFrame::Colour(int x, int y) const {
+  size_t at = 3 * (static_cast<size_t>(y) * width + x);
+  return 0xFF000000u | rgb[at] << 16 | rgb[at + 1] << 8 | rgb[at + 2];
 }
 
 }  // namespace zentrova::testing

@@ -19,21 +19,20 @@ std::string PngProblem(const std::string& path);
 // index of every pixel, row by row.
 struct TCheckedPicture {
   uint32_t width = 0, height = 0;
+  int colorType = 0;
   std::vector<uint32_t> palette;
-  std::vector<uint8_t> pixels;
-  bool truecolour = false;  // pixels then holds three samples a pixel
+  std::vector<uint8_t> pixels;  // the samples, of every channel
 };
 // "" and the picture for a valid 8-bit indexed file, else the first problem found.
 std::string ReadIndexedPng(const std::string& path, TCheckedPicture& picture);
 
-// What an 8-bit indexed or RGB picture shows: the colour of every pixel as 0xRRGGBB, row by row
-// (alpha left out).
+// An 8-bit indexed, RGB or RGBA picture (as other programs write them) as AARRGGBB colours, row by row.
 struct TColourPicture {
   uint32_t width = 0, height = 0;
-  std::vector<uint32_t> colours;
+  std::vector<uint32_t> argb;
 };
-// "" and the colours for a valid file of either kind, else the first problem found.
-std::string ReadPngColours(const std::string& path, TColourPicture& picture);
+// "" and the picture for a valid file of those kinds, else the first problem found.
+std::string ReadColourPng(const std::string& path, TColourPicture& picture);
 
 // "name: problem" for every file in the folder and below whose name ends in .png (any case) and is
 // not valid, named from the folder on; empty when all are. count, when given, receives the number of
@@ -46,5 +45,14 @@ std::vector<std::string> InvalidPngFiles(const std::string& folder, size_t* coun
 std::vector<std::string> RunPythonDecoder(const TempDir& dir, const std::string& png);
 std::vector<std::string> DecodePng(const std::string& png);
 bool HavePython();
+
+// An 8-bit RGB picture (a frame the program drew) as the python decoder reads it; no pixels when it
+// is none.
+struct TFrame {
+  explicit TFrame(const std::string& path);
+  uint32_t Colour(int x, int y) const;  // opaque ARGB
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
 
 }  // namespace zentrova::testing

@@ -1,4 +1,4 @@
-// Environment variables taken away for one test and put back when it ends.
+// Environment variables set or taken away for one test and put back when it ends.
 #pragma once
 
 #include <cstdlib>
@@ -7,21 +7,35 @@
 
 namespace zentrova::testing {
 
-class ScopedUnsetEnv {
+// The variable holds value while the object lives; a null value unsets it.
+class ScopedEnv {
  public:
-  explicit ScopedUnsetEnv(const char* name) : fName(name) {
-    if (const char* value = std::getenv(name)) fValue = value;
-    unsetenv(name);
+  ScopedEnv(const char* name, const char* value) : fName(name) {
+    if (const char* old = std::getenv(name)) fOld = old;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
   }
-  ~ScopedUnsetEnv() {
-    if (fValue) setenv(fName, fValue->c_str(), 1);
+  ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
+  ~ScopedEnv() {
+    if (fOld) {
+      setenv(fName, fOld->c_str(), 1);
+    } else {
+      unsetenv(fName);
+    }
   }
-  ScopedUnsetEnv(const ScopedUnsetEnv&) = delete;
-  ScopedUnsetEnv& operator=(const ScopedUnsetEnv&) = delete;
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
 
  private:
   const char* fName;
-  std::optional<std::string> fValue;
+  std::optional<std::string> fOld;
+};
+
+struct ScopedUnsetEnv : ScopedEnv {
+  explicit ScopedUnsetEnv(const char* name) : ScopedEnv(name, nullptr) {}
 };
 
 // No display for the test: SDL and GTK cannot reach an X or Wayland server.

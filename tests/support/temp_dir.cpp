@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -55,6 +56,22 @@ std::string GameDataDir() {
   }
   std::error_code ec;
   return fs::is_directory(dir, ec) ? fs::weakly_canonical(dir).string() : std::string();
+}
+
+std::vector<std::string> SharewareLevelPaths() {
+  std::vector<std::string> paths;
+  const std::string games = GameDataDir();
+  if (games.empty()) return paths;
+  for (const auto& entry : fs::directory_iterator(games)) {
+    if (entry.path().filename().string().rfind("LEVEL", 0) == 0) paths.push_back(entry.path().string());
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string ChunkedArchiveDir() {

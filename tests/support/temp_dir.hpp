@@ -36,6 +36,10 @@ class ScopedWorkingDirectory {
 
 // The shareware game's folder, or "" when it is not there (tests then skip).
 std::string GameDataDir();
+// The shareware game's level files, sorted; empty when the game is not there.
+std::vector<std::string> SharewareLevelPaths();
+// The whole file; empty when it cannot be read.
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
 // The chunked EGA archive of another game of the family ("EGAHEAD.KDR", ...), or "" when absent.
 std::string ChunkedArchiveDir();
 

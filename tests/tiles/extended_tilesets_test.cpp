@@ -479,7 +479,7 @@ TEST_F(TilesetManagerTest, ExportWritesEachDistinctNameOnce) {
   ASSERT_EQ(manager.LoadHeader(sub, ".CK1", "TILEHEAD"), 1);
   manager.SetPalette(*EGAPalette());
   std::vector<std::pair<std::string, bool>> told;
-  manager.OnFileExported = [&](const std::string& path, bool written) {
+  manager.OnFileExported = [&](const std::string& path, bool written, const std::string&) {
     told.emplace_back(FilePart(path), written);
   };
 
@@ -508,15 +508,21 @@ TEST_F(TilesetManagerTest, ExportWritesEachDistinctNameOnce) {
   EXPECT_EQ(manager.GetTileSet(6)->TileBitmap->fHeight, 26 * 16) << "the tileset itself is not rearranged";
 }
 
-TEST_F(TilesetManagerTest, ExportLogsAFileItCannotWrite) {
+TEST_F(TilesetManagerTest, ExportLogsAFileItCannotWriteWithTheReason) {
   game.Write("A.CK1", testing::THeadedTileset{}.Build());
   LoadList(testing::TilesetList({"A.CK1"}));
   bool toldWritten = true;
-  manager.OnFileExported = [&](const std::string&, bool written) { toldWritten = written; };
+  std::string toldReason;
+  manager.OnFileExported = [&](const std::string&, bool written, const std::string& reason) {
+    toldWritten = written;
+    toldReason = reason;
+  };
   const std::string folder = game.File("missing/folder");
   manager.ExportAll(folder);
   EXPECT_FALSE(toldWritten);
-  EXPECT_TRUE(log.Contains("ERROR: Couldn't write " + JoinPath(folder, "TILES_A.CK1.PNG")));
+  EXPECT_EQ(toldReason, "No such file or directory");
+  EXPECT_TRUE(log.Contains("ERROR: Couldn't write " + JoinPath(folder, "TILES_A.CK1.PNG") +
+                           ": No such file or directory"));
 }
 
 }  // namespace

@@ -51,5 +51,23 @@ TEST(LoadTileBitmap, PicturesFirstThenTilesetFiles) {
   }
 }
 
+// The picture save-tileset writes and the Tiled tileset uses.
+TEST(TilesetPicture, LaysOutThirteenTilesToARowWhenTheCountAllows) {
+  for (const auto& [tiles, width, height] : {std::tuple{26, 13 * 16, 2 * 16},
+                                             {611, 13 * 16, 47 * 16},
+                                             {10, 16, 10 * 16},
+                                             {624, 13 * 16, 48 * 16}}) {
+    BitmapPtr column = CreateBitmap(16, 16 * tiles, EGAPalette(), 0);
+    for (int t = 0; t < tiles; ++t)
+      column->fPixels[static_cast<size_t>(t) * 256] = static_cast<uint8_t>(t % 16);
+    const BitmapPtr picture = TilesetPicture(*column, 16);
+    EXPECT_EQ(std::make_pair(picture->fWidth, picture->fHeight), std::make_pair(width, height)) << tiles;
+    const int t = tiles - 1, perRow = width / 16;
+    EXPECT_EQ(picture->fPixels[static_cast<size_t>(t / perRow * 16) * width + t % perRow * 16], t % 16)
+        << tiles;
+    EXPECT_EQ(column->fHeight, 16 * tiles) << "the tiles themselves stay";
+  }
+}
+
 }  // namespace
 }  // namespace zentrova

@@ -265,6 +265,23 @@ TEST_F(DemoGame, TheCommandLineViewerLoadsItWithoutComplaint) {
 #endif
   fs::remove(dir + "log.txt");
 }
+
+TEST_F(DemoGame, ItsExportedGraphicsImportBackAsItsOwnFiles) {
+  testing::TempDir out;
+  ASSERT_EQ(testing::RunProgram(ZENTROVA_CLI_PATH,
+                                {"export-graphics", dir + "LEVEL01.CK1", "--out", "exported"}, out.Path())
+                .status,
+            0);
+  testing::ProgramResult imported = testing::RunProgram(
+      ZENTROVA_CLI_PATH, {"import-graphics", dir + "LEVEL01.CK1", "--from", "exported", "--out", "game"},
+      out.Path());
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.out, "0 images replaced, 3 files written to game\n");
+  for (const char* name : {"EGAHEAD", "EGALATCH", "EGASPRIT"}) {
+    const std::string file = name + std::string(DEMO_EXTENSION);
+    EXPECT_EQ(ReadText(out.File("game/" + file)), ReadText(dir + file)) << file;
+  }
+}
 #endif
 
 TEST(MakeDemoGame, WrongUsageAndUnwritableFolders) {

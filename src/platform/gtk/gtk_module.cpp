@@ -14,17 +14,18 @@ char* CopyForCaller(const std::string& chosen) {
   return chosen.empty() ? nullptr : strdup(chosen.c_str());
 }
 
-char* FileRequesterEntry(const char* title, const char* filter, bool save, const char* initialPath) {
+char* FileRequesterEntry(const char* title, const char* filter, bool save, const char* initialPath,
+                         bool (*cancelled)()) {
   try {
-    return CopyForCaller(GtkFileRequester(title, filter, save, initialPath));
+    return CopyForCaller(GtkFileRequester(title, filter, save, initialPath, cancelled));
   } catch (...) {
     return nullptr;
   }
 }
 
-char* FolderRequesterEntry(const char* title, const char* initialPath) {
+char* FolderRequesterEntry(const char* title, const char* initialPath, bool (*cancelled)()) {
   try {
-    return CopyForCaller(GtkFolderRequester(title, initialPath));
+    return CopyForCaller(GtkFolderRequester(title, initialPath, cancelled));
   } catch (...) {
     return nullptr;
   }

@@ -34,6 +34,9 @@ void TScriptedInput::Poll() {
       case Kind::Close:
         OnCloseRequest();
         break;
+      case Kind::Call:
+        event.action();
+        break;
       case Kind::EndPass:
         break;
     }
@@ -88,6 +91,10 @@ void TScriptedInput::Type(const std::string& utf8) {
 void TScriptedInput::RequestClose() {
   fEvents.push_back({Kind::Close});
 }
+void TScriptedInput::Call(std::function<void()> action) {
+  fEvents.push_back({Kind::Call, 0, 0, std::move(action)});
+}
+
 void TScriptedInput::EndPass() {
   fEvents.push_back({Kind::EndPass});
 }

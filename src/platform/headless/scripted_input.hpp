@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "platform/input_state.hpp"
@@ -27,6 +28,9 @@ class TScriptedInput : public TInputState {
   void Wheel(int32_t steps);
   void Type(const std::string& utf8);
   void RequestClose();
+  // Runs when the poll reaches it, in the middle of the loop that polls (a test reads the frame a
+  // dialog shows before it closes).
+  void Call(std::function<void()> action);
   // Ends the events of the current pass; later events wait for the next Poll.
   void EndPass();
   void SuspendFor(int queries) { fSuspendedQueries = queries; }
@@ -40,11 +44,12 @@ class TScriptedInput : public TInputState {
   bool Finished() const { return fEvents.empty(); }
 
  private:
-  enum class Kind { Press, Release, Mouse, ButtonDown, ButtonUp, Wheel, Char, Close, EndPass };
+  enum class Kind { Press, Release, Mouse, ButtonDown, ButtonUp, Wheel, Char, Close, Call, EndPass };
   struct TEvent {
     Kind kind;
     int32_t a = 0;
     int32_t b = 0;
+    std::function<void()> action{};
   };
 
   std::deque<TEvent> fEvents;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/termination.hpp"
+
 namespace zentrova {
 
 namespace {
@@ -47,8 +49,8 @@ std::string TNativeDialogs::FileRequester(const std::string& title, const std::s
                                           const std::string& initialPath) {
   const TRequesterModule* native = NativeRequesters();
   if (!native) return TSdlDialogs::FileRequester(title, filter, save, initialPath);
-  std::string chosen =
-      TakeChosenPath(native->FileRequester(title.c_str(), filter.c_str(), save, initialPath.c_str()));
+  std::string chosen = TakeChosenPath(
+      native->FileRequester(title.c_str(), filter.c_str(), save, initialPath.c_str(), TerminationRequested));
   ForgetInputGivenToTheDialog();
   return chosen;
 }
@@ -56,8 +58,10 @@ std::string TNativeDialogs::FileRequester(const std::string& title, const std::s
 std::string TNativeDialogs::FolderRequester(const std::string& title, const std::string& initialPath) {
   const TRequesterModule* native = NativeRequesters();
   if (!native) return TSdlDialogs::FolderRequester(title, initialPath);
-  std::string chosen = TakeChosenPath(native->FolderRequester(title.c_str(), initialPath.c_str()));
+  std::string chosen =
+      TakeChosenPath(native->FolderRequester(title.c_str(), initialPath.c_str(), TerminationRequested));
   ForgetInputGivenToTheDialog();
+  ShowTheWindowAgain();
   return chosen;
 }
 

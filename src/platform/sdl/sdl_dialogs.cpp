@@ -37,6 +37,7 @@ SDL_Window* TSdlDialogs::ParentWindow() const {
 // is no window to draw it in either.
 int TSdlDialogs::Ask(Uint32 kind, const std::string& text, const SDL_MessageBoxButtonData* buttons, int count,
                      int escapeId) {
+  ShowTheWindowAgain();
   int pressed = ShowBox(kind, text, buttons, count, escapeId);
   ForgetInputGivenToTheDialog();
   return pressed;
@@ -113,6 +114,14 @@ std::string TSdlDialogs::ShowDrawnRequester(const TRequesterQuery& query) {
                       [&](IGraphics& graphics, IInput& input, IClock& clock) {
                         return RunDrawnRequester(graphics, input, clock, query);
                       });
+}
+
+void TSdlDialogs::ShowTheWindowAgain() {
+  if (!fGraphics || fGraphics->Width() <= 0) return;
+  if (ImagePtr frame = fGraphics->KeptFrame()) {
+    fGraphics->DrawCanvas(*frame);
+    fGraphics->Present();
+  }
 }
 
 void TSdlDialogs::ForgetInputGivenToTheDialog() {

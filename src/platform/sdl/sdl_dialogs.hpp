@@ -30,6 +30,9 @@ class TSdlDialogs : public IDialogs {
   std::string DrawnRequester(const TRequesterQuery& query);
   // Keys and clicks given to a dialog end with it: none of them acts in the window afterwards.
   void ForgetInputGivenToTheDialog();
+  // The window shows its last frame again, where a dialog of the desktop's covered it: the box that
+  // opens next, or the work that follows, has the view behind it and not what the dialog left.
+  void ShowTheWindowAgain();
 
  private:
   SDL_Window* ParentWindow() const;

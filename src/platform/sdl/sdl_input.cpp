@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_input.hpp"
 
+#include "base/termination.hpp"
 #include "platform/sdl/sdl_keys.hpp"
 #include "platform/utf8.hpp"
 
@@ -27,6 +28,8 @@ int ViewerButton(Uint8 button) {
 void TSdlInput::Poll() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
+  // SIGINT or SIGTERM: every loop that polls ends as if the window were closed.
+  if (TerminationRequested()) OnCloseRequest();
 }
 
 void TSdlInput::FlushKeys() {

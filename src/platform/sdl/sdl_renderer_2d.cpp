@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/pixel_rules.hpp"
 #include "platform/sdl/sdl_ttf_library.hpp"
 #include "platform/utf8.hpp"
 #include "resources/resources.hpp"
@@ -13,28 +14,8 @@ namespace zentrova {
 
 namespace {
 
-// Far outside any window but safe to convert to int and to add to.
-constexpr double COORD_LIMIT = 1 << 24;
-
-double Limit(double v) {
-  if (std::isnan(v)) return 0;
-  return std::clamp(v, -COORD_LIMIT, COORD_LIMIT);
-}
-
-// The largest integer not above v, for v within COORD_LIMIT + 1: without a call into libm, as every
-// rectangle and image drawn needs four of them.
-int32_t Floor(double v) {
-  auto whole = static_cast<int32_t>(v);  // towards zero
-  return whole > v ? whole - 1 : whole;
-}
-// The pixel edge nearest to v.
-int32_t Edge(double v) {
-  return Floor(Limit(v) + 0.5);
-}
-// The pixel that contains the point v.
-int32_t PixelOf(double v) {
-  return Floor(Limit(v));
-}
+using pixel_rules::PixelOf;
+using pixel_rules::TPixelRect;
 
 // Clips the segment to the rectangle [x0, x1] x [y0, y1] (Liang-Barsky). False when nothing is left;
 // otherwise t0/t1 are the kept part of the segment, as fractions of it.
@@ -100,11 +81,23 @@ bool TSdlRenderer2D::AttachRenderer(SDL_Renderer* renderer, int32_t width, int32
   fState.viewportY = 0;
   fState.viewportWidth = width;
   fState.viewportHeight = height;
+  MakeFrame();
   SetState(fState);
   return true;
 }
 
+void TSdlRenderer2D::MakeFrame() {
+  if (fFrame) SDL_DestroyTexture(fFrame);
+  fFrame = SDL_RenderTargetSupported(fRenderer) ? SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_ARGB8888,
+                                                                    SDL_TEXTUREACCESS_TARGET, fWidth, fHeight)
+                                                : nullptr;
+  if (fFrame) SDL_SetTextureBlendMode(fFrame, SDL_BLENDMODE_NONE);
+  SDL_SetRenderTarget(fRenderer, fFrame);
+}
+
 void TSdlRenderer2D::DetachRenderer() {
+  if (fFrame) SDL_DestroyTexture(fFrame);
+  fFrame = nullptr;
   if (fContext) fContext->renderer = nullptr;
   fContext.reset();
   if (fRenderer) SDL_DestroyRenderer(fRenderer);
@@ -140,7 +133,52 @@ void TSdlRenderer2D::WaitForFrame() {
 void TSdlRenderer2D::Present() {
   if (!fRenderer) return;
   WaitForFrame();
+  if (fFrame) {
+    SDL_SetRenderTarget(fRenderer, nullptr);
+    SDL_RenderSetClipRect(fRenderer, nullptr);
+    SDL_RenderCopy(fRenderer, fFrame, nullptr, nullptr);
+  }
   SDL_RenderPresent(fRenderer);
+  if (fFrame) DrawToFrame();
+}
+
+void TSdlRenderer2D::DrawToFrame() {
+  SDL_SetRenderTarget(fRenderer, fFrame);
+  // Each target has a clip rectangle of its own: the viewport applies to all alike.
+  SetViewport(fState.viewportX, fState.viewportY, fState.viewportWidth, fState.viewportHeight);
+}
+
+ImagePtr TSdlRenderer2D::KeptFrame() {
+  if (!fFrame) return nullptr;
+  ImagePtr copy = CreateCanvas();
+  if (!copy) return nullptr;
+  SDL_SetRenderTarget(fRenderer, static_cast<const TSdlImage&>(*copy).fPages[0]);
+  SDL_RenderSetClipRect(fRenderer, nullptr);
+  SDL_RenderCopy(fRenderer, fFrame, nullptr, nullptr);
+  DrawToFrame();
+  return copy;
+}
+
+bool TSdlRenderer2D::FollowWindowSize() {
+  // The window's own size: the renderer reports its target's, the frame's. A renderer without a
+  // window (a memory surface) keeps its size.
+  SDL_Window* window = fRenderer ? SDL_RenderGetWindow(fRenderer) : nullptr;
+  if (!window) return false;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  if ((width == fWidth && height == fHeight) || !ValidWindowSize(width, height)) return false;
+  // A viewport over the whole window stays over the whole window.
+  bool whole = fState.viewportX == 0 && fState.viewportY == 0 && fState.viewportWidth == fWidth &&
+               fState.viewportHeight == fHeight;
+  fWidth = width;
+  fHeight = height;
+  if (whole) {
+    fState.viewportWidth = width;
+    fState.viewportHeight = height;
+  }
+  if (fFrame) MakeFrame();  // the next frame is drawn whole anyway
+  SetViewport(fState.viewportX, fState.viewportY, fState.viewportWidth, fState.viewportHeight);
+  return true;
 }
 
 void TSdlRenderer2D::SetClearColor(uint8_t red, uint8_t green, uint8_t blue) {
@@ -196,16 +234,9 @@ void TSdlRenderer2D::ApplyDrawColor() {
   SDL_SetRenderDrawColor(fRenderer, fState.red, fState.green, fState.blue, 255);
 }
 
-TSdlRenderer2D::TPixelRect TSdlRenderer2D::ScaledRect(float x, float y, float width, float height) const {
-  double left = double{fState.originX} + x, top = double{fState.originY} + y;
-  int32_t l = Edge(left), r = Edge(left + double{width} * fState.scaleX);
-  int32_t t = Edge(top), b = Edge(top + double{height} * fState.scaleY);
-  return {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
-}
-
 void TSdlRenderer2D::DrawRect(float x, float y, float width, float height) {
   if (!CanDraw()) return;
-  TPixelRect r = ScaledRect(x, y, width, height);
+  TPixelRect r = pixel_rules::ScaledRect(fState, x, y, width, height);
   if (r.right <= r.left || r.bottom <= r.top) return;
   ApplyDrawColor();
   SDL_Rect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
@@ -251,7 +282,7 @@ void TSdlRenderer2D::DrawLine(float x1, float y1, float x2, float y2, bool lastP
 
 void TSdlRenderer2D::DrawOval(float x, float y, float width, float height) {
   if (!CanDraw()) return;
-  TPixelRect r = ScaledRect(x, y, width, height);
+  TPixelRect r = pixel_rules::ScaledRect(fState, x, y, width, height);
   if (r.right <= r.left || r.bottom <= r.top) return;
   double cx = (static_cast<double>(r.left) + r.right) / 2, cy = (static_cast<double>(r.top) + r.bottom) / 2;
   double rx = (static_cast<double>(r.right) - r.left) / 2, ry = (static_cast<double>(r.bottom) - r.top) / 2;
@@ -303,7 +334,7 @@ void TSdlRenderer2D::DrawText(const std::string& text, float x, float y) {
   int32_t w = 0, h = 0;
   SDL_Texture* texture = RenderTextTexture(text, &w, &h);
   if (!texture) return;
-  TPixelRect r = ScaledRect(x, y, static_cast<float>(w), static_cast<float>(h));
+  TPixelRect r = pixel_rules::ScaledRect(fState, x, y, static_cast<float>(w), static_cast<float>(h));
   SDL_SetTextureScaleMode(texture, fState.filteredImages ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(texture, fState.red, fState.green, fState.blue);
@@ -457,7 +488,8 @@ void TSdlRenderer2D::DrawImage(const IImage& image, float x, float y, int32_t fr
   if (frame < 0 || frame >= sdlImage->FrameCount()) return;
   const TSdlImage::TFrame& f = sdlImage->fFrames[static_cast<size_t>(frame)];
   SDL_Texture* texture = sdlImage->fPages[f.page];
-  TPixelRect r = ScaledRect(x, y, static_cast<float>(f.rect.w), static_cast<float>(f.rect.h));
+  TPixelRect r =
+      pixel_rules::ScaledRect(fState, x, y, static_cast<float>(f.rect.w), static_cast<float>(f.rect.h));
   SDL_Rect dst{r.left, r.top, r.right - r.left, r.bottom - r.top};
   if (dst.w <= 0 || dst.h <= 0) return;
   SDL_SetTextureColorMod(texture, fState.red, fState.green, fState.blue);
@@ -482,22 +514,30 @@ ImagePtr TSdlRenderer2D::CreateCanvas() {
   return canvas;
 }
 
-bool TSdlRenderer2D::DrawTo(const IImage* canvas) {
-  if (!fRenderer) return false;
-  const TSdlImage* own = canvas ? OwnImage(*canvas) : nullptr;
-  bool drawn = own && own->FrameWidth() == fWidth && own->FrameHeight() == fHeight;
-  SDL_SetRenderTarget(fRenderer, drawn ? own->fPages[0] : nullptr);
-  // Each target has a clip rectangle of its own: the viewport applies to both alike.
-  SetViewport(fState.viewportX, fState.viewportY, fState.viewportWidth, fState.viewportHeight);
-  return drawn || !canvas;
-}
-
 void TSdlRenderer2D::DrawCanvas(const IImage& canvas) {
   const TSdlImage* own = OwnImage(canvas);
   if (!fRenderer || !own) return;
   SDL_RenderSetClipRect(fRenderer, nullptr);
   SDL_RenderCopy(fRenderer, own->fPages[0], nullptr, &own->fFrames[0].rect);
   SetViewport(fState.viewportX, fState.viewportY, fState.viewportWidth, fState.viewportHeight);
+}
+
+bool TSdlRenderer2D::UpdateImage(const IImage& image, const TPixmap& pixmap) {
+  const TSdlImage* own = OwnImage(image);
+  if (!own || own->fPages.size() != 1 || own->FrameCount() != 1) return false;
+  const SDL_Rect& rect = own->fFrames[0].rect;
+  SDL_Texture* page = own->fPages[0];
+  int width = 0, height = 0;
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  if (SDL_QueryTexture(page, nullptr, nullptr, &width, &height) != 0 ||
+      SDL_GetTextureBlendMode(page, &blend) != 0)
+    return false;
+  // Opaque pixmaps made opaque textures, which draw without blending.
+  bool opaque = pixmap.Format() == PixmapFormat::RGB24;
+  if (width != rect.w || height != rect.h || pixmap.Width() != rect.w || pixmap.Height() != rect.h ||
+      opaque != (blend == SDL_BLENDMODE_NONE))
+    return false;
+  return SDL_UpdateTexture(page, nullptr, pixmap.Pixels().data(), pixmap.Width() * 4) == 0;
 }
 
 PixmapPtr TSdlRenderer2D::ReadFrame() {

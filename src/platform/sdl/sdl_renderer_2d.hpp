@@ -1,9 +1,8 @@
 // The 2D layer over an SDL_Renderer, shared by the real window and the offscreen back end: pixel
 // rules, images as textures with frame rectangles, text through SDL_ttf (loaded with the first
 // text), frame pacing, read-back.
-// Rectangle edges round to the nearest pixel edge, so shapes drawn side by side neither overlap
-// nor leave gaps; lines and ellipses are rasterised here so every renderer driver gives the same
-// pixels.
+// Rectangles and image frames land where platform/pixel_rules.hpp says; lines and ellipses are
+// rasterised here so every renderer driver gives the same pixels.
 #pragma once
 
 #include <SDL.h>
@@ -64,6 +63,7 @@ class TSdlRenderer2D : public IGraphics {
   int32_t Width() const override { return fWidth; }
   int32_t Height() const override { return fHeight; }
   void Present() override;
+  bool FollowWindowSize() override;
 
   void SetClearColor(uint8_t red, uint8_t green, uint8_t blue) override;
   void Clear() override;
@@ -87,10 +87,10 @@ class TSdlRenderer2D : public IGraphics {
   ImagePtr CreateImage(const TBitmap& bitmap, bool alpha, int32_t frameWidth, int32_t frameHeight,
                        int32_t frameCount) override;
   void DrawImage(const IImage& image, float x, float y, int32_t frame) override;
-  ImagePtr CreateCanvas() override;
-  bool DrawTo(const IImage* canvas) override;
+  bool UpdateImage(const IImage& image, const TPixmap& pixmap) override;
   void DrawCanvas(const IImage& canvas) override;
   PixmapPtr ReadFrame() override;
+  ImagePtr KeptFrame() override;
 
   static bool ValidWindowSize(int32_t width, int32_t height);
   // The renderer driver in use ("opengl", "software"), "" without a window.
@@ -105,9 +105,6 @@ class TSdlRenderer2D : public IGraphics {
   IClock& Clock() { return fClock; }
 
  private:
-  struct TPixelRect {
-    int32_t left, top, right, bottom;  // right and bottom exclusive
-  };
   // Where an image's frames go: columns x rows of them in the source, count used.
   struct TImageLayout {
     int32_t columns = 0, rows = 0;
@@ -118,7 +115,13 @@ class TSdlRenderer2D : public IGraphics {
   // A bitmap goes to its texture this many pixels at a time.
   static constexpr int32_t UPLOAD_BAND_PIXELS = 16384;
 
-  TPixelRect ScaledRect(float x, float y, float width, float height) const;
+  // The frame is drawn into a picture of the window's size, which Present copies onto the window and
+  // which stays for KeptFrame; where the renderer has no pictures, straight onto the window.
+  void MakeFrame();
+  // A picture of the window's size, for KeptFrame.
+  ImagePtr CreateCanvas();
+  // Drawing goes to the frame again (with none, to the window itself).
+  void DrawToFrame();
   bool CanDraw() const { return fRenderer != nullptr && !fViewportEmpty; }
   void ApplyDrawColor();
   void WaitForFrame();
@@ -138,6 +141,7 @@ class TSdlRenderer2D : public IGraphics {
   IClock& fClock;
   std::shared_ptr<TSdlRenderContext> fContext;
   SDL_Renderer* fRenderer = nullptr;
+  SDL_Texture* fFrame = nullptr;
   int32_t fWidth = 0;
   int32_t fHeight = 0;
   TDrawState fState;

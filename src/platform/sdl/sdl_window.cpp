@@ -1,5 +1,8 @@
 #include "platform/sdl/sdl_window.hpp"
 
+#include <langinfo.h>
+
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
@@ -65,7 +68,7 @@ bool TSdlWindowGraphics::OpenWindow(int32_t width, int32_t height, int32_t depth
   if (fullScreen && !FindFullScreenMode(width, height, depth, rate, &mode)) return false;
 
   fWindow = SDL_CreateWindow(ApplicationTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             width, height, SDL_WINDOW_HIDDEN);
+                             width, height, SDL_WINDOW_HIDDEN | (fullScreen ? 0 : SDL_WINDOW_RESIZABLE));
   if (!fWindow) return false;
   if (fullScreen && (SDL_SetWindowDisplayMode(fWindow, &mode) != 0 ||
                      SDL_SetWindowFullscreen(fWindow, SDL_WINDOW_FULLSCREEN) != 0)) {
@@ -79,6 +82,39 @@ bool TSdlWindowGraphics::OpenWindow(int32_t width, int32_t height, int32_t depth
     return false;
   }
   return true;
+}
+
+void TSdlWindowGraphics::SetCaption(const std::string& caption) {
+  if (fWindow) SDL_SetWindowTitle(fWindow, caption.c_str());
+}
+
+void TSdlWindowGraphics::SetIcon(const TPixmap& icon) {
+  if (!fWindow || icon.Width() < 1 || icon.Height() < 1) return;
+  // The pixmap's words are ARGB already; SDL copies them into the window's icon.
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.Pixels().data()), icon.Width(),
+                                         icon.Height(), 32, icon.Width() * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return;
+  SDL_SetWindowIcon(fWindow, surface);
+  SDL_FreeSurface(surface);
+}
+
+void TSdlWindowGraphics::ToggleFullScreen() {
+  if (!fWindow) return;
+  bool fullScreen = (SDL_GetWindowFlags(fWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(fWindow, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (fullScreen) SDL_SetWindowResizable(fWindow, SDL_TRUE);  // also one opened in a full-screen mode
+}
+
+void PrepareDesktopWindows(const std::string& windowClass) {
+  // SDL 2 takes the class only from its environment; a class the user set stays.
+  setenv("SDL_VIDEO_X11_WMCLASS", windowClass.c_str(), 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass.c_str(), 0);
+  // SDL hands X11 the caption through the C library's character type, plain ASCII until a program
+  // sets one: a caption with an en dash came out cut and garbled. Only the character type changes.
+  if (!std::setlocale(LC_CTYPE, "") || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
 }
 
 std::string MissingDisplayReason() {

@@ -16,12 +16,16 @@ namespace {
 
 TEST(GtkDialogs, FilterPatternsIgnoreCase) {
   const std::pair<const char*, const char*> cases[] = {
-      {"png", "*.[pP][nN][gG]"},
-      {"ck1", "*.[cC][kK]1"},
+      {"*.png", "*.[pP][nN][gG]"},
+      {"*.ck1", "*.[cC][kK]1"},
+      {"level*.ck1", "[lL][eE][vV][eE][lL]*.[cC][kK]1"},
       {"*", "*"},
-      {"a?", "*.[aA][?]"},
+      {"*.a?", "*.[aA][?]"},
+      {"*.[x]", "*.[[][xX][]]"},
   };
-  for (const auto& [extension, pattern] : cases) EXPECT_EQ(CaseInsensitivePattern(extension), pattern);
+  for (const auto& [filterPattern, gtkPattern] : cases) {
+    EXPECT_EQ(CaseInsensitivePattern(filterPattern), gtkPattern);
+  }
 }
 
 TEST(GtkDialogs, WithoutADisplayTheRequesterIsDrawnInTheWindow) {

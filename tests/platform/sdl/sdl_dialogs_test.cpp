@@ -18,11 +18,13 @@ namespace {
 constexpr uint32_t BOX = 0xFF303030u, CHOSEN = 0xFFAAAAFFu;
 
 // A window whose script types the keys, each in a pass of its own, and then closes the window, so a
-// box still waiting ends.
+// box still waiting ends. The box's first frame is kept in shown: once closed, the window shows what
+// it showed before.
 struct TBoxWindow {
   explicit TBoxWindow(const std::vector<int>& keys) {
     graphics.OpenWindow(320, 240, 0, 0);
     graphics.SetScale(3, 3);  // the view's zoom, which the box does not draw with
+    input.Call([this] { shown = graphics.ReadFrame(); });
     for (int key : keys) {
       input.Tap(key);
       input.EndPass();
@@ -34,6 +36,7 @@ struct TBoxWindow {
   TOffscreenGraphics graphics{clock};
   TScriptedInput input;
   TSdlDialogs dialogs{&graphics, &input, &clock};
+  PixmapPtr shown;
 };
 
 TEST(DrawnBox, QuestionsAreAnsweredByTheKeysTypedInTheWindow) {
@@ -67,7 +70,7 @@ TEST(DrawnBox, TheBoxIsDrawnUnscaledWithTheChosenButtonAndGivesTheWindowBack) {
   TDrawState before = window.graphics.State();
   window.dialogs.MessageBox("Level 1:\tLEVEL01.CK1\n\nMap Size:\t128 x 12", false);
   EXPECT_TRUE(window.input.Finished()) << "Enter closed the box";
-  PixmapPtr frame = window.graphics.ReadFrame();
+  PixmapPtr frame = window.shown;
   ASSERT_NE(frame, nullptr);
   testing::TColourArea box = testing::FindColour(*frame, BOX);
   EXPECT_GT(box.count, 0);
@@ -77,12 +80,28 @@ TEST(DrawnBox, TheBoxIsDrawnUnscaledWithTheChosenButtonAndGivesTheWindowBack) {
   EXPECT_EQ(window.graphics.State().scaleX, before.scaleX);
 }
 
+// The box lies over what the window showed, and the window shows it again once the box is closed.
+TEST(DrawnBox, TheViewStaysDrawnBehindTheBoxAndComesBackAfterIt) {
+  testing::ScopedNoDisplay noDisplay;
+  TBoxWindow window({vk::RETURN});
+  window.graphics.SetClearColor(0, 0, 170);
+  window.graphics.Clear();
+  window.graphics.Present();
+  window.dialogs.MessageBox("Level 1:\tLEVEL01.CK1", false);
+  ASSERT_NE(window.shown, nullptr);
+  EXPECT_EQ(window.shown->GetPixel(2, 2), 0xFF0000AAu) << "the view around the box";
+  EXPECT_GT(testing::FindColour(*window.shown, BOX).count, 0) << "and the box";
+  PixmapPtr after = window.graphics.ReadFrame();
+  EXPECT_EQ(testing::FindColour(*after, BOX).count, 0) << "the box is gone";
+  EXPECT_EQ(testing::FindColour(*after, 0xFF0000AAu).count, 320 * 240) << "the view is back";
+}
+
 TEST(DrawnBox, TabsAreDrawnAsStopsToAlignedColumns) {
   testing::ScopedNoDisplay noDisplay;
   auto drawn = [](const std::string& text) {
     TBoxWindow window({vk::RETURN});
     window.dialogs.MessageBox(text, false);
-    return testing::Picture(*window.graphics.ReadFrame(), 0, 0, 320, 240, 0xFFFFFFFFu);
+    return testing::Picture(*window.shown, 0, 0, 320, 240, 0xFFFFFFFFu);
   };
   EXPECT_EQ(drawn("Level 1:\tLEVEL01.CK1\nMap Size:\t120 x 21"),
             drawn("Level 1:        LEVEL01.CK1\nMap Size:       120 x 21"));
@@ -93,7 +112,7 @@ TEST(DrawnBox, ClickingAButtonPressesIt) {
   // Find where the No button is drawn, then click there.
   TBoxWindow look({});
   look.dialogs.AskYesNo("Remove the borders?", false);
-  PixmapPtr frame = look.graphics.ReadFrame();
+  PixmapPtr frame = look.shown;
   testing::TColourArea yes = testing::FindColour(*frame, CHOSEN);
   ASSERT_GT(yes.count, 0);
   TBoxWindow window({});

@@ -182,6 +182,34 @@ TEST_F(Renderer2D, ImageFramesAreCutInReadingOrderAndTintedByTheColour) {
   EXPECT_EQ(frameAt(3), 0xFFFF00FFu);
 }
 
+// A one-frame image takes new pixels of its own size and format in place; anything else is refused
+// and the image stays as it was.
+TEST_F(Renderer2D, AOneFrameImageTakesNewPixelsOfItsSizeAndFormat) {
+  TPixmap red(4, 4, PixmapFormat::RGB24), green(4, 4, PixmapFormat::RGB24);
+  red.Clear(RED);
+  green.Clear(GREEN);
+  ImagePtr image = graphics.CreateImage(red, 4, 4, 1);
+  ASSERT_NE(image, nullptr);
+  auto drawn = [&] {
+    graphics.Clear();
+    graphics.DrawImage(*image, 0, 0, 0);
+    return Frame()->GetPixel(2, 2);
+  };
+  EXPECT_EQ(drawn(), RED);
+  EXPECT_TRUE(graphics.UpdateImage(*image, green));
+  EXPECT_EQ(drawn(), GREEN);
+
+  TPixmap larger(5, 4, PixmapFormat::RGB24), blended(4, 4, PixmapFormat::RGBA32);
+  larger.Clear(BLUE);
+  blended.Clear(BLUE);
+  EXPECT_FALSE(graphics.UpdateImage(*image, larger));
+  EXPECT_FALSE(graphics.UpdateImage(*image, blended));
+  ImagePtr frames = graphics.CreateImage(SolidFrames(2, 2, {RED, GREEN, BLUE, WHITE}), 2, 2, 4);
+  ASSERT_NE(frames, nullptr);
+  EXPECT_FALSE(graphics.UpdateImage(*frames, SolidFrames(2, 2, {BLUE, BLUE, BLUE, BLUE})));
+  EXPECT_EQ(drawn(), GREEN);
+}
+
 TEST_F(Renderer2D, UnfilteredImagesKeepHardPixelEdgesWhenScaled) {
   // A 2 x 2 checkerboard drawn at scale 3 must give four solid 3 x 3 squares.
   TPixmap pixmap(2, 2, PixmapFormat::RGB24);

@@ -15,6 +15,7 @@
 #include "platform/sdl/sdl_dialogs.hpp"
 #include "platform/sdl/sdl_input.hpp"
 #include "support/frames.hpp"
+#include "support/run_program.hpp"
 
 namespace zentrova {
 namespace {
@@ -28,8 +29,8 @@ bool OnPath(const std::string& program) {
 // In the test process: runs this one test again in a child under its own X server; true there.
 bool InXvfbChild(const std::string& test, const std::string& serverOptions) {
   if (std::getenv(CHILD_VARIABLE) != nullptr) return true;
-  if (!OnPath("xvfb-run")) {
-    ADD_FAILURE() << "xvfb-run is not installed (scripts/install-deps)";
+  if (!OnPath("Xvfb")) {
+    ADD_FAILURE() << "Xvfb is not installed (scripts/install-deps)";
     return false;
   }
   char self[4096];
@@ -37,8 +38,9 @@ bool InXvfbChild(const std::string& test, const std::string& serverOptions) {
   EXPECT_GT(length, 0);
   if (length <= 0) return false;
   self[length] = '\0';
-  std::string command = std::string(CHILD_VARIABLE) + "=1 xvfb-run -a -s '-screen 0 800x600x24 " +
-                        serverOptions + "' '" + self + "' --gtest_filter=" + test;
+  std::string command = std::string(CHILD_VARIABLE) + "=1 " + testing::PrivateXvfb() +
+                        " -s '-screen 0 800x600x24 " + serverOptions + "' '" + self +
+                        "' --gtest_filter=" + test;
   int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   return false;

@@ -1,0 +1,28 @@
+# The README as installed: the repository's README.md without the parts for developers, which stand
+# between the lines "<!-- for developers -->" and "<!-- /for developers -->" (building, testing,
+# benchmarks, the source layout).
+# Usage: cmake -DINPUT=README.md -DOUTPUT=out.md -P UserReadme.cmake
+cmake_minimum_required(VERSION 3.20)
+set(opening "<!-- for developers -->")
+set(closing "<!-- /for developers -->")
+string(LENGTH "${closing}" closing_length)
+file(READ ${INPUT} rest)
+set(result "")
+while(TRUE)
+  string(FIND "${rest}" "${opening}" start)
+  if(start EQUAL -1)
+    string(APPEND result "${rest}")
+    break()
+  endif()
+  string(SUBSTRING "${rest}" 0 ${start} before)
+  string(APPEND result "${before}")
+  string(FIND "${rest}" "${closing}" end)
+  if(end LESS start)
+    message(FATAL_ERROR "${INPUT}: a part for developers is not closed")
+  endif()
+  math(EXPR after "${end} + ${closing_length}")
+  string(SUBSTRING "${rest}" ${after} -1 rest)
+endwhile()
+string(REGEX REPLACE "\n\n\n+" "\n\n" result "${result}")
+string(REGEX REPLACE "\n+$" "\n" result "${result}")
+file(WRITE ${OUTPUT} "${result}")
