@@ -88,9 +88,9 @@ bool TSdlRenderer2D::AttachRenderer(SDL_Renderer* renderer, int32_t width, int32
 
 void TSdlRenderer2D::MakeFrame() {
   if (fFrame) SDL_DestroyTexture(fFrame);
-  fFrame = SDL_RenderTargetSupported(fRenderer) ? SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_ARGB8888,
-                                                                    SDL_TEXTUREACCESS_TARGET, fWidth, fHeight)
-                                                : nullptr;
+  fFrame = !DrawsOnKeptPixels() && SDL_RenderTargetSupported(fRenderer)
+               ? SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, fWidth, fHeight)
+               : nullptr;
   if (fFrame) SDL_SetTextureBlendMode(fFrame, SDL_BLENDMODE_NONE);
   SDL_SetRenderTarget(fRenderer, fFrame);
 }
@@ -148,8 +148,17 @@ void TSdlRenderer2D::DrawToFrame() {
   SetViewport(fState.viewportX, fState.viewportY, fState.viewportWidth, fState.viewportHeight);
 }
 
+bool TSdlRenderer2D::DrawsOnKeptPixels() const {
+  SDL_RendererInfo info;
+  return fRenderer && SDL_GetRendererInfo(fRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 ImagePtr TSdlRenderer2D::KeptFrame() {
-  if (!fFrame) return nullptr;
+  if (!fFrame) {
+    if (!DrawsOnKeptPixels()) return nullptr;
+    PixmapPtr shown = ReadFrame();
+    return shown ? CreateImage(*shown, fWidth, fHeight, 1) : nullptr;
+  }
   ImagePtr copy = CreateCanvas();
   if (!copy) return nullptr;
   SDL_SetRenderTarget(fRenderer, static_cast<const TSdlImage&>(*copy).fPages[0]);
@@ -518,7 +527,9 @@ void TSdlRenderer2D::DrawCanvas(const IImage& canvas) {
   const TSdlImage* own = OwnImage(canvas);
   if (!fRenderer || !own) return;
   SDL_RenderSetClipRect(fRenderer, nullptr);
-  SDL_RenderCopy(fRenderer, own->fPages[0], nullptr, &own->fFrames[0].rect);
+  const SDL_Rect& from = own->fFrames[0].rect;
+  const SDL_Rect to{0, 0, from.w, from.h};
+  SDL_RenderCopy(fRenderer, own->fPages[own->fFrames[0].page], &from, &to);
   SetViewport(fState.viewportX, fState.viewportY, fState.viewportWidth, fState.viewportHeight);
 }
 

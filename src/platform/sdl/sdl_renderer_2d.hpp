@@ -116,8 +116,12 @@ class TSdlRenderer2D : public IGraphics {
   static constexpr int32_t UPLOAD_BAND_PIXELS = 16384;
 
   // The frame is drawn into a picture of the window's size, which Present copies onto the window and
-  // which stays for KeptFrame; where the renderer has no pictures, straight onto the window.
+  // which stays for KeptFrame; straight onto the window where the renderer has no pictures, or where
+  // it draws on pixels that stay as presented.
   void MakeFrame();
+  // The software renderer draws on the window's own pixels, which Present shows and leaves as they
+  // are: KeptFrame reads them back, and no frame costs a copy of the whole window.
+  bool DrawsOnKeptPixels() const;
   // A picture of the window's size, for KeptFrame.
   ImagePtr CreateCanvas();
   // Drawing goes to the frame again (with none, to the window itself).

@@ -352,6 +352,22 @@ TEST_F(Renderer2D, TextFromGameFilesNeedNotBeUtf8) {
   EXPECT_LT(FindColour(*Frame(), BLACK).count, 64 * 48);
 }
 
+// What a dialog puts back behind itself: the frame presented last, whatever was drawn over it since.
+TEST_F(Renderer2D, TheKeptFrameIsTheOnePresentedLast) {
+  graphics.SetColor(255, 0, 0);
+  graphics.DrawRect(4, 4, 10, 6);
+  graphics.Present();
+  const std::shared_ptr<TPixmap> presented = Frame();
+  ImagePtr kept = graphics.KeptFrame();
+  ASSERT_NE(kept, nullptr);
+  graphics.SetClearColor(0, 0, 255);
+  graphics.Clear();
+  graphics.SetViewport(10, 10, 5, 5);
+  graphics.SetOrigin(7, 3);
+  graphics.DrawCanvas(*kept);
+  EXPECT_EQ(Frame()->Pixels(), presented->Pixels()) << "the whole window, whatever the origin and viewport";
+}
+
 TEST_F(Renderer2D, StateCanBeTakenAndGivenBack) {
   graphics.SetColor(1, 2, 3);
   graphics.SetScale(2, 3);
