@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 
 #include "support/level_words.hpp"
 #include "support/run_program.hpp"
+#include "support/shareware_levels.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zentrova {
@@ -25,19 +25,8 @@ std::string Hex4(uint16_t value) {
   return text;
 }
 
-class FindOnTheGame : public ::testing::Test {
+class FindOnTheGame : public testing::SharewareLevelsTest {
  protected:
-  void SetUp() override {
-    game = testing::GameDataDir();
-    if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
-    fs::copy_file(std::string(ZENTROVA_SOURCE_DIR) + "/Zentrova.ini", work.File("Zentrova.ini"));
-    for (const auto& entry : fs::directory_iterator(game)) {
-      const std::string name = entry.path().filename().string();
-      if (std::regex_match(name, std::regex("LEVEL\\d\\d\\.CK1"))) levels.push_back(name);
-    }
-    std::sort(levels.begin(), levels.end());
-  }
-
   // The lines find must print for these level files, made from their words.
   std::string Expected(const std::vector<std::string>& files, size_t plane, uint16_t low, uint16_t high) {
     std::string lines;
@@ -56,9 +45,6 @@ class FindOnTheGame : public ::testing::Test {
     return lines;
   }
 
-  std::string game;
-  std::vector<std::string> levels;
-  testing::TempDir work;
 };
 
 TEST_F(FindOnTheGame, EveryCellWhereTheTileOrValueIsUsed) {

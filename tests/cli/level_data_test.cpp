@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 
 #include "support/level_builder.hpp"
@@ -15,6 +14,7 @@
 #include "support/level_words.hpp"
 #include "support/png_check.hpp"
 #include "support/run_program.hpp"
+#include "support/shareware_levels.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zentrova {
@@ -78,23 +78,7 @@ if bytes(stored['trailing']) != rest: sys.exit('the bytes after the planes diffe
 print('ok')
 )";
 
-class LevelDataOnTheGame : public ::testing::Test {
- protected:
-  void SetUp() override {
-    game = testing::GameDataDir();
-    if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
-    fs::copy_file(std::string(ZENTROVA_SOURCE_DIR) + "/Zentrova.ini", work.File("Zentrova.ini"));
-    for (const auto& entry : fs::directory_iterator(game)) {
-      const std::string name = entry.path().filename().string();
-      if (std::regex_match(name, std::regex("LEVEL\\d\\d\\.CK1"))) levels.push_back(name);
-    }
-    std::sort(levels.begin(), levels.end());
-  }
-
-  std::string game;
-  std::vector<std::string> levels;
-  testing::TempDir work;
-};
+class LevelDataOnTheGame : public testing::SharewareLevelsTest {};
 
 TEST_F(LevelDataOnTheGame, TheJsonOfEveryLevelReadsBackAsItsFile) {
   if (!testing::HavePython()) GTEST_SKIP() << "python3 is not available";

@@ -10,6 +10,7 @@
 
 #include "support/level_words.hpp"
 #include "support/run_program.hpp"
+#include "support/shareware_levels.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zentrova {
@@ -41,19 +42,8 @@ Rows ParseCsv(const std::string& text, std::string& header) {
   return rows;
 }
 
-class StatsOnTheGame : public ::testing::Test {
+class StatsOnTheGame : public testing::SharewareLevelsTest {
  protected:
-  void SetUp() override {
-    game = testing::GameDataDir();
-    if (game.empty()) GTEST_SKIP() << "the shareware game files are not present";
-    fs::copy_file(std::string(ZENTROVA_SOURCE_DIR) + "/Zentrova.ini", work.File("Zentrova.ini"));
-    for (const auto& entry : fs::directory_iterator(game)) {
-      const std::string name = entry.path().filename().string();
-      if (std::regex_match(name, std::regex("LEVEL\\d\\d\\.CK1"))) levels.push_back(name);
-    }
-    std::sort(levels.begin(), levels.end());
-  }
-
   // The rows stats --csv must give for these level files, counted from their words.
   Rows Expected(const std::vector<std::string>& files) {
     std::map<std::pair<std::string, int>, std::pair<int64_t, std::vector<std::string>>> counts;
@@ -82,9 +72,6 @@ class StatsOnTheGame : public ::testing::Test {
     return rows;
   }
 
-  std::string game;
-  std::vector<std::string> levels;
-  testing::TempDir work;
 };
 
 TEST_F(StatsOnTheGame, CsvRowsCountEveryTileAndInfoValueAndTheTilesUsedNowhere) {
