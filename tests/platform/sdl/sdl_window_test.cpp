@@ -1,4 +1,4 @@
-// A real SDL window under Xvfb: the test binary runs itself again inside xvfb-run, and the child
+// A real SDL window under Xvfb: the test binary runs itself again under an X server of its own, and the child
 // opens the window, draws, reads the frame back and receives a key typed by xdotool.
 #ifdef ZENTROVA_HAVE_HEADLESS
 
