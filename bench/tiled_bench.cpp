@@ -46,8 +46,8 @@ BENCHMARK(BM_ExportTiledAll)->Unit(benchmark::kMillisecond);
 void BM_ExportLevelAllCombined(benchmark::State& state) {
   if (!HaveGame(state)) return;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        zentrova::ExportLevels(TheGame().State(), {.Pictures = {.Combined = true}}, true, "pictures", nullptr));
+    benchmark::DoNotOptimize(zentrova::ExportLevels(TheGame().State(), {.Pictures = {.Combined = true}}, true,
+                                                    "pictures", nullptr));
   }
 }
 BENCHMARK(BM_ExportLevelAllCombined)->Unit(benchmark::kMillisecond);

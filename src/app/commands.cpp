@@ -332,9 +332,8 @@ void ExportGraphicsCommand(TViewerState& state) {
   if (!folder.empty()) {
     const std::string notice = "Exporting graphics. This may take a few seconds...";
     ShowNotice(state, notice, "");
-    TExportResult result =
-        ExportGameGraphics(state, folder, NoticeProgress(state, notice, "file", " written"),
-                           ConfiguredExportNames(state));
+    TExportResult result = ExportGameGraphics(
+        state, folder, NoticeProgress(state, notice, "file", " written"), ConfiguredExportNames(state));
     // The progress shown last may be an earlier count (it is redrawn at most ten times a second), and
     // it stays visible behind the final notice.
     ShowNotice(state, notice, CountText(static_cast<int32_t>(result.written.size()), 0, "file") + " written");

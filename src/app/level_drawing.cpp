@@ -77,7 +77,8 @@ void TLevelDrawing::DrawInfoPart(TLogicalScreen& screen, const TLevelImages& ima
 void TLevelDrawing::DrawTilePart(TLogicalScreen& screen, const TLevelImages& images, uint16_t t, float px,
                                  float py) {
   if (fLayers.Layers & layer::TILES) {
-    if (fLayers.AnimationFrame >= 0 && s.TileAttributes) t = s.TileAttributes->GetAnim(t, fLayers.AnimationFrame);
+    if (fLayers.AnimationFrame >= 0 && s.TileAttributes)
+      t = s.TileAttributes->GetAnim(t, fLayers.AnimationFrame);
     if (t < s.TileCount) {
       screen.VirtualDrawImage(images.Tiles, px, py, t);
     } else {

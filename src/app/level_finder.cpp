@@ -8,10 +8,8 @@ void FindInLevels(TViewerState& state, int plane, const TValueRange& range, bool
                   const std::function<void(const TFoundCell&)>& found, const TProgress& progress) {
   auto search = [&] {
     if (!state.CurrentMap) return true;
-    TFoundCell cell{.LevelNumber = state.LevelNumber,
-                    .LevelFile = CurrentLevelName(state),
-                    .Plane = plane,
-                    .Cell = {}};
+    TFoundCell cell{
+        .LevelNumber = state.LevelNumber, .LevelFile = CurrentLevelName(state), .Plane = plane, .Cell = {}};
     for (const TCellMatch& match : FindCells(*state.CurrentMap, plane, range)) {
       cell.Cell = match;
       found(cell);

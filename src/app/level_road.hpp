@@ -36,8 +36,8 @@ using TProgress = std::function<void(int32_t done, int32_t total)>;
 // Loads every level of the game whose file is there, in number order, and calls visit with each that
 // loads (one that does not is skipped) until it returns false; afterwards, also when visit throws,
 // the level shown before is loaded again. progress, when given, hears of every level tried.
-void ForEveryLevel(TViewerState& state, const std::function<bool()>& visit, const TProgress& progress = nullptr,
-                   IncompleteLevel incomplete = IncompleteLevel::Tell);
+void ForEveryLevel(TViewerState& state, const std::function<bool()>& visit,
+                   const TProgress& progress = nullptr, IncompleteLevel incomplete = IncompleteLevel::Tell);
 // The level on display alone (progress hears of it as one of one), or with allLevels every level as
 // ForEveryLevel visits them.
 void ForEachLevel(TViewerState& state, bool allLevels, const std::function<bool()>& visit,

@@ -62,8 +62,8 @@ int ExportChunkedArchive(const TCliOptions& options) {
     if (!saved) return Fail("Couldn't write " + *options.saveGfxinfo);
   }
 
-  return Report(ExportEverything(*archive.reader, folder, options.names.value_or(ExportNames::Classic)), folder,
-                "The archive holds nothing to export.");
+  return Report(ExportEverything(*archive.reader, folder, options.names.value_or(ExportNames::Classic)),
+                folder, "The archive holds nothing to export.");
 }
 
 }  // namespace

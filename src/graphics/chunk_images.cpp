@@ -346,8 +346,8 @@ void TEGAGraphReader::ForEachExport(const ChunkExportSink& sink) {
     sink({K::FontChunk, i, names.Name({"FONT ", index(i, FontCount), ".BIN"}), nullptr,
           ExpandNormalChunk(int64_t{FontStart} + i, INT64_MAX), false});
     PixmapPtr font = GetFont(i);
-    image(K::Font, i, font ? PixmapToMaskedBitmap(font, *palette) : nullptr, {"FONT ", index(i, FontCount), ".PNG"},
-          false);
+    image(K::Font, i, font ? PixmapToMaskedBitmap(font, *palette) : nullptr,
+          {"FONT ", index(i, FontCount), ".PNG"}, false);
   }
   if (!info) return;
   for (auto [kind, count, name, transparent] :

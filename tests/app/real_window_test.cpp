@@ -139,8 +139,8 @@ struct TXvfbRun {
 testing::ProgramResult RunUnderXvfb(const testing::TempDir& work, const std::string& game,
                                     const TXvfbRun& run = {}) {
   std::vector<std::string> arguments{
-      testing::PrivateXvfb(), "-s", "-screen 0 " + run.screen + "x24", "bash", "drive.sh", ZENTROVA_VIEWER_PATH,
-      game};
+      testing::PrivateXvfb(), "-s", "-screen 0 " + run.screen + "x24", "bash", "drive.sh",
+      ZENTROVA_VIEWER_PATH,   game};
   arguments.insert(arguments.end(), run.arguments.begin(), run.arguments.end());
   return testing::RunProgram("/usr/bin/env", arguments, work.Path(), run.environment);
 }
@@ -699,7 +699,6 @@ quit_viewer
   EXPECT_NE(ReadText(work.File("log.txt")).find("  Looked for in " + lonely.Path() + "/: EGAHEAD.CK1"),
             std::string::npos);
 }
-
 
 // F and a query typed as a person types it (the F itself goes into no query), Enter searches every
 // level, Down and Enter go to the second cell found: level 2's start.

@@ -44,7 +44,6 @@ class FindOnTheGame : public testing::SharewareLevelsTest {
     }
     return lines;
   }
-
 };
 
 TEST_F(FindOnTheGame, EveryCellWhereTheTileOrValueIsUsed) {

@@ -71,7 +71,6 @@ class StatsOnTheGame : public testing::SharewareLevelsTest {
     }
     return rows;
   }
-
 };
 
 TEST_F(StatsOnTheGame, CsvRowsCountEveryTileAndInfoValueAndTheTilesUsedNowhere) {

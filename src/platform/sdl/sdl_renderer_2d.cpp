@@ -88,9 +88,10 @@ bool TSdlRenderer2D::AttachRenderer(SDL_Renderer* renderer, int32_t width, int32
 
 void TSdlRenderer2D::MakeFrame() {
   if (fFrame) SDL_DestroyTexture(fFrame);
-  fFrame = !DrawsOnKeptPixels() && SDL_RenderTargetSupported(fRenderer)
-               ? SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, fWidth, fHeight)
-               : nullptr;
+  fFrame =
+      !DrawsOnKeptPixels() && SDL_RenderTargetSupported(fRenderer)
+          ? SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, fWidth, fHeight)
+          : nullptr;
   if (fFrame) SDL_SetTextureBlendMode(fFrame, SDL_BLENDMODE_NONE);
   SDL_SetRenderTarget(fRenderer, fFrame);
 }
