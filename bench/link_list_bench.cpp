@@ -47,7 +47,9 @@ void BuildList(benchmark::State& state, int32_t linkType, bool mixedKeys = false
   const zentrova::MapPtr maps[2] = {LinkedLevel(mixedKeys), LinkedLevel(mixedKeys)};
   size_t turn = 0;
   for (auto _ : state) {
+    // As a level is loaded and then shown with its links.
     viewer.CurrentMap = maps[turn++ & 1];
+    viewer.LinkList.reset();
     zentrova::BuildLinkList(viewer);
     benchmark::DoNotOptimize(viewer.LinkList->size());
   }
