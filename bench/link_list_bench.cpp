@@ -46,7 +46,7 @@ zentrova::MapPtr LinkedLevel(TKeys keys) {
   return map;
 }
 
-void BuildList(benchmark::State& state, int32_t linkType, TKeys keys = TKeys::Shared) {
+void BuildList(benchmark::State& state, int32_t linkType, TKeys keys) {
   zentrova::TViewerState viewer;
   viewer.LinkType = linkType;
   // The target index is kept per map: taking turns with two equal maps rebuilds it on every run.
@@ -61,35 +61,20 @@ void BuildList(benchmark::State& state, int32_t linkType, TKeys keys = TKeys::Sh
   }
 }
 
-void BM_LinkListMarkerPairs(benchmark::State& state) {
-  BuildList(state, 3);
-}
-BENCHMARK(BM_LinkListMarkerPairs);
-
-void BM_LinkListBitPatterns(benchmark::State& state) {
-  BuildList(state, 4);
-}
-BENCHMARK(BM_LinkListBitPatterns);
-
-void BM_LinkListMarkerPairsMixedKeys(benchmark::State& state) {
-  BuildList(state, 3, TKeys::Mixed);
-}
-BENCHMARK(BM_LinkListMarkerPairsMixedKeys);
-
-void BM_LinkListBitPatternsMixedKeys(benchmark::State& state) {
-  BuildList(state, 4, TKeys::Mixed);
-}
-BENCHMARK(BM_LinkListBitPatternsMixedKeys);
-
-void BM_LinkListMarkerPairsWithoutTargets(benchmark::State& state) {
-  BuildList(state, 3, TKeys::WithoutTargets);
-}
-BENCHMARK(BM_LinkListMarkerPairsWithoutTargets);
-
-void BM_LinkListBitPatternsWithoutTargets(benchmark::State& state) {
-  BuildList(state, 4, TKeys::WithoutTargets);
-}
-BENCHMARK(BM_LinkListBitPatternsWithoutTargets);
+// The lists measured, each against the pass over plane 1.
+struct TCase {
+  const char* Name;
+  int32_t LinkType;
+  TKeys Keys;
+};
+constexpr TCase CASES[] = {
+    {"BM_LinkListMarkerPairs", 3, TKeys::Shared},
+    {"BM_LinkListBitPatterns", 4, TKeys::Shared},
+    {"BM_LinkListMarkerPairsMixedKeys", 3, TKeys::Mixed},
+    {"BM_LinkListBitPatternsMixedKeys", 4, TKeys::Mixed},
+    {"BM_LinkListMarkerPairsWithoutTargets", 3, TKeys::WithoutTargets},
+    {"BM_LinkListBitPatternsWithoutTargets", 4, TKeys::WithoutTargets},
+};
 
 // The sum of the values, sixteen at a time whatever the compiler's flags: a pass the processor cannot
 // make much faster, so that the ratios do not change with the build type.
@@ -123,11 +108,11 @@ BENCHMARK(BM_OnePassOverPlane1);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zentrova::bench::RunWithRatios(argc, argv,
-                                        {{"BM_LinkListMarkerPairs", "BM_OnePassOverPlane1"},
-                                         {"BM_LinkListBitPatterns", "BM_OnePassOverPlane1"},
-                                         {"BM_LinkListMarkerPairsMixedKeys", "BM_OnePassOverPlane1"},
-                                         {"BM_LinkListBitPatternsMixedKeys", "BM_OnePassOverPlane1"},
-                                         {"BM_LinkListMarkerPairsWithoutTargets", "BM_OnePassOverPlane1"},
-                                         {"BM_LinkListBitPatternsWithoutTargets", "BM_OnePassOverPlane1"}});
+  std::vector<std::pair<std::string, std::string>> ratios;
+  for (const TCase& list : CASES) {
+    benchmark::RegisterBenchmark(
+        list.Name, [list](benchmark::State& state) { BuildList(state, list.LinkType, list.Keys); });
+    ratios.emplace_back(list.Name, "BM_OnePassOverPlane1");
+  }
+  return zentrova::bench::RunWithRatios(argc, argv, ratios);
 }
