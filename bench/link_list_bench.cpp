@@ -16,10 +16,15 @@ namespace {
 
 constexpr int32_t SIDE = 256;
 
+// How the keys of a level's sources are laid out.
+enum class TKeys {
+  Shared,          // each key's sources share their value, as in real levels
+  Mixed,           // every block of cells mixes keys, and some find their target only at the end
+  WithoutTargets,  // shared, but the targets at the end are missing: most sources point nowhere
+};
+
 // Mostly sources; the targets lie near the end, so a per-source scan would cross most of the plane.
-// Each key's sources share their value, as in real levels; with mixedKeys every block of cells mixes
-// keys and some keys find their target only at the end.
-zentrova::MapPtr LinkedLevel(bool mixedKeys = false) {
+zentrova::MapPtr LinkedLevel(TKeys keys) {
   auto map = std::make_shared<zentrova::TVorticonMap>();
   map->Width = SIDE;
   map->Height = SIDE;
@@ -27,12 +32,13 @@ zentrova::MapPtr LinkedLevel(bool mixedKeys = false) {
   map->Planes.assign(2, std::vector<uint16_t>(SIDE * SIDE, 0));
   std::mt19937 random(42);
   for (uint16_t& v : map->Planes[1]) {
-    if (mixedKeys) {
+    if (keys == TKeys::Mixed) {
       v = static_cast<uint16_t>(random() % 3 == 0 ? 0xF00 | (random() % 0xF0) : 0x20 | (random() & 0x10B));
     } else {
       v = static_cast<uint16_t>(random() % 3 == 0 ? 0xF00 | (random() & 0xF) : 0x21);
     }
   }
+  if (keys == TKeys::WithoutTargets) return map;
   for (int key = 0; key < 16; ++key)
     map->Planes[1][SIDE * SIDE - 1 - key] = static_cast<uint16_t>(0xF00 | (key << 4));
   for (int key = 0; key < 4; ++key)
@@ -40,38 +46,35 @@ zentrova::MapPtr LinkedLevel(bool mixedKeys = false) {
   return map;
 }
 
-void BuildList(benchmark::State& state, int32_t linkType, bool mixedKeys = false) {
+void BuildList(benchmark::State& state, int32_t linkType, TKeys keys) {
   zentrova::TViewerState viewer;
   viewer.LinkType = linkType;
   // The target index is kept per map: taking turns with two equal maps rebuilds it on every run.
-  const zentrova::MapPtr maps[2] = {LinkedLevel(mixedKeys), LinkedLevel(mixedKeys)};
+  const zentrova::MapPtr maps[2] = {LinkedLevel(keys), LinkedLevel(keys)};
   size_t turn = 0;
   for (auto _ : state) {
+    // As a level is loaded and then shown with its links.
     viewer.CurrentMap = maps[turn++ & 1];
+    viewer.LinkList.reset();
     zentrova::BuildLinkList(viewer);
     benchmark::DoNotOptimize(viewer.LinkList->size());
   }
 }
 
-void BM_LinkListMarkerPairs(benchmark::State& state) {
-  BuildList(state, 3);
-}
-BENCHMARK(BM_LinkListMarkerPairs);
-
-void BM_LinkListBitPatterns(benchmark::State& state) {
-  BuildList(state, 4);
-}
-BENCHMARK(BM_LinkListBitPatterns);
-
-void BM_LinkListMarkerPairsMixedKeys(benchmark::State& state) {
-  BuildList(state, 3, true);
-}
-BENCHMARK(BM_LinkListMarkerPairsMixedKeys);
-
-void BM_LinkListBitPatternsMixedKeys(benchmark::State& state) {
-  BuildList(state, 4, true);
-}
-BENCHMARK(BM_LinkListBitPatternsMixedKeys);
+// The lists measured, each against the pass over plane 1.
+struct TCase {
+  const char* Name;
+  int32_t LinkType;
+  TKeys Keys;
+};
+constexpr TCase CASES[] = {
+    {"BM_LinkListMarkerPairs", 3, TKeys::Shared},
+    {"BM_LinkListBitPatterns", 4, TKeys::Shared},
+    {"BM_LinkListMarkerPairsMixedKeys", 3, TKeys::Mixed},
+    {"BM_LinkListBitPatternsMixedKeys", 4, TKeys::Mixed},
+    {"BM_LinkListMarkerPairsWithoutTargets", 3, TKeys::WithoutTargets},
+    {"BM_LinkListBitPatternsWithoutTargets", 4, TKeys::WithoutTargets},
+};
 
 // The sum of the values, sixteen at a time whatever the compiler's flags: a pass the processor cannot
 // make much faster, so that the ratios do not change with the build type.
@@ -96,7 +99,7 @@ uint32_t SumOfCells(const std::vector<uint16_t>& plane) {
 }
 
 void BM_OnePassOverPlane1(benchmark::State& state) {
-  zentrova::MapPtr map = LinkedLevel();
+  zentrova::MapPtr map = LinkedLevel(TKeys::Shared);
   const std::vector<uint16_t>& plane = map->Planes[1];
   for (auto _ : state) benchmark::DoNotOptimize(SumOfCells(plane));
 }
@@ -105,9 +108,11 @@ BENCHMARK(BM_OnePassOverPlane1);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zentrova::bench::RunWithRatios(argc, argv,
-                                        {{"BM_LinkListMarkerPairs", "BM_OnePassOverPlane1"},
-                                         {"BM_LinkListBitPatterns", "BM_OnePassOverPlane1"},
-                                         {"BM_LinkListMarkerPairsMixedKeys", "BM_OnePassOverPlane1"},
-                                         {"BM_LinkListBitPatternsMixedKeys", "BM_OnePassOverPlane1"}});
+  std::vector<std::pair<std::string, std::string>> ratios;
+  for (const TCase& list : CASES) {
+    benchmark::RegisterBenchmark(
+        list.Name, [list](benchmark::State& state) { BuildList(state, list.LinkType, list.Keys); });
+    ratios.emplace_back(list.Name, "BM_OnePassOverPlane1");
+  }
+  return zentrova::bench::RunWithRatios(argc, argv, ratios);
 }

@@ -1,8 +1,10 @@
-// The cells of plane 1 that take part in marker-pair and bit-pattern links, looked at up to 64 at a
+// The cells of plane 1 that take part in marker-pair and bit-pattern links, looked at a row at a
 // time. Levels can be mostly such cells, spread at random, so the tests run sixteen cells at once
 // where the processor allows it; the plain loops finish what is left and serve everywhere else.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -45,120 +47,244 @@ inline __m128i Load8(const uint16_t* at) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
 
-// All ones in the lanes of the keyed cells.
+// The bits of a value that tell whether it is keyed and its target key. The rules' mask bits are all
+// set in their keyed values and lie above the key bits, so that a value is keyed (unless excluded)
+// when these bits of it are at least the mask; they stay below the sign bit of a lane.
 template <class Rule>
-__m128i KeyedLanes(__m128i v) {
-  __m128i matching = _mm_cmpeq_epi16(_mm_and_si128(v, Broadcast(Rule::MASK)), Broadcast(Rule::VALUE));
-  return _mm_andnot_si128(_mm_cmpeq_epi16(v, Broadcast(Rule::EXCLUDED)), matching);
+constexpr uint16_t KEY_FIELD = Rule::MASK | Rule::TARGET_KEY_MASK;
+template <class Rule>
+constexpr bool FIELD_ORDERED =
+    Rule::MASK == Rule::VALUE&& Rule::MASK > Rule::TARGET_KEY_MASK&& KEY_FIELD<Rule> < 0x8000;
+
+template <class Rule>
+constexpr bool HAS_EXCLUSION = (Rule::EXCLUDED & Rule::MASK) == Rule::VALUE;  // else excluded anyway
+// Whether the key fields fit in signed bytes, so that sixteen are looked at in one step.
+template <class Rule>
+constexpr bool BYTE_FIELD = KEY_FIELD<Rule> < 0x80;
+
+template <class Rule>
+__m128i KeyField(__m128i v) {
+  return _mm_and_si128(v, Broadcast(KEY_FIELD<Rule>));
 }
 
-// 2^(2^B) in the lanes whose key has bit B set, else 1.
-template <int B>
-__m128i KeyBitFactor(__m128i key) {
-  __m128i bit = _mm_and_si128(_mm_srli_epi16(key, B), Broadcast(1));
-  return _mm_add_epi16(Broadcast(1), _mm_mullo_epi16(bit, Broadcast((1 << (1 << B)) - 1)));
+// A key field in every lane of the width ScanSixteen compares fields in.
+template <class Rule>
+__m128i WideKeyField(uint16_t field) {
+  return BYTE_FIELD<Rule> ? _mm_set1_epi8(static_cast<char>(field)) : Broadcast(field);
 }
 
-// 1 << target key in every lane, as the product of the key's bit factors: the processor has no
-// per-lane shifts.
+#endif
+
+}  // namespace keyed_cells_detail
+
+// Rows are looked at in blocks of 64 cells, one bit each; the last block of a row is shorter when
+// the row is.
+constexpr size_t KEYED_BLOCK_CELLS = 64;
+
+constexpr size_t BlocksOfRow(size_t cells) {
+  return (cells + KEYED_BLOCK_CELLS - 1) / KEYED_BLOCK_CELLS;
+}
+
+// What a row holds for a rule besides its keyed cells: their count, and whether some of them have a
+// target key other than the one asked about.
+struct TKeyedRow {
+  size_t Count = 0;
+  bool OtherTargetKeys = false;
+};
+
+namespace keyed_cells_detail {
+
+#if defined(__SSE2__)
+// What ScanKeyedRow gathers sixteen cells at a time.
+struct TWideScan {
+  __m128i KeyField;                               // of the keyed values with the target key asked about
+  uint64_t Cells = 0;                             // of the block
+  __m128i Counts = _mm_setzero_si128();           // of the block, a byte per lane: at most 4 each
+  __m128i RowCounts = _mm_setzero_si128();        // two halves
+  __m128i OtherTargetKeys = _mm_setzero_si128();  // bytes of keyed cells with another target key
+};
+
+// These two are inlined in every build type: called apart, they keep the scan in memory.
 template <class Rule>
-__m128i TargetKeyBits(__m128i v) {
-  static_assert(Rule::KEY_BITS == 2 || Rule::KEY_BITS == 4);
-  __m128i key = _mm_srli_epi16(v, Rule::TARGET_KEY_SHIFT);
-  __m128i low = _mm_mullo_epi16(KeyBitFactor<0>(key), KeyBitFactor<1>(key));
-  if constexpr (Rule::KEY_BITS == 2) {
-    return low;
+[[gnu::always_inline]] inline void ScanSixteen(const uint16_t* cells, size_t at, TWideScan& scan) {
+  static_assert(FIELD_ORDERED<Rule>);
+  __m128i low = Load8(cells + at), high = Load8(cells + at + 8);
+  __m128i fieldLow = KeyField<Rule>(low), fieldHigh = KeyField<Rule>(high);
+  __m128i keyed, sameKey;  // a byte per cell
+  if constexpr (BYTE_FIELD<Rule>) {
+    __m128i fields = _mm_packus_epi16(fieldLow, fieldHigh);
+    keyed = _mm_cmpgt_epi8(fields, _mm_set1_epi8(static_cast<char>(Rule::VALUE - 1)));
+    sameKey = _mm_cmpeq_epi8(fields, scan.KeyField);
   } else {
-    return _mm_mullo_epi16(low, _mm_mullo_epi16(KeyBitFactor<2>(key), KeyBitFactor<3>(key)));
+    __m128i lowest = Broadcast(Rule::VALUE - 1);
+    keyed = _mm_packs_epi16(_mm_cmpgt_epi16(fieldLow, lowest), _mm_cmpgt_epi16(fieldHigh, lowest));
+    sameKey =
+        _mm_packs_epi16(_mm_cmpeq_epi16(fieldLow, scan.KeyField), _mm_cmpeq_epi16(fieldHigh, scan.KeyField));
   }
+  if constexpr (HAS_EXCLUSION<Rule>) {
+    __m128i excluded = Broadcast(Rule::EXCLUDED);
+    keyed = _mm_andnot_si128(_mm_packs_epi16(_mm_cmpeq_epi16(low, excluded), _mm_cmpeq_epi16(high, excluded)),
+                             keyed);
+  }
+  scan.Cells |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(keyed))} << at;
+  scan.OtherTargetKeys = _mm_or_si128(scan.OtherTargetKeys, _mm_andnot_si128(sameKey, keyed));
+  scan.Counts = _mm_sub_epi8(scan.Counts, keyed);  // each keyed byte is -1
 }
 
-inline uint16_t OrOfLanes(__m128i v) {
-  v = _mm_or_si128(v, _mm_srli_si128(v, 8));
-  v = _mm_or_si128(v, _mm_srli_si128(v, 4));
-  v = _mm_or_si128(v, _mm_srli_si128(v, 2));
-  return static_cast<uint16_t>(_mm_cvtsi128_si32(v));
-}
-
-inline uint32_t SumOfLanes(__m128i v) {
-  __m128i pairs = _mm_madd_epi16(v, Broadcast(1));
-  pairs = _mm_add_epi32(pairs, _mm_srli_si128(pairs, 8));
-  pairs = _mm_add_epi32(pairs, _mm_srli_si128(pairs, 4));
-  return static_cast<uint32_t>(_mm_cvtsi128_si32(pairs));
+// The cells of a block that come in sixteens; returns how many that is.
+template <class Rule>
+[[gnu::always_inline]] inline size_t ScanSixteens(const uint16_t* cells, size_t count, TWideScan& scan) {
+  scan.Cells = 0;
+  scan.Counts = _mm_setzero_si128();
+  size_t i = 0;
+  if (count == KEYED_BLOCK_CELLS) {  // the usual block, unrolled in every build type
+    static_assert(KEYED_BLOCK_CELLS == 64);
+    ScanSixteen<Rule>(cells, 0, scan);
+    ScanSixteen<Rule>(cells, 16, scan);
+    ScanSixteen<Rule>(cells, 32, scan);
+    ScanSixteen<Rule>(cells, 48, scan);
+    i = KEYED_BLOCK_CELLS;
+  } else {
+    for (; i + 16 <= count; i += 16) ScanSixteen<Rule>(cells, i, scan);
+  }
+  scan.RowCounts = _mm_add_epi64(scan.RowCounts, _mm_sad_epu8(scan.Counts, _mm_setzero_si128()));
+  return i;
 }
 #endif
 
 }  // namespace keyed_cells_detail
 
-// What a block of up to 64 cells holds for a rule: its keyed cells, one bit each, their count, and
-// the bits set in any and in all of their values, which tell whether they share a key.
-struct TKeyedBlock {
-  uint64_t Cells = 0;
-  uint32_t Count = 0;  // of Cells' bits, which the processor might not count in one step
-  uint16_t AnyBits = 0;
-  uint16_t AllBits = 0xFFFF;
-};
-
+// The keyed cells of cells[0, count), one row, into BlocksOfRow(count) blocks, and whether they all
+// have the given target key.
 template <class Rule>
-TKeyedBlock ScanKeyedBlock(const uint16_t* cells, size_t count) {
-  TKeyedBlock block;
-  size_t i = 0;
+TKeyedRow ScanKeyedRow(const uint16_t* cells, size_t count, uint16_t targetKey, uint64_t* blocks) {
+  TKeyedRow row;
 #if defined(__SSE2__)
   using namespace keyed_cells_detail;
-  // The bits set in any keyed value, and those clear in any.
-  __m128i set = _mm_setzero_si128(), clear = _mm_setzero_si128(), counts = _mm_setzero_si128();
-  for (; i + 16 <= count; i += 16) {
-    __m128i low = Load8(cells + i), high = Load8(cells + i + 8);
-    __m128i keyedLow = KeyedLanes<Rule>(low), keyedHigh = KeyedLanes<Rule>(high);
-    auto sixteen = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(keyedLow, keyedHigh)));
-    block.Cells |= uint64_t{sixteen} << i;
-    counts = _mm_sub_epi16(counts, _mm_add_epi16(keyedLow, keyedHigh));  // each keyed lane is -1
-    set = _mm_or_si128(set, _mm_or_si128(_mm_and_si128(keyedLow, low), _mm_and_si128(keyedHigh, high)));
-    clear =
-        _mm_or_si128(clear, _mm_or_si128(_mm_andnot_si128(low, keyedLow), _mm_andnot_si128(high, keyedHigh)));
-  }
-  block.Count = SumOfLanes(counts);
-  block.AnyBits = OrOfLanes(set);
-  block.AllBits = static_cast<uint16_t>(~OrOfLanes(clear));
+  TWideScan scan{
+      WideKeyField<Rule>(static_cast<uint16_t>(Rule::VALUE | targetKey << Rule::TARGET_KEY_SHIFT))};
 #endif
-  for (; i < count; ++i) {
-    if (!IsKeyed<Rule>(cells[i])) continue;
-    block.Cells |= uint64_t{1} << i;
-    ++block.Count;
-    block.AnyBits |= cells[i];
-    block.AllBits &= cells[i];
+  for (size_t start = 0; start < count; start += KEYED_BLOCK_CELLS) {
+    const uint16_t* block = cells + start;
+    const size_t blockCells = std::min(KEYED_BLOCK_CELLS, count - start);
+    uint64_t keyed = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    i = ScanSixteens<Rule>(block, blockCells, scan);
+    keyed = scan.Cells;
+#endif
+    for (; i < blockCells; ++i) {
+      if (!IsKeyed<Rule>(block[i])) continue;
+      keyed |= uint64_t{1} << i;
+      ++row.Count;
+      row.OtherTargetKeys |= Rule::TargetKey(block[i]) != targetKey;
+    }
+    *blocks++ = keyed;
   }
-  return block;
+#if defined(__SSE2__)
+  // A row counts fewer than 2^32 cells.
+  row.Count += static_cast<uint32_t>(
+      _mm_cvtsi128_si32(_mm_add_epi64(scan.RowCounts, _mm_srli_si128(scan.RowCounts, 8))));
+  row.OtherTargetKeys |= _mm_movemask_epi8(scan.OtherTargetKeys) != 0;
+#endif
+  return row;
 }
 
-// One bit per target key among the keyed cells of cells[0, count), for blocks whose keys differ.
+// Whether a keyed cell of cells[0, count) has the target key.
 template <class Rule>
-uint32_t TargetKeysAmong(const uint16_t* cells, size_t count) {
-  uint32_t keys = 0;
+bool HasTargetKey(const uint16_t* cells, size_t count, uint16_t key) {
   size_t i = 0;
 #if defined(__SSE2__)
   using namespace keyed_cells_detail;
+  const __m128i field = Broadcast(static_cast<uint16_t>(Rule::VALUE | key << Rule::TARGET_KEY_SHIFT));
   __m128i found = _mm_setzero_si128();
   for (; i + 8 <= count; i += 8) {
-    __m128i v = Load8(cells + i);
-    found = _mm_or_si128(found, _mm_and_si128(KeyedLanes<Rule>(v), TargetKeyBits<Rule>(v)));
+    const __m128i v = Load8(cells + i);
+    __m128i matching = _mm_cmpeq_epi16(KeyField<Rule>(v), field);
+    if constexpr (HAS_EXCLUSION<Rule>)
+      matching = _mm_andnot_si128(_mm_cmpeq_epi16(v, Broadcast(Rule::EXCLUDED)), matching);
+    found = _mm_or_si128(found, matching);
   }
-  keys = OrOfLanes(found);
+  if (_mm_movemask_epi8(found) != 0) return true;
 #endif
-  for (; i < count; ++i) keys |= uint32_t{IsKeyed<Rule>(cells[i])} << Rule::TargetKey(cells[i]);
-  return keys;
+  for (; i < count; ++i) {
+    if (IsKeyed<Rule>(cells[i]) && Rule::TargetKey(cells[i]) == key) return true;
+  }
+  return false;
 }
 
-// The source (target) key every keyed cell of the block has, or -1 when they differ or there are none.
+// Whether a keyed cell of cells[0, count) has one of the target keys, one bit each: looked for key by
+// key, as few are still looked for once the first rows are behind.
 template <class Rule>
-int SharedSourceKey(const TKeyedBlock& block) {
-  if (block.Count == 0 || ((block.AnyBits ^ block.AllBits) & Rule::SOURCE_KEY_MASK) != 0) return -1;
-  return Rule::SourceKey(block.AnyBits);
+bool HasTargetKeyAmong(const uint16_t* cells, size_t count, uint32_t keys) {
+  for (uint16_t key = 0; key < Rule::KEYS; ++key) {
+    if ((keys >> key & 1) && HasTargetKey<Rule>(cells, count, key)) return true;
+  }
+  return false;
 }
+
+// A set of source keys, to pick out the cells that have them.
 template <class Rule>
-int SharedTargetKey(const TKeyedBlock& block) {
-  if (block.Count == 0 || ((block.AnyBits ^ block.AllBits) & Rule::TARGET_KEY_MASK) != 0) return -1;
-  return Rule::TargetKey(block.AnyBits);
+class TSourceKeySet {
+ public:
+  explicit TSourceKeySet(uint32_t keys) : fKeys(keys) {
+#if defined(__SSE2__)
+    static_assert(Rule::SOURCE_KEY_MASK < 0x80);  // source keys fit in bytes
+    for (uint16_t key = 0; key < Rule::KEYS; ++key) {
+      if (keys >> key & 1) fWanted[fCount++] = _mm_set1_epi8(static_cast<char>(key));
+    }
+#endif
+  }
+
+  // The cells of a block, cells[0, count) with count at most 64, whose source key is in the set, one
+  // bit each, keyed or not.
+  uint64_t CellsAmong(const uint16_t* cells, size_t count) const {
+    uint64_t matching = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    using namespace keyed_cells_detail;
+    const __m128i keyMask = Broadcast(Rule::SOURCE_KEY_MASK);
+    for (; i + 16 <= count; i += 16) {
+      const __m128i sourceKeys = _mm_packus_epi16(_mm_and_si128(Load8(cells + i), keyMask),
+                                                  _mm_and_si128(Load8(cells + i + 8), keyMask));
+      __m128i found = _mm_setzero_si128();
+      for (size_t k = 0; k < fCount; ++k) found = _mm_or_si128(found, _mm_cmpeq_epi8(sourceKeys, fWanted[k]));
+      matching |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(found))} << i;
+    }
+#endif
+    for (; i < count; ++i) matching |= uint64_t{fKeys >> Rule::SourceKey(cells[i]) & 1} << i;
+    return matching;
+  }
+
+ private:
+  uint32_t fKeys;
+#if defined(__SSE2__)
+  __m128i fWanted[Rule::KEYS];
+  size_t fCount = 0;
+#endif
+};
+
+// The bits set in blocks[0, count).
+inline size_t CountBits(const uint64_t* blocks, size_t count) {
+  size_t bits = 0, i = 0;
+#if defined(__SSE2__)
+  // Two blocks at a time, as the processor may have no instruction that counts bits.
+  using namespace keyed_cells_detail;
+  __m128i sums = _mm_setzero_si128();
+  for (; i + 2 <= count; i += 2) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + i));
+    v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi64(v, 1), _mm_set1_epi8(0x55)));
+    v = _mm_add_epi8(_mm_and_si128(v, _mm_set1_epi8(0x33)),
+                     _mm_and_si128(_mm_srli_epi64(v, 2), _mm_set1_epi8(0x33)));
+    v = _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi64(v, 4)), _mm_set1_epi8(0x0F));
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(v, _mm_setzero_si128()));
+  }
+  alignas(16) uint64_t halves[2];
+  _mm_store_si128(reinterpret_cast<__m128i*>(halves), sums);
+  bits = static_cast<size_t>(halves[0] + halves[1]);
+#endif
+  for (; i < count; ++i) bits += static_cast<size_t>(std::popcount(blocks[i]));
+  return bits;
 }
 
 }  // namespace zentrova

@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <random>
-#include <set>
 #include <vector>
 
 namespace zentrova {
@@ -14,14 +13,16 @@ uint16_t KeyedValue(std::mt19937& random, uint16_t bits) {
   return static_cast<uint16_t>(bits | (random() & 0xFF));
 }
 
-// Every length of block from 0 to 64 cells, starting at every offset of a 16-cell group, against the
-// rule applied to one cell at a time. Every third round the keyed cells share their keys, every third
-// they differ only in their target keys.
+// Every length of row from 0 to 200 cells (up to three full blocks and a short one), starting at
+// every offset of a 16-cell group, against the rule applied to one cell at a time. Every third round
+// the keyed cells share their keys, every third they differ only in their target keys; every other
+// round the row is asked about their shared target key, the others about any.
 template <class Rule>
-void ExpectBlocksMatchTheRule() {
+void ExpectRowsMatchTheRule() {
+  constexpr size_t LONGEST = 200;
   std::mt19937 random(11);
-  std::vector<uint16_t> cells(64 + 16);
-  for (int round = 0; round < 300; ++round) {
+  std::vector<uint16_t> cells(LONGEST + 16);
+  for (int round = 0; round < 200; ++round) {
     const auto sharedBits = static_cast<uint16_t>(KeyedValue(random, Rule::VALUE) & ~Rule::TARGET_KEY_MASK);
     for (uint16_t& v : cells) {
       switch (random() % 4) {
@@ -43,38 +44,61 @@ void ExpectBlocksMatchTheRule() {
           break;
       }
     }
-    for (size_t count = 0; count <= 64; ++count) {
-      const size_t start = static_cast<size_t>(round) % 16;
+    const auto targetKey =
+        static_cast<uint16_t>(round % 2 ? Rule::TargetKey(sharedBits) : random() % Rule::KEYS);
+    const size_t start = static_cast<size_t>(round) % 16;
+    for (size_t count = 0; count <= LONGEST; ++count) {
       SCOPED_TRACE(::testing::Message() << "round " << round << ", " << count << " cells from " << start);
-      uint64_t keyed = 0;
+      std::vector<uint64_t> keyed(BlocksOfRow(count));
       uint32_t targetKeyBits = 0;
-      std::set<int> sourceKeys, targetKeys;
+      bool otherTargetKeys = false;
       for (size_t i = 0; i < count; ++i) {
-        if (!IsKeyed<Rule>(cells[start + i])) continue;
-        keyed |= uint64_t{1} << i;
-        sourceKeys.insert(Rule::SourceKey(cells[start + i]));
-        targetKeys.insert(Rule::TargetKey(cells[start + i]));
-        targetKeyBits |= 1u << Rule::TargetKey(cells[start + i]);
+        const uint16_t v = cells[start + i];
+        if (!IsKeyed<Rule>(v)) continue;
+        keyed[i / 64] |= uint64_t{1} << i % 64;
+        otherTargetKeys |= Rule::TargetKey(v) != targetKey;
+        targetKeyBits |= 1u << Rule::TargetKey(v);
       }
-      TKeyedBlock block = ScanKeyedBlock<Rule>(cells.data() + start, count);
-      ASSERT_EQ(block.Cells, keyed);
-      ASSERT_EQ(block.Count, static_cast<uint32_t>(std::popcount(keyed)));
-      ASSERT_EQ(SharedSourceKey<Rule>(block), sourceKeys.size() == 1 ? *sourceKeys.begin() : -1);
-      ASSERT_EQ(SharedTargetKey<Rule>(block), targetKeys.size() == 1 ? *targetKeys.begin() : -1);
-      ASSERT_EQ(TargetKeysAmong<Rule>(cells.data() + start, count), targetKeyBits);
+      std::vector<uint64_t> blocks(keyed.size() + 1, 0x5A5A);  // one more, which stays as it is
+      const TKeyedRow row = ScanKeyedRow<Rule>(cells.data() + start, count, targetKey, blocks.data());
+      ASSERT_EQ(blocks.back(), 0x5A5Au);
+      blocks.pop_back();
+      ASSERT_EQ(blocks, keyed);
+      size_t keyedCount = 0;
+      for (uint64_t block : keyed) keyedCount += static_cast<size_t>(std::popcount(block));
+      ASSERT_EQ(row.Count, keyedCount);
+      ASSERT_EQ(row.OtherTargetKeys, otherTargetKeys);
+      for (uint32_t keys : {targetKeyBits, ~targetKeyBits & ((1u << Rule::KEYS) - 1), 1u << targetKey}) {
+        ASSERT_EQ(HasTargetKeyAmong<Rule>(cells.data() + start, count, keys), (keys & targetKeyBits) != 0)
+            << keys;
+        if (count > 64) continue;
+        uint64_t withSourceKey = 0;
+        for (size_t i = 0; i < count; ++i)
+          withSourceKey |= uint64_t{keys >> Rule::SourceKey(cells[start + i]) & 1} << i;
+        ASSERT_EQ(TSourceKeySet<Rule>(keys).CellsAmong(cells.data() + start, count), withSourceKey) << keys;
+      }
     }
   }
 }
 
-TEST(ScanKeyedBlock, MarkersMatchTheRuleCellByCell) {
-  ExpectBlocksMatchTheRule<TMarkerRule>();
+TEST(ScanKeyedRow, MarkersMatchTheRuleCellByCell) {
+  ExpectRowsMatchTheRule<TMarkerRule>();
 }
 
-TEST(ScanKeyedBlock, PatternsMatchTheRuleCellByCell) {
-  ExpectBlocksMatchTheRule<TPatternRule>();
+TEST(ScanKeyedRow, PatternsMatchTheRuleCellByCell) {
+  ExpectRowsMatchTheRule<TPatternRule>();
 }
 
-TEST(ScanKeyedBlock, RulesAsWritten) {
+TEST(CountBits, CountsEveryBlockTwoAtATimeAndTheLastAlone) {
+  const std::vector<uint64_t> blocks = {0, ~uint64_t{0}, uint64_t{1} << 63, 0x5555555555555555, 0xF0, 1};
+  for (size_t count = 0; count <= blocks.size(); ++count) {
+    size_t expected = 0;
+    for (size_t i = 0; i < count; ++i) expected += static_cast<size_t>(std::popcount(blocks[i]));
+    EXPECT_EQ(CountBits(blocks.data(), count), expected) << count;
+  }
+}
+
+TEST(ScanKeyedRow, RulesAsWritten) {
   EXPECT_TRUE(IsKeyed<TMarkerRule>(0xF00));
   EXPECT_TRUE(IsKeyed<TMarkerRule>(0xFFFF));
   EXPECT_FALSE(IsKeyed<TMarkerRule>(0xE00));

@@ -9,6 +9,12 @@
 #include "support/log_capture.hpp"
 
 namespace zentrova {
+
+// Where GoogleTest looks for it, beside the type.
+void PrintTo(const TLinkEntry& link, std::ostream* out) {
+  *out << "(" << link.x1 << ", " << link.y1 << ") -> (" << link.x2 << ", " << link.y2 << ")";
+}
+
 namespace {
 
 MapPtr Level(int32_t width, int32_t height, std::vector<uint16_t> info) {
@@ -91,6 +97,22 @@ Target NaiveMarkerOrPattern(const TVorticonMap& map, int32_t linkType, uint16_t 
   return std::nullopt;
 }
 
+// The links of a level as plainly stated: every cell in row order, for the marker and pattern rules
+// with a scan of plane 1 for every source.
+std::vector<TLinkEntry> PlainLinks(TViewerState& state) {
+  const TVorticonMap& map = *state.CurrentMap;
+  std::vector<TLinkEntry> links;
+  for (int32_t y = 0; y < map.Height; ++y) {
+    for (int32_t x = 0; x < map.Width; ++x) {
+      const uint16_t v = map.Cell(1, x, y);
+      const Target t =
+          state.LinkType >= 3 ? NaiveMarkerOrPattern(map, state.LinkType, v) : FindLinkTarget(state, v, x, y);
+      if (t) links.push_back({x, t->first, y, t->second});
+    }
+  }
+  return links;
+}
+
 // Widths around the 64-cell blocks the list is built in and the 16 cells tested at once, and a plane
 // cut short of its width x height (the missing cells read as 0).
 TEST(BuildLinkList, MatchesThePlainScanOnRandomLevels) {
@@ -121,33 +143,22 @@ TEST(BuildLinkList, MatchesThePlainScanOnRandomLevels) {
       state.CurrentMap = Level(shape.width, shape.height, info);
       state.CurrentMap->Planes[1].resize(shape.planeCells);
       state.LevelNumber = 4;
-      for (int32_t linkType : {3, 4, 3}) {
+      for (int32_t linkType : {3, 4, 3, 1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "rule " << linkType);
         state.LinkType = linkType;
         BuildLinkList(state);
-        TLinkList expected;
-        for (int32_t y = 0; y < shape.height; ++y) {
-          for (int32_t x = 0; x < shape.width; ++x) {
-            if (Target t =
-                    NaiveMarkerOrPattern(*state.CurrentMap, linkType, state.CurrentMap->Cell(1, x, y))) {
-              expected.push_back({x, t->first, y, t->second});
-            }
-          }
-        }
         ASSERT_TRUE(state.LinkList);
-        ASSERT_EQ(state.LinkList->size(), expected.size());
-        for (size_t i = 0; i < expected.size(); ++i) {
-          EXPECT_EQ(std::tie((*state.LinkList)[i].x1, (*state.LinkList)[i].y1, (*state.LinkList)[i].x2,
-                             (*state.LinkList)[i].y2),
-                    std::tie(expected[i].x1, expected[i].y1, expected[i].x2, expected[i].y2));
-        }
+        const std::vector<TLinkEntry> links(state.LinkList->begin(), state.LinkList->end());
+        EXPECT_EQ(links.size(), state.LinkList->size());
+        EXPECT_EQ(links, PlainLinks(state));
         // The targets the list found serve single lookups too.
-        for (const TLinkEntry& link : *state.LinkList) {
+        for (const TLinkEntry& link : links) {
           uint16_t v = state.CurrentMap->Cell(1, link.x1, link.y1);
           ASSERT_EQ(FindLinkTarget(state, v, link.x1, link.y1), std::make_pair(link.x2, link.y2));
         }
       }
       std::vector<std::string> lines = log.Lines();
-      ASSERT_EQ(lines.size(), 6u);
+      ASSERT_EQ(lines.size(), 10u);
       EXPECT_EQ(lines[0], "Generating link list for level 4...");
       EXPECT_EQ(lines[1].rfind("Done. Found ", 0), 0u);
     }

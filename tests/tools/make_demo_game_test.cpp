@@ -198,9 +198,10 @@ TEST_F(DemoGame, SpriteSectionMapsEveryObjectToASpriteAndLevelOneLinks) {
     int x1, y1, x2, y2;
   };
   const Link expected[] = {{24, 13, 13, 18}, {34, 15, 38, 15}, {4, 16, 31, 10}};  // in row order
-  ASSERT_EQ(state.LinkList->size(), std::size(expected));
+  const std::vector<TLinkEntry> links(state.LinkList->begin(), state.LinkList->end());
+  ASSERT_EQ(links.size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
-    const TLinkEntry& link = (*state.LinkList)[i];
+    const TLinkEntry& link = links[i];
     EXPECT_EQ(link.x1, expected[i].x1);
     EXPECT_EQ(link.y1, expected[i].y1);
     EXPECT_EQ(link.x2, expected[i].x2);
