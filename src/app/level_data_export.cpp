@@ -48,7 +48,7 @@ TLevelData CurrentLevelData(TViewerState& state) {
   if (!state.CurrentMap) return data;
   data.Objects = Objects(state);
   if (!state.LinkList) BuildLinkList(state);
-  data.Links = *state.LinkList;
+  data.Links.assign(state.LinkList->begin(), state.LinkList->end());
   return data;
 }
 

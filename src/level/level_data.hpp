@@ -32,7 +32,7 @@ struct TLevelData {
   std::string SpriteSection = {};
   int32_t LinkType = 0;
   std::vector<TLevelObject> Objects = {};    // in row order
-  TLinkList Links = {};                      // in row order of their sources
+  std::vector<TLinkEntry> Links = {};        // in row order of their sources
   ExportNames Names = ExportNames::Classic;  // how the written files are named
 };
 

@@ -58,7 +58,7 @@ Json Objects(const std::vector<TLevelObject>& objects) {
   return list;
 }
 
-Json Links(const TLinkList& links) {
+Json Links(const std::vector<TLinkEntry>& links) {
   Json list = Json::array();
   for (const TLinkEntry& link : links) {
     list.push_back(Json{{"fromX", link.x1}, {"fromY", link.y1}, {"toX", link.x2}, {"toY", link.y2}});
