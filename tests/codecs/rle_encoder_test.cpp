@@ -115,6 +115,39 @@ TEST(RLEEncoder, EncodesRunsAsFlagTriples) {
   EXPECT_EQ(EncodeRLEW({0xABCD}, 0xABCD), (Bytes{2, 0, 0, 0, 0xCD, 0xAB, 1, 0, 0xCD, 0xAB})) << "any flag";
 }
 
+// The count of decoded bytes, then the items.
+Bytes Encoding(size_t decodedBytes, const Bytes& items) {
+  Bytes encoded = {static_cast<uint8_t>(decodedBytes), static_cast<uint8_t>(decodedBytes >> 8), 0, 0};
+  encoded.insert(encoded.end(), items.begin(), items.end());
+  return encoded;
+}
+
+TEST(RLEEncoder, RunsAreFoundWholeWhereverTheyStartAndEnd) {
+  for (uint8_t length = 1; length <= 20; ++length) {
+    for (bool ahead : {false, true}) {
+      SCOPED_TRACE(std::to_string(length) + (ahead ? " units after another" : " units"));
+      // The run, then a unit of its own; with `ahead` a unit of its own before it.
+      Words words(ahead ? 1 : 0, 0x0A0B);
+      words.insert(words.end(), length, 0x0102);
+      words.push_back(0x0304);
+      Words items(ahead ? 1 : 0, 0x0A0B);
+      const Words run = length >= 4 ? Words{0xFEFE, length, 0x0102} : Words(length, 0x0102);
+      items.insert(items.end(), run.begin(), run.end());
+      items.push_back(0x0304);
+      EXPECT_EQ(EncodeRLEW(words), Encoding(2 * words.size(), LittleEndian(items)));
+
+      Bytes bytes(ahead ? 1 : 0, 0x0A);
+      bytes.insert(bytes.end(), length, 0x01);
+      bytes.push_back(0x03);
+      Bytes byteItems(ahead ? 1 : 0, 0x0A);
+      const Bytes byteRun = length >= 4 ? Bytes{0xFE, length, 0x01} : Bytes(length, 0x01);
+      byteItems.insert(byteItems.end(), byteRun.begin(), byteRun.end());
+      byteItems.push_back(0x03);
+      EXPECT_EQ(EncodeRLEB(bytes), Encoding(bytes.size(), byteItems)) << "bytes";
+    }
+  }
+}
+
 TEST(RLEEncoder, BytesFollowTheSameRules) {
   struct Case {
     const char* name;
