@@ -297,11 +297,12 @@ TTiledLayer ReadLayer(pugi::xml_node node, const TTiledMap& map) {
   return layer;
 }
 
-// The document's root element of the given name; refuses a DTD, which a map never needs and which is
-// the road to entity expansion.
-pugi::xml_node ParsedRoot(pugi::xml_document& document, std::string_view text, const char* root) {
-  pugi::xml_parse_result parsed = document.load_buffer(
-      text.data(), text.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+constexpr unsigned PARSE_OPTIONS = pugi::parse_default | pugi::parse_doctype;
+
+// The root element of the document parsed, of the given name; refuses a DTD, which a map never needs
+// and which is the road to entity expansion.
+pugi::xml_node CheckedRoot(const pugi::xml_document& document, const pugi::xml_parse_result& parsed,
+                           const char* root) {
   if (!parsed) {
     Fail("not well-formed XML at byte " + std::to_string(parsed.offset) + ": " + parsed.description());
   }
@@ -313,6 +314,36 @@ pugi::xml_node ParsedRoot(pugi::xml_document& document, std::string_view text, c
     Fail("the root element is <" + std::string(element.name()) + ">, not <" + root + ">");
   }
   return element;
+}
+
+pugi::xml_node ParsedRoot(pugi::xml_document& document, std::string_view text, const char* root) {
+  return CheckedRoot(
+      document, document.load_buffer(text.data(), text.size(), PARSE_OPTIONS, pugi::encoding_utf8), root);
+}
+
+TTiledMap ReadMapElement(pugi::xml_node node, const TTiledReadLimits& limits) {
+  TTiledMap map;
+  map.orientation = node.attribute("orientation").value();
+  map.width = Size(node, "width");
+  map.height = Size(node, "height");
+  map.tileWidth = Size(node, "tilewidth");
+  map.tileHeight = Size(node, "tileheight");
+  map.infinite = Flag(node, "infinite", false);
+  if (map.infinite) Fail("the map is infinite; only maps of a fixed size are read");
+  if (int64_t{map.width} * map.height > limits.maxCells) throw TiledMapTooLarge(map.width, map.height);
+  map.properties = ReadProperties(node);
+  for (pugi::xml_node element : node.children()) {
+    const std::string_view name = element.name();
+    if (name == "tileset") {
+      TTiledTileset tileset = element.attribute("source") ? TTiledTileset{} : ReadTilesetElement(element);
+      tileset.firstGid = Id(element, "firstgid");
+      tileset.source = element.attribute("source").value();
+      map.tilesets.push_back(std::move(tileset));
+    } else if (name == "layer" || name == "objectgroup" || name == "imagelayer" || name == "group") {
+      map.layers.push_back(ReadLayer(element, map));
+    }
+  }
+  return map;
 }
 
 }  // namespace
@@ -357,29 +388,14 @@ std::string WriteTsxTileset(const TTiledTileset& tileset) {
 
 TTiledMap ReadTmxMap(std::string_view text, const TTiledReadLimits& limits) {
   pugi::xml_document document;
-  pugi::xml_node node = ParsedRoot(document, text, "map");
-  TTiledMap map;
-  map.orientation = node.attribute("orientation").value();
-  map.width = Size(node, "width");
-  map.height = Size(node, "height");
-  map.tileWidth = Size(node, "tilewidth");
-  map.tileHeight = Size(node, "tileheight");
-  map.infinite = Flag(node, "infinite", false);
-  if (map.infinite) Fail("the map is infinite; only maps of a fixed size are read");
-  if (int64_t{map.width} * map.height > limits.maxCells) throw TiledMapTooLarge(map.width, map.height);
-  map.properties = ReadProperties(node);
-  for (pugi::xml_node element : node.children()) {
-    const std::string_view name = element.name();
-    if (name == "tileset") {
-      TTiledTileset tileset = element.attribute("source") ? TTiledTileset{} : ReadTilesetElement(element);
-      tileset.firstGid = Id(element, "firstgid");
-      tileset.source = element.attribute("source").value();
-      map.tilesets.push_back(std::move(tileset));
-    } else if (name == "layer" || name == "objectgroup" || name == "imagelayer" || name == "group") {
-      map.layers.push_back(ReadLayer(element, map));
-    }
-  }
-  return map;
+  return ReadMapElement(ParsedRoot(document, text, "map"), limits);
+}
+
+TTiledMap ReadTmxMapInPlace(std::string& text, const TTiledReadLimits& limits) {
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed =
+      document.load_buffer_inplace(text.data(), text.size(), PARSE_OPTIONS, pugi::encoding_utf8);
+  return ReadMapElement(CheckedRoot(document, parsed, "map"), limits);
 }
 
 TTiledTileset ReadTsxTileset(std::string_view text) {
