@@ -163,21 +163,54 @@ class TTilesets {
   std::vector<uint32_t> fFirstGids;  // apart from the tilesets, so that finding a cell's stays in the cache
 };
 
-const TTiledLayer& OnlyLayer(const TTiledMap& map, TTiledLayerKind kind, const char* name) {
-  const TTiledLayer* found = nullptr;
-  for (const TTiledLayer& layer : map.layers) {
-    if (layer.name != name) continue;
-    if (layer.kind != kind || found) {
-      Fail("the map has more than one layer named " + Quoted(name) + ", or it is not a " +
-           (kind == TTiledLayerKind::Tiles ? "tile" : "object") + " layer");
-    }
-    found = &layer;
+// A layer where Tiled draws it: its offset and those of the groups around it added up, their parallax
+// factors multiplied.
+struct TPlacedLayer {
+  const TTiledLayer* layer = nullptr;
+  double offsetX = 0;
+  double offsetY = 0;
+  double parallaxX = 1;
+  double parallaxY = 1;
+};
+
+// Every layer of the name among layers and in their groups, placed as the groups around them say.
+void FindLayers(const std::vector<TTiledLayer>& layers, const char* name, const TPlacedLayer& around,
+                std::vector<TPlacedLayer>& found) {
+  for (const TTiledLayer& layer : layers) {
+    const TPlacedLayer placed{&layer, around.offsetX + layer.offsetX, around.offsetY + layer.offsetY,
+                              around.parallaxX * layer.parallaxX, around.parallaxY * layer.parallaxY};
+    if (layer.name == name) found.push_back(placed);
+    FindLayers(layer.layers, name, placed, found);
   }
-  if (!found) {
-    Fail(std::string("the map has no ") + (kind == TTiledLayerKind::Tiles ? "tile" : "object") + " layer " +
-         Quoted(name) + " (at its top level)");
+}
+
+std::string Number(double value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof(text), value).ptr);
+}
+
+// The one layer of the name, in a group or not. A parallax factor other than 1 moves a layer against the
+// others as the view scrolls, which a level cannot show; so does an offset for a tile layer, whose
+// cells it would move off the level's (an object layer's objects stand for the cells they are drawn on).
+TPlacedLayer OnlyLayer(const TTiledMap& map, TTiledLayerKind kind, const char* name) {
+  const char* kindName = kind == TTiledLayerKind::Tiles ? "tile" : "object";
+  std::vector<TPlacedLayer> found;
+  FindLayers(map.layers, name, TPlacedLayer{}, found);
+  if (found.empty()) Fail(std::string("the map has no ") + kindName + " layer " + Quoted(name));
+  const TPlacedLayer& placed = found.front();
+  if (found.size() > 1 || placed.layer->kind != kind) {
+    Fail("the map has more than one layer named " + Quoted(name) + ", or it is not a " + kindName + " layer");
   }
-  return *found;
+  const std::string layer = "layer " + Quoted(name);
+  if (placed.parallaxX != 1 || placed.parallaxY != 1) {
+    Fail(layer + " has a parallax factor of " + Number(placed.parallaxX) + " x " + Number(placed.parallaxY) +
+         " (its own or its groups'), which moves it against the level as the view scrolls");
+  }
+  if (kind == TTiledLayerKind::Tiles && (placed.offsetX != 0 || placed.offsetY != 0)) {
+    Fail(layer + " is drawn " + Number(placed.offsetX) + " x " + Number(placed.offsetY) +
+         " pixels off its cells (by its offset or its groups'), which a level cannot show");
+  }
+  return placed;
 }
 
 void CheckShape(const TTiledMap& map) {
@@ -269,7 +302,7 @@ bool ReadPlainCells(std::span<const uint32_t> gids, uint32_t firstGid, uint32_t 
 template <typename TCellOf, typename TPlainTiles>
 void ReadTileLayer(const TTiledMap& map, const char* name, const TTilesets& tilesets,
                    std::vector<uint16_t>& plane, TCellOf cellValue, TPlainTiles plainTiles) {
-  const std::vector<uint32_t>& gids = OnlyLayer(map, TTiledLayerKind::Tiles, name).gids;
+  const std::vector<uint32_t>& gids = OnlyLayer(map, TTiledLayerKind::Tiles, name).layer->gids;
   const auto cell = [&](size_t i) {
     return cellValue(gids[i], static_cast<int32_t>(i % map.width), static_cast<int32_t>(i / map.width));
   };
@@ -328,7 +361,7 @@ std::string ObjectPlace(const TTiledObject& object) {
   return "object " + std::to_string(object.id) + " of layer " + Quoted(SPRITES_LAYER);
 }
 
-TSpriteCell SpriteCellOf(const TTiledMap& map, const TTiledLayer& layer, TTilesets& tilesets,
+TSpriteCell SpriteCellOf(const TTiledMap& map, const TPlacedLayer& layer, TTilesets& tilesets,
                          const TTiledObject& object) {
   const auto place = [&] { return ObjectPlace(object); };
   if (object.gid == 0 || object.fromTemplate) Fail(place() + " is not a tile of a sprites tileset");
@@ -366,9 +399,9 @@ TSpriteCell SpriteCellOf(const TTiledMap& map, const TTiledLayer& layer, TTilese
 }
 
 void ReadSprites(const TTiledMap& map, TTilesets& tilesets, TVorticonMap& level) {
-  const TTiledLayer& layer = OnlyLayer(map, TTiledLayerKind::Objects, SPRITES_LAYER);
+  const TPlacedLayer layer = OnlyLayer(map, TTiledLayerKind::Objects, SPRITES_LAYER);
   std::vector<uint16_t>& plane = level.Planes[1];
-  const std::vector<TTiledObject>& objects = layer.objects;
+  const std::vector<TTiledObject>& objects = layer.layer->objects;
   for (size_t i = 0; i < objects.size(); ++i) {
     const TSpriteCell cell = SpriteCellOf(map, layer, tilesets, objects[i]);
     const size_t index = static_cast<size_t>(cell.y) * level.Width + static_cast<size_t>(cell.x);
