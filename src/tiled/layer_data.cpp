@@ -233,24 +233,9 @@ int DigitsBeforeComma(const TCsvCursor& csv) {
 
 void ReadCsvRuns(TCsvCursor& csv) {
   if constexpr (std::endian::native == std::endian::little) {
-    switch (DigitsBeforeComma(csv)) {
-      case 1:
-        return ReadCsvRun<1>(csv);
-      case 2:
-        return ReadCsvRun<2>(csv);
-      case 3:
-        return ReadCsvRun<3>(csv);
-      case 4:
-        return ReadCsvRun<4>(csv);
-      case 5:
-        return ReadCsvRun<5>(csv);
-      case 6:
-        return ReadCsvRun<6>(csv);
-      case 7:
-        return ReadCsvRun<7>(csv);
-      default:
-        return;
-    }
+    constexpr void (*RUNS[])(TCsvCursor&) = {nullptr,       ReadCsvRun<1>, ReadCsvRun<2>, ReadCsvRun<3>,
+                                             ReadCsvRun<4>, ReadCsvRun<5>, ReadCsvRun<6>, ReadCsvRun<7>};
+    if (const int digits = DigitsBeforeComma(csv); digits > 0) RUNS[digits](csv);
   }
 }
 

@@ -122,27 +122,31 @@ Bytes Encoding(size_t decodedBytes, const Bytes& items) {
   return encoded;
 }
 
+// `length` units of 1 and a 3, with `ahead` a 0x0A before them, and the items the rules make of them
+// with the flag 0xFE (0xFEFE for words).
+template <typename TUnit>
+std::pair<std::vector<TUnit>, std::vector<TUnit>> RunAndItems(uint8_t length, bool ahead) {
+  constexpr auto repeated = [](uint8_t byte) {
+    return static_cast<TUnit>(byte * (sizeof(TUnit) == 2 ? 0x0101 : 1));
+  };
+  std::vector<TUnit> units(ahead ? 1 : 0, repeated(0x0A));
+  units.insert(units.end(), length, repeated(0x01));
+  units.push_back(repeated(0x03));
+  std::vector<TUnit> items(ahead ? 1 : 0, repeated(0x0A));
+  const std::vector<TUnit> run = length >= 4 ? std::vector<TUnit>{repeated(0xFE), length, repeated(0x01)}
+                                             : std::vector<TUnit>(length, repeated(0x01));
+  items.insert(items.end(), run.begin(), run.end());
+  items.push_back(repeated(0x03));
+  return {units, items};
+}
+
 TEST(RLEEncoder, RunsAreFoundWholeWhereverTheyStartAndEnd) {
   for (uint8_t length = 1; length <= 20; ++length) {
     for (bool ahead : {false, true}) {
       SCOPED_TRACE(std::to_string(length) + (ahead ? " units after another" : " units"));
-      // The run, then a unit of its own; with `ahead` a unit of its own before it.
-      Words words(ahead ? 1 : 0, 0x0A0B);
-      words.insert(words.end(), length, 0x0102);
-      words.push_back(0x0304);
-      Words items(ahead ? 1 : 0, 0x0A0B);
-      const Words run = length >= 4 ? Words{0xFEFE, length, 0x0102} : Words(length, 0x0102);
-      items.insert(items.end(), run.begin(), run.end());
-      items.push_back(0x0304);
+      const auto [words, items] = RunAndItems<uint16_t>(length, ahead);
       EXPECT_EQ(EncodeRLEW(words), Encoding(2 * words.size(), LittleEndian(items)));
-
-      Bytes bytes(ahead ? 1 : 0, 0x0A);
-      bytes.insert(bytes.end(), length, 0x01);
-      bytes.push_back(0x03);
-      Bytes byteItems(ahead ? 1 : 0, 0x0A);
-      const Bytes byteRun = length >= 4 ? Bytes{0xFE, length, 0x01} : Bytes(length, 0x01);
-      byteItems.insert(byteItems.end(), byteRun.begin(), byteRun.end());
-      byteItems.push_back(0x03);
+      const auto [bytes, byteItems] = RunAndItems<uint8_t>(length, ahead);
       EXPECT_EQ(EncodeRLEB(bytes), Encoding(bytes.size(), byteItems)) << "bytes";
     }
   }
