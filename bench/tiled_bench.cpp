@@ -1,7 +1,8 @@
 // Levels as Tiled maps, on the shareware game: export-tiled --all of the 19 levels (each level loaded,
 // its map made, the shared tilesets once, all written) against export-level --all --combined in the
 // same run; and import-tiled of the largest level (map and tilesets read, the level made and written)
-// against reading that map with the XML library alone.
+// against reading that map with the XML library alone, with the writing of the level file alone beside
+// it.
 #include <filesystem>
 #include <pugixml.hpp>
 
@@ -10,6 +11,7 @@
 #include "headless_game.hpp"
 #include "level/vorticon_map_writer.hpp"
 #include "streams/memory_stream.hpp"
+#include "streams/safe_file.hpp"
 #include "tiled/level_tiled_import.hpp"
 
 namespace {
@@ -73,6 +75,19 @@ void BM_ImportTiledLargestIntoMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportTiledLargestIntoMemory)->Unit(benchmark::kMicrosecond);
 
+// The level file of the first benchmark written again as the import writes it, alone: the safe
+// writer's temporary file, the backup kept and the rename are the file system's share of the import.
+void BM_WriteLevelFileSafely(benchmark::State& state) {
+  if (!HaveGame(state)) return;
+  zentrova::TDynamicMemoryStream level;
+  zentrova::WriteVorticonMap(level, zentrova::ImportTiledLevel(LARGEST_LEVEL));
+  std::vector<uint8_t> bytes(static_cast<size_t>(level.Size()));
+  level.Seek(0);
+  level.ReadBytes(bytes.data(), level.Size());
+  for (auto _ : state) zentrova::WriteFileSafely("LEVEL13.CK1", bytes, zentrova::TBackup::KeepOldest);
+}
+BENCHMARK(BM_WriteLevelFileSafely)->Unit(benchmark::kMicrosecond);
+
 void BM_ReadTmxWithPugixml(benchmark::State& state) {
   if (!HaveGame(state)) return;
   for (auto _ : state) {
@@ -88,5 +103,6 @@ int main(int argc, char** argv) {
   return zentrova::bench::RunWithRatios(argc, argv,
                                         {{"BM_ExportTiledAll", "BM_ExportLevelAllCombined"},
                                          {"BM_ImportTiledLargest", "BM_ReadTmxWithPugixml"},
-                                         {"BM_ImportTiledLargestIntoMemory", "BM_ReadTmxWithPugixml"}});
+                                         {"BM_ImportTiledLargestIntoMemory", "BM_ReadTmxWithPugixml"},
+                                         {"BM_WriteLevelFileSafely", "BM_ReadTmxWithPugixml"}});
 }

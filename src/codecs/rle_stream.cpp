@@ -17,15 +17,6 @@ TUnit ReadFlagRLEUnit(TStream& in) {
   }
 }
 
-template <typename TUnit>
-void WriteFlagRLEUnit(TStream& out, TUnit unit) {
-  if constexpr (sizeof(TUnit) == 2) {
-    out.TStream::WriteShort(unit);
-  } else {
-    out.WriteByte(unit);
-  }
-}
-
 // Opens the source and reads the decoded-size count that starts every encoding.
 template <typename TMake>
 auto OpenCounted(const TStreamSource& source, TMake make) -> decltype(make(StreamPtr(), 0)) {
@@ -50,19 +41,8 @@ TFlagRLEItem<TUnit> ReadFlagRLEItem(TStream& in, TUnit flag) {
   return ParseFlagRLEItem(flag, [&in] { return ReadFlagRLEUnit<TUnit>(in); });
 }
 
-template <typename TUnit>
-void WriteFlagRLEItem(TStream& out, const TFlagRLEItem<TUnit>& item, TUnit flag) {
-  if (item.Run) {
-    WriteFlagRLEUnit(out, flag);
-    WriteFlagRLEUnit(out, item.Count);
-  }
-  WriteFlagRLEUnit(out, item.Value);
-}
-
 template TFlagRLEItem<uint16_t> ReadFlagRLEItem(TStream&, uint16_t);
 template TFlagRLEItem<uint8_t> ReadFlagRLEItem(TStream&, uint8_t);
-template void WriteFlagRLEItem(TStream&, const TFlagRLEItem<uint16_t>&, uint16_t);
-template void WriteFlagRLEItem(TStream&, const TFlagRLEItem<uint8_t>&, uint8_t);
 
 int TRLEStreamBase::Close() {
   Flush();

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "streams/stream.hpp"
 #include "streams/stream_open.hpp"
@@ -55,8 +56,15 @@ TFlagRLEItem<TUnit> ParseFlagRLEItem(TUnit flag, TNextUnit&& next) {
 // A source that ends inside the item raises StreamReadError.
 template <typename TUnit>
 TFlagRLEItem<TUnit> ReadFlagRLEItem(TStream& in, TUnit flag);
+// The item's units after those of the items before it, which the encoder writes in one piece.
 template <typename TUnit>
-void WriteFlagRLEItem(TStream& out, const TFlagRLEItem<TUnit>& item, TUnit flag);
+void AppendFlagRLEItem(std::vector<TUnit>& units, const TFlagRLEItem<TUnit>& item, TUnit flag) {
+  if (item.Run) {
+    units.push_back(flag);
+    units.push_back(item.Count);
+  }
+  units.push_back(item.Value);
+}
 
 // The flag codec's decoder. A source that ends before FSize bytes are decoded raises StreamReadError
 // from the read that needs the missing data.

@@ -1,5 +1,6 @@
 #include "level/vorticon_map_writer.hpp"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,39 +35,46 @@ void CheckWritable(const TVorticonMap& map) {
   }
 }
 
-// Words little-endian whatever byte order the view has, as the reader takes them, in one write: a word
-// at a time cost the writing of a large level half a millisecond.
-void WritePlane(TStream& out, std::span<const uint16_t> plane, size_t words) {
-  std::vector<uint8_t> bytes(2 * words, 0);
-  for (size_t i = 0; i < plane.size() && i < words; ++i) {
-    bytes[2 * i] = static_cast<uint8_t>(plane[i]);
-    bytes[2 * i + 1] = static_cast<uint8_t>(plane[i] >> 8);
+// Bytes as the little-endian words they make, after the words before them; an odd count leaves the high
+// byte of the last word 0.
+void AppendWordsOfBytes(std::vector<uint16_t>& words, std::span<const uint8_t> bytes) {
+  for (size_t i = 0; i < bytes.size(); i += 2) {
+    words.push_back(static_cast<uint16_t>(bytes[i] | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0)));
   }
-  out.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
 
-void WritePlainForm(TStream& out, const TVorticonMap& map) {
-  map.WriteHeaderData(out);
-  for (size_t p = 0; p < map.PlaneCount; ++p) {
-    WritePlane(out, p < map.Planes.size() ? std::span(map.Planes[p]) : std::span<const uint16_t>(),
-               map.PlaneSize / 2);
-  }
-  out.WriteBytes(map.Stored.Trailing.data(), static_cast<int64_t>(map.Stored.Trailing.size()));
-}
-
-// The plain form as the words the RLEW items stand for; size is its length in bytes, which for an odd
-// length leaves the high byte of the last word undelivered.
+// The plain form of the level file as words, for both forms: the header, PlaneCount planes of
+// PlaneSize / 2 words (a shorter plane goes on with 0), the bytes kept after the planes. size is its
+// length in bytes, which for an odd length leaves the high byte of the last word out of the file.
 std::vector<uint16_t> PlainFormWords(const TVorticonMap& map, int64_t& size) {
-  const int64_t written = TVorticonMapHeader::HEADERSIZE + int64_t{map.PlaneCount} * (map.PlaneSize / 2) * 2 +
-                          static_cast<int64_t>(map.Stored.Trailing.size());
-  std::shared_ptr<TMemoryStream> plain = CreateMemoryStream(written + 1);
-  WritePlainForm(*plain, map);
-  size = plain->Size();
-  const std::vector<uint8_t>& bytes = *plain->Buffer();  // one byte more than written: 0
-  std::vector<uint16_t> words(static_cast<size_t>((size + 1) / 2));
-  for (size_t i = 0; i < words.size(); ++i)
-    words[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  const size_t planeWords = map.PlaneSize / 2;
+  const std::vector<uint8_t>& trailing = map.Stored.Trailing;
+  std::shared_ptr<TMemoryStream> header = CreateMemoryStream(TVorticonMapHeader::HEADERSIZE);
+  map.WriteHeaderData(*header);
+  std::vector<uint16_t> words;
+  words.reserve(TVorticonMapHeader::HEADERSIZE / 2 + map.PlaneCount * planeWords + (trailing.size() + 1) / 2);
+  AppendWordsOfBytes(words, *header->Buffer());
+  for (size_t p = 0; p < map.PlaneCount; ++p) {
+    const std::span<const uint16_t> plane =
+        p < map.Planes.size() ? std::span(map.Planes[p]).first(std::min(map.Planes[p].size(), planeWords))
+                              : std::span<const uint16_t>();
+    words.insert(words.end(), plane.begin(), plane.end());
+    words.resize(words.size() + planeWords - plane.size(), 0);
+  }
+  AppendWordsOfBytes(words, trailing);
+  size = TVorticonMapHeader::HEADERSIZE + int64_t{map.PlaneCount} * static_cast<int64_t>(planeWords) * 2 +
+         static_cast<int64_t>(trailing.size());
   return words;
+}
+
+// In one write, as the RLEW form is: a word at a time cost the writing of a large level half a
+// millisecond.
+void WritePlainForm(TStream& out, const TVorticonMap& map) {
+  int64_t size = 0;
+  const std::vector<uint16_t> words = PlainFormWords(map, size);
+  const bool oddLength = size % 2 != 0;
+  WriteLittleEndianWords(out, std::span(words).first(words.size() - (oddLength ? 1 : 0)));
+  if (oddLength) out.WriteByte(static_cast<uint8_t>(words.back()));
 }
 
 void WriteRlewForm(TStream& out, const TVorticonMap& map) {

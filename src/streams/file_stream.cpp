@@ -14,18 +14,28 @@ namespace {
 
 // Only regular files are opened. The descriptor is opened non-blocking and checked afterwards, so a
 // FIFO or device (also one swapped in after an earlier check) is refused instead of blocking in open().
-std::FILE* OpenRegularFile(const std::string& path, int flags, const char* mode) {
+// size: the file's, from that check.
+std::FILE* OpenRegularFile(const std::string& path, int flags, const char* mode, int64_t& size) {
   int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  // F_SETFL takes only the status flags of `flags`, of which there are none: O_NONBLOCK goes.
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, flags) != 0) {
     ::close(fd);
     return nullptr;
   }
   std::FILE* file = ::fdopen(fd, mode);
   if (!file) ::close(fd);
+  size = static_cast<int64_t>(info.st_size);
   return file;
+}
+
+// The path as written, else (when there is nothing under it) a case-insensitive match of its name:
+// trying the name first spares a question to the file system for every file that is there.
+std::FILE* OpenExistingFile(const std::string& path, int flags, const char* mode, int64_t& size) {
+  if (std::FILE* file = OpenRegularFile(path, flags, mode, size)) return file;
+  const std::string resolved = ResolvePathCase(path);
+  return resolved == path ? nullptr : OpenRegularFile(resolved, flags, mode, size);
 }
 
 }  // namespace
@@ -33,25 +43,23 @@ std::FILE* OpenRegularFile(const std::string& path, int flags, const char* mode)
 std::shared_ptr<TFileStream> TFileStream::Open(const std::string& path, OpenMode mode) {
   if (path.empty()) return nullptr;
   std::FILE* file = nullptr;
+  int64_t size = 0;
   switch (mode) {
     case OpenMode::Read:
-      file = OpenRegularFile(ResolvePathCase(path), O_RDONLY, "rb");
+      file = OpenExistingFile(path, O_RDONLY, "rb", size);
       break;
     case OpenMode::Write:
-      file = OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, "wb");
+      file = OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, "wb", size);
       break;
     case OpenMode::ReadWrite:
-      file = OpenRegularFile(ResolvePathCase(path), O_RDWR, "r+b");
+      file = OpenExistingFile(path, O_RDWR, "r+b", size);
       break;
   }
   if (!file) return nullptr;
-  return std::shared_ptr<TFileStream>(new TFileStream(file));
+  return std::shared_ptr<TFileStream>(new TFileStream(file, size));
 }
 
-TFileStream::TFileStream(std::FILE* file) : fFile(file) {
-  struct stat info {};
-  fSize = ::fstat(::fileno(fFile), &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
-}
+TFileStream::TFileStream(std::FILE* file, int64_t size) : fFile(file), fSize(size) {}
 
 TFileStream::~TFileStream() {
   Close();

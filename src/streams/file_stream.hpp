@@ -28,8 +28,8 @@ class TFileStream : public TStream {
 
  private:
   friend class TReplacingFile;
-  // A file just opened, at its start.
-  explicit TFileStream(std::FILE* file);
+  // A file just opened, at its start, of size bytes.
+  TFileStream(std::FILE* file, int64_t size);
   enum class TLast { Seek, Read, Write };
   void Turn(TLast next);
 

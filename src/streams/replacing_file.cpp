@@ -127,7 +127,7 @@ std::unique_ptr<TReplacingFile> TReplacingFile::Create(const std::string& destin
     if (!temporary.empty()) ::unlink(temporary.c_str());
     return nullptr;
   }
-  auto stream = std::shared_ptr<TFileStream>(new TFileStream(file));
+  auto stream = std::shared_ptr<TFileStream>(new TFileStream(file, 0));  // made empty just now
   return std::unique_ptr<TReplacingFile>(new TReplacingFile(destination, temporary, stream));
 }
 

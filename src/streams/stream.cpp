@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace zentrova {
 
@@ -74,6 +75,19 @@ uint8_t TStream::ReadByte() {
 void TStream::WriteByte(uint8_t value) { WriteBytes(&value, 1); }
 
 void TStream::WriteText(const std::string& text) { WriteBytes(text.data(), static_cast<int64_t>(text.size())); }
+
+void WriteLittleEndianWords(TStream& out, std::span<const uint16_t> words) {
+  if constexpr (std::endian::native == std::endian::little) {
+    out.WriteBytes(words.data(), static_cast<int64_t>(words.size_bytes()));
+  } else {
+    std::vector<uint8_t> bytes(2 * words.size());
+    for (size_t i = 0; i < words.size(); ++i) {
+      bytes[2 * i] = static_cast<uint8_t>(words[i]);
+      bytes[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+    }
+    out.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+  }
+}
 
 // The wrapper forwards the number operations too, so a view over a byte-order view keeps its order.
 uint32_t TStreamWrapper::ReadShort() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -60,6 +61,10 @@ class TStream {
 };
 
 using StreamPtr = std::shared_ptr<TStream>;
+
+// The words little-endian whatever byte order a view has, in one all-or-error write: the encoders'
+// words one at a time through a stream cost more than all the rest of writing a level.
+void WriteLittleEndianWords(TStream& out, std::span<const uint16_t> words);
 
 // Forwards every operation to one wrapped stream; views derive from it and change what they need.
 class TStreamWrapper : public TStream {

@@ -277,8 +277,10 @@ TVorticonMap LevelFromMapProperties(const TTiledProperties& properties, uint16_t
           "plane_size", std::to_string(header.PlaneSize),
           "at least the " + std::to_string(map.ExpectedPlaneSize()) + " bytes of the cells");
     }
-    map.PlaneSize = header.PlaneSize;
-    map.Planes.assign(map.PlaneCount, std::vector<uint16_t>(map.PlaneSize / 2, 0));
+    if (header.PlaneSize != map.PlaneSize) {
+      map.PlaneSize = header.PlaneSize;
+      map.Planes.assign(map.PlaneCount, std::vector<uint16_t>(map.PlaneSize / 2, 0));
+    }
   }
   map.PortX = header.PortX;
   map.PortY = header.PortY;

@@ -1,9 +1,11 @@
 #include "tiled/level_tiled_import.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <span>
 
 #include "base/file_system.hpp"
 #include "level/vorticon_map_writer.hpp"
@@ -37,14 +39,21 @@ std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
 }
 
-// The whole file, when it is a regular file of at most limit bytes.
+[[noreturn]] void FailTooLarge(int64_t size, int64_t limit) {
+  Fail("is " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) + " read");
+}
+
+// The whole file, when it is a regular file of at most limit bytes. Opened first and asked why only
+// when it does not open: every question to the file system costs as much as reading a tileset.
 std::string ReadBoundedFile(const std::string& path, int64_t limit) {
-  if (GetFileKind(path) != FileKind::File) Fail("cannot be read (no such file)");
-  const int64_t size = GetFileSize(path);
-  if (size > limit)
-    Fail("is " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) + " read");
   StreamPtr stream = OpenStream(path);
-  if (!stream) Fail("cannot be opened");
+  if (!stream) {
+    if (GetFileKind(path) != FileKind::File) Fail("cannot be read (no such file)");
+    if (const int64_t size = GetFileSize(path); size > limit) FailTooLarge(size, limit);
+    Fail("cannot be opened");
+  }
+  const int64_t size = stream->Size();
+  if (size > limit) FailTooLarge(size, limit);
   std::string text(static_cast<size_t>(size), '\0');
   const int64_t got = stream->Read(text.data(), size);
   stream->Close();
@@ -59,16 +68,18 @@ bool LooksLikeJson(std::string_view text) {
   return first != std::string_view::npos && text[first] == '{';
 }
 
+// place() names where the property is, told only for a value refused.
+template <typename TPlace>
 int64_t IntegerProperty(const TTiledProperties& properties, const char* name, int64_t fallback, int64_t low,
-                        int64_t high, const std::string& place) {
+                        int64_t high, const TPlace& place) {
   const TTiledProperty* property = FindProperty(properties, name);
   if (!property) return fallback;
   int64_t value = 0;
   const std::string& text = property->value;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
-    Fail(place + " has " + name + " = " + Quoted(text) + ", not a whole number from " + std::to_string(low) +
-         " to " + std::to_string(high));
+    Fail(place() + " has " + name + " = " + Quoted(text) + ", not a whole number from " +
+         std::to_string(low) + " to " + std::to_string(high));
   }
   return value;
 }
@@ -108,6 +119,12 @@ class TTilesets {
 
   TLevelTilesetRole Role(size_t i) const { return fRoles[i]; }
 
+  uint32_t FirstGid(size_t i) const { return fFirstGids[i]; }
+  // The map's tile numbers that Resolve gives to the tileset, without reading it: up to the next one.
+  uint32_t Span(size_t i) const {
+    return (i + 1 < fFirstGids.size() ? fFirstGids[i + 1] : GID_TRANSFORM_BITS) - fFirstGids[i];
+  }
+
   // As the map names it: its file, or the name of one inside the map.
   std::string Name(size_t i) const {
     return Quoted(fTilesets[i].source.empty() ? fTilesets[i].name : fTilesets[i].source);
@@ -146,21 +163,54 @@ class TTilesets {
   std::vector<uint32_t> fFirstGids;  // apart from the tilesets, so that finding a cell's stays in the cache
 };
 
-const TTiledLayer& OnlyLayer(const TTiledMap& map, TTiledLayerKind kind, const char* name) {
-  const TTiledLayer* found = nullptr;
-  for (const TTiledLayer& layer : map.layers) {
-    if (layer.name != name) continue;
-    if (layer.kind != kind || found) {
-      Fail("the map has more than one layer named " + Quoted(name) + ", or it is not a " +
-           (kind == TTiledLayerKind::Tiles ? "tile" : "object") + " layer");
-    }
-    found = &layer;
+// A layer where Tiled draws it: its offset and those of the groups around it added up, their parallax
+// factors multiplied.
+struct TPlacedLayer {
+  const TTiledLayer* layer = nullptr;
+  double offsetX = 0;
+  double offsetY = 0;
+  double parallaxX = 1;
+  double parallaxY = 1;
+};
+
+// Every layer of the name among layers and in their groups, placed as the groups around them say.
+void FindLayers(const std::vector<TTiledLayer>& layers, const char* name, const TPlacedLayer& around,
+                std::vector<TPlacedLayer>& found) {
+  for (const TTiledLayer& layer : layers) {
+    const TPlacedLayer placed{&layer, around.offsetX + layer.offsetX, around.offsetY + layer.offsetY,
+                              around.parallaxX * layer.parallaxX, around.parallaxY * layer.parallaxY};
+    if (layer.name == name) found.push_back(placed);
+    FindLayers(layer.layers, name, placed, found);
   }
-  if (!found) {
-    Fail(std::string("the map has no ") + (kind == TTiledLayerKind::Tiles ? "tile" : "object") + " layer " +
-         Quoted(name) + " (at its top level)");
+}
+
+std::string Number(double value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof(text), value).ptr);
+}
+
+// The one layer of the name, in a group or not. A parallax factor other than 1 moves a layer against the
+// others as the view scrolls, which a level cannot show; so does an offset for a tile layer, whose
+// cells it would move off the level's (an object layer's objects stand for the cells they are drawn on).
+TPlacedLayer OnlyLayer(const TTiledMap& map, TTiledLayerKind kind, const char* name) {
+  const char* kindName = kind == TTiledLayerKind::Tiles ? "tile" : "object";
+  std::vector<TPlacedLayer> found;
+  FindLayers(map.layers, name, TPlacedLayer{}, found);
+  if (found.empty()) Fail(std::string("the map has no ") + kindName + " layer " + Quoted(name));
+  const TPlacedLayer& placed = found.front();
+  if (found.size() > 1 || placed.layer->kind != kind) {
+    Fail("the map has more than one layer named " + Quoted(name) + ", or it is not a " + kindName + " layer");
   }
-  return *found;
+  const std::string layer = "layer " + Quoted(name);
+  if (placed.parallaxX != 1 || placed.parallaxY != 1) {
+    Fail(layer + " has a parallax factor of " + Number(placed.parallaxX) + " x " + Number(placed.parallaxY) +
+         " (its own or its groups'), which moves it against the level as the view scrolls");
+  }
+  if (kind == TTiledLayerKind::Tiles && (placed.offsetX != 0 || placed.offsetY != 0)) {
+    Fail(layer + " is drawn " + Number(placed.offsetX) + " x " + Number(placed.offsetY) +
+         " pixels off its cells (by its offset or its groups'), which a level cannot show");
+  }
+  return placed;
 }
 
 void CheckShape(const TTiledMap& map) {
@@ -181,55 +231,109 @@ std::string LayerCell(const char* layer, int32_t x, int32_t y) {
   return "cell " + Cell(x, y) + " of layer " + Quoted(layer);
 }
 
-void ReadTiles(const TTiledMap& map, TTilesets& tilesets, TVorticonMap& level) {
-  const TTiledLayer& layer = OnlyLayer(map, TTiledLayerKind::Tiles, TILES_LAYER);
-  std::vector<uint16_t>& plane = level.Planes[0];
-  for (int32_t y = 0; y < map.height; ++y) {
-    for (int32_t x = 0; x < map.width; ++x) {
-      const uint32_t gid = layer.gids[static_cast<size_t>(y) * map.width + x];
-      if (gid == 0) continue;  // a removed tile leaves tile 0
-      const auto place = [&] { return LayerCell(TILES_LAYER, x, y); };
-      const TTilesets::TTile tile = tilesets.Resolve(gid, place);
-      if (tilesets.Role(tile.tileset) != TLevelTilesetRole::Tiles) {
-        Fail(place() + " holds a tile of " + tilesets.Name(tile.tileset) + ", not of the game's tiles");
-      }
-      if (tile.id >= tilesets.Room(tile.tileset) || tile.id > std::numeric_limits<uint16_t>::max()) {
-        Fail(place() + " holds tile " + std::to_string(tile.id) + ", beyond the " +
-             std::to_string(tilesets.Room(tile.tileset)) + " tiles of " + tilesets.Name(tile.tileset));
-      }
-      plane[static_cast<size_t>(y) * level.Width + x] = static_cast<uint16_t>(tile.id);
-    }
+// What a cell of a tile layer puts in its plane, and the tileset its tile is of.
+struct TCellValue {
+  uint16_t value;
+  size_t tileset;
+};
+
+TCellValue GameTileOfCell(TTilesets& tilesets, uint32_t gid, int32_t x, int32_t y) {
+  const auto place = [&] { return LayerCell(TILES_LAYER, x, y); };
+  const TTilesets::TTile tile = tilesets.Resolve(gid, place);
+  if (tilesets.Role(tile.tileset) != TLevelTilesetRole::Tiles) {
+    Fail(place() + " holds a tile of " + tilesets.Name(tile.tileset) + ", not of the game's tiles");
   }
+  if (tile.id >= tilesets.Room(tile.tileset) || tile.id > std::numeric_limits<uint16_t>::max()) {
+    Fail(place() + " holds tile " + std::to_string(tile.id) + ", beyond the " +
+         std::to_string(tilesets.Room(tile.tileset)) + " tiles of " + tilesets.Name(tile.tileset));
+  }
+  return {static_cast<uint16_t>(tile.id), tile.tileset};
+}
+
+std::string TileOfTileset(const TTilesets& tilesets, const TTilesets::TTile& tile) {
+  return "tile " + std::to_string(tile.id) + " of " + tilesets.Name(tile.tileset);
 }
 
 template <typename TPlace>
 uint16_t ValueOfValueTile(TTilesets& tilesets, const TTilesets::TTile& tile, const TPlace& place) {
   if (tile.id < PLAIN_VALUE_TILES) return static_cast<uint16_t>(tile.id);
   const TTiledTileset& tileset = tilesets.Read(tile.tileset);
-  const std::string where = "tile " + std::to_string(tile.id) + " of " + tilesets.Name(tile.tileset);
+  const auto where = [&] { return TileOfTileset(tilesets, tile); };
   const TTiledTile* found = tileset.FindTile(tile.id);
   if (!found || !FindProperty(found->properties, VALUE_PROPERTY) || tile.id >= tileset.tileCount) {
-    Fail(place() + " holds " + where + ", which has no " + VALUE_PROPERTY + " property");
+    Fail(place() + " holds " + where() + ", which has no " + VALUE_PROPERTY + " property");
   }
   return static_cast<uint16_t>(
       IntegerProperty(found->properties, VALUE_PROPERTY, 0, 0, std::numeric_limits<uint16_t>::max(), where));
 }
 
-void ReadInfo(const TTiledMap& map, TTilesets& tilesets, TVorticonMap& level) {
-  const TTiledLayer& layer = OnlyLayer(map, TTiledLayerKind::Tiles, INFO_LAYER);
-  std::vector<uint16_t>& plane = level.Planes[1];
-  for (int32_t y = 0; y < map.height; ++y) {
-    for (int32_t x = 0; x < map.width; ++x) {
-      const uint32_t gid = layer.gids[static_cast<size_t>(y) * map.width + x];
-      if (gid == 0) continue;
-      const auto place = [&] { return LayerCell(INFO_LAYER, x, y); };
-      const TTilesets::TTile tile = tilesets.Resolve(gid, place);
-      if (tilesets.Role(tile.tileset) != TLevelTilesetRole::Values) {
-        Fail(place() + " holds a tile of " + tilesets.Name(tile.tileset) + ", not of a values tileset");
-      }
-      plane[static_cast<size_t>(y) * level.Width + x] = ValueOfValueTile(tilesets, tile, place);
-    }
+TCellValue InfoValueOfCell(TTilesets& tilesets, uint32_t gid, int32_t x, int32_t y) {
+  const auto place = [&] { return LayerCell(INFO_LAYER, x, y); };
+  const TTilesets::TTile tile = tilesets.Resolve(gid, place);
+  if (tilesets.Role(tile.tileset) != TLevelTilesetRole::Values) {
+    Fail(place() + " holds a tile of " + tilesets.Name(tile.tileset) + ", not of a values tileset");
   }
+  return {ValueOfValueTile(tilesets, tile, place), tile.tileset};
+}
+
+// Cells whose tiles are the first `plain` of the tileset from firstGid on, each its tile number, or 0
+// (no tile, which leaves the plane's 0): the most of every layer. In blocks of a fixed size, which the
+// compiler vectorises. False when some cell is another, which the careful reading then tells apart.
+bool ReadPlainCells(std::span<const uint32_t> gids, uint32_t firstGid, uint32_t plain, uint16_t* plane) {
+  constexpr size_t BLOCK = 16;
+  uint32_t other = 0;
+  const auto read = [&](size_t i) {
+    const uint32_t id = gids[i] - firstGid;
+    other |= static_cast<uint32_t>(gids[i] != 0) & static_cast<uint32_t>(id >= plain);
+    plane[i] = gids[i] == 0 ? 0 : static_cast<uint16_t>(id);
+  };
+  size_t i = 0;
+  for (; i + BLOCK <= gids.size(); i += BLOCK) {
+    for (size_t k = 0; k < BLOCK; ++k) read(i + k);
+  }
+  for (; i < gids.size(); ++i) read(i);
+  return other == 0;
+}
+
+// A tile layer into its plane (still 0 in every cell). cellValue tells each cell carefully, failing with
+// its place; plainTiles(tileset) says how many first tiles of a tileset stand for their own number. The
+// first cell with a tile is told carefully, as then every cell after it that has the same tileset's
+// plain tiles, and only when another cell comes is every cell told carefully.
+template <typename TCellOf, typename TPlainTiles>
+void ReadTileLayer(const TTiledMap& map, const char* name, const TTilesets& tilesets,
+                   std::vector<uint16_t>& plane, TCellOf cellValue, TPlainTiles plainTiles) {
+  const std::vector<uint32_t>& gids = OnlyLayer(map, TTiledLayerKind::Tiles, name).layer->gids;
+  const auto cell = [&](size_t i) {
+    return cellValue(gids[i], static_cast<int32_t>(i % map.width), static_cast<int32_t>(i / map.width));
+  };
+  const size_t first = static_cast<size_t>(
+      std::find_if(gids.begin(), gids.end(), [](uint32_t gid) { return gid != 0; }) - gids.begin());
+  if (first == gids.size()) return;
+  const TCellValue firstValue = cell(first);
+  plane[first] = firstValue.value;
+  if (ReadPlainCells(std::span(gids).subspan(first + 1), tilesets.FirstGid(firstValue.tileset),
+                     plainTiles(firstValue.tileset), plane.data() + first + 1)) {
+    return;
+  }
+  for (size_t i = first + 1; i < gids.size(); ++i) {
+    if (gids[i] != 0) plane[i] = cell(i).value;  // a removed tile leaves tile 0
+  }
+}
+
+void ReadTiles(const TTiledMap& map, TTilesets& tilesets, TVorticonMap& level) {
+  ReadTileLayer(
+      map, TILES_LAYER, tilesets, level.Planes[0],
+      [&](uint32_t gid, int32_t x, int32_t y) { return GameTileOfCell(tilesets, gid, x, y); },
+      [&](size_t tileset) {
+        return std::min({tilesets.Span(tileset), tilesets.Room(tileset), uint32_t{UINT16_MAX} + 1});
+      });
+}
+
+void ReadInfo(const TTiledMap& map, TTilesets& tilesets, TVorticonMap& level) {
+  ReadTileLayer(
+      map, INFO_LAYER, tilesets, level.Planes[1],
+      [&](uint32_t gid, int32_t x, int32_t y) { return InfoValueOfCell(tilesets, gid, x, y); },
+      [&](size_t tileset) { return std::min(tilesets.Span(tileset), PLAIN_VALUE_TILES); });
 }
 
 // How far right and down of an object's position its picture's top left corner is, in parts of the
@@ -246,59 +350,83 @@ std::pair<double, double> Anchor(const std::string& alignment) {
   return {0, 1};
 }
 
+// Where an object of the Sprites layer puts its value.
+struct TSpriteCell {
+  uint16_t value;
+  int64_t x;
+  int64_t y;
+};
+
+std::string ObjectPlace(const TTiledObject& object) {
+  return "object " + std::to_string(object.id) + " of layer " + Quoted(SPRITES_LAYER);
+}
+
+TSpriteCell SpriteCellOf(const TTiledMap& map, const TPlacedLayer& layer, TTilesets& tilesets,
+                         const TTiledObject& object) {
+  const auto place = [&] { return ObjectPlace(object); };
+  if (object.gid == 0 || object.fromTemplate) Fail(place() + " is not a tile of a sprites tileset");
+  if (object.rotation != 0) Fail(place() + " is turned, which a level cannot show");
+  const TTilesets::TTile tile = tilesets.Resolve(object.gid, place);
+  if (tilesets.Role(tile.tileset) != TLevelTilesetRole::Sprites) {
+    Fail(place() + " is a tile of " + tilesets.Name(tile.tileset) + ", not of a sprites tileset");
+  }
+  const TTiledTileset& tileset = tilesets.Read(tile.tileset);
+  const TTiledTile* sprite = tileset.FindTile(tile.id);
+  const auto where = [&] { return TileOfTileset(tilesets, tile); };
+  if (!sprite || !FindProperty(sprite->properties, VALUE_PROPERTY)) {
+    Fail(place() + " is " + where() + ", which has no " + VALUE_PROPERTY + " property");
+  }
+  // A value given to the object itself in Tiled stands in for its tile's.
+  constexpr int64_t LARGEST = std::numeric_limits<uint16_t>::max();
+  const auto value = static_cast<uint16_t>(IntegerProperty(
+      object.properties, VALUE_PROPERTY,
+      IntegerProperty(sprite->properties, VALUE_PROPERTY, 0, 1, LARGEST, where), 1, LARGEST, place));
+  const int64_t xOffset =
+      IntegerProperty(sprite->properties, X_OFFSET_PROPERTY, 0, INT32_MIN, INT32_MAX, where);
+  const int64_t yOffset =
+      IntegerProperty(sprite->properties, Y_OFFSET_PROPERTY, 0, INT32_MIN, INT32_MAX, where);
+  // The cell the view would draw the sprite from to put it where it stands, the nearest one.
+  const auto [right, down] = Anchor(tileset.objectAlignment);
+  const double left = object.x + layer.offsetX - right * object.width;
+  const double top = object.y + layer.offsetY - down * object.height;
+  const double cellX = std::floor((left - static_cast<double>(xOffset)) / map.tileWidth + 0.5);
+  const double cellY = std::floor((top - static_cast<double>(yOffset)) / map.tileHeight + 0.5);
+  if (!(cellX >= 0 && cellY >= 0 && cellX < map.width && cellY < map.height)) {
+    Fail(place() + " (value " + std::to_string(value) + ") stands for cell " +
+         Cell(static_cast<int64_t>(cellX), static_cast<int64_t>(cellY)) + ", outside the map");
+  }
+  return {value, static_cast<int64_t>(cellX), static_cast<int64_t>(cellY)};
+}
+
 void ReadSprites(const TTiledMap& map, TTilesets& tilesets, TVorticonMap& level) {
-  const TTiledLayer& layer = OnlyLayer(map, TTiledLayerKind::Objects, SPRITES_LAYER);
+  const TPlacedLayer layer = OnlyLayer(map, TTiledLayerKind::Objects, SPRITES_LAYER);
   std::vector<uint16_t>& plane = level.Planes[1];
-  std::vector<int64_t> placedBy(plane.size(), -1);  // the object that set each cell
-  for (const TTiledObject& object : layer.objects) {
-    const std::string place = "object " + std::to_string(object.id) + " of layer " + Quoted(SPRITES_LAYER);
-    if (object.gid == 0 || object.fromTemplate) Fail(place + " is not a tile of a sprites tileset");
-    if (object.rotation != 0) Fail(place + " is turned, which a level cannot show");
-    const TTilesets::TTile tile = tilesets.Resolve(object.gid, [&] { return place; });
-    if (tilesets.Role(tile.tileset) != TLevelTilesetRole::Sprites) {
-      Fail(place + " is a tile of " + tilesets.Name(tile.tileset) + ", not of a sprites tileset");
-    }
-    const TTiledTileset& tileset = tilesets.Read(tile.tileset);
-    const TTiledTile* sprite = tileset.FindTile(tile.id);
-    const std::string where = "tile " + std::to_string(tile.id) + " of " + tilesets.Name(tile.tileset);
-    if (!sprite || !FindProperty(sprite->properties, VALUE_PROPERTY)) {
-      Fail(place + " is " + where + ", which has no " + VALUE_PROPERTY + " property");
-    }
-    // A value given to the object itself in Tiled stands in for its tile's.
-    constexpr int64_t LARGEST = std::numeric_limits<uint16_t>::max();
-    const auto value = static_cast<uint16_t>(IntegerProperty(
-        object.properties, VALUE_PROPERTY,
-        IntegerProperty(sprite->properties, VALUE_PROPERTY, 0, 1, LARGEST, where), 1, LARGEST, place));
-    const int64_t xOffset =
-        IntegerProperty(sprite->properties, X_OFFSET_PROPERTY, 0, INT32_MIN, INT32_MAX, where);
-    const int64_t yOffset =
-        IntegerProperty(sprite->properties, Y_OFFSET_PROPERTY, 0, INT32_MIN, INT32_MAX, where);
-    // The cell the view would draw the sprite from to put it where it stands, the nearest one.
-    const auto [right, down] = Anchor(tileset.objectAlignment);
-    const double left = object.x + layer.offsetX - right * object.width;
-    const double top = object.y + layer.offsetY - down * object.height;
-    const double cellX = std::floor((left - static_cast<double>(xOffset)) / map.tileWidth + 0.5);
-    const double cellY = std::floor((top - static_cast<double>(yOffset)) / map.tileHeight + 0.5);
-    if (!(cellX >= 0 && cellY >= 0 && cellX < map.width && cellY < map.height)) {
-      Fail(place + " (value " + std::to_string(value) + ") stands for cell " +
-           Cell(static_cast<int64_t>(cellX), static_cast<int64_t>(cellY)) + ", outside the map");
-    }
-    const size_t index = static_cast<size_t>(cellY) * level.Width + static_cast<size_t>(cellX);
+  const std::vector<TTiledObject>& objects = layer.layer->objects;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const TSpriteCell cell = SpriteCellOf(map, layer, tilesets, objects[i]);
+    const size_t index = static_cast<size_t>(cell.y) * level.Width + static_cast<size_t>(cell.x);
     if (plane[index] != 0) {
-      Fail(place + " (value " + std::to_string(value) + ") stands for cell " +
-           Cell(static_cast<int64_t>(cellX), static_cast<int64_t>(cellY)) + ", which already holds value " +
-           std::to_string(plane[index]) +
-           (placedBy[index] >= 0 ? " of object " + std::to_string(placedBy[index]) : " in layer \"Info\""));
+      // The object before it on the cell, if one is: found again only now.
+      const auto earlier = std::find_if(
+          objects.begin(), objects.begin() + static_cast<ptrdiff_t>(i), [&](const TTiledObject& object) {
+            const TSpriteCell other = SpriteCellOf(map, layer, tilesets, object);
+            return other.x == cell.x && other.y == cell.y;
+          });
+      Fail(ObjectPlace(objects[i]) + " (value " + std::to_string(cell.value) + ") stands for cell " +
+           Cell(cell.x, cell.y) + ", which already holds value " + std::to_string(plane[index]) +
+           (earlier != objects.begin() + static_cast<ptrdiff_t>(i)
+                ? " of object " + std::to_string(earlier->id)
+                : " in layer \"Info\""));
     }
-    plane[index] = value;
-    placedBy[index] = object.id;
+    plane[index] = cell.value;
   }
 }
 
-TTiledMap ReadMap(std::string_view text) {
+// An XML map is parsed where its text is, which leaves the text changed.
+TTiledMap ReadMap(std::string& text) {
   const TTiledReadLimits limits{.maxCells = MAX_LEVEL_CELLS};
   try {
-    return LooksLikeJson(text) ? ReadTiledJsonMap(text, limits) : ReadTmxMap(text, limits);
+    return LooksLikeJson(text) ? ReadTiledJsonMap(text, limits) : ReadTmxMapInPlace(text, limits);
   } catch (const TiledMapTooLarge& e) {
     Fail(std::string(e.what()) + "; a level holds at most " + std::to_string(MAX_LEVEL_CELLS) +
          " cells (its planes are at most 65535 bytes)");
@@ -333,19 +461,7 @@ TVorticonMap LevelOfMap(const TTiledMap& map, TTilesets& tilesets) {
   return level;
 }
 
-}  // namespace
-
-TVorticonMap ImportTiledLevel(const std::string& mapPath) {
-  std::string text;
-  try {
-    text = ReadBoundedFile(mapPath, MAX_MAP_FILE_BYTES);
-  } catch (const TiledFormatError& e) {
-    throw TiledImportError(mapPath + ": " + e.what());
-  }
-  return ImportTiledLevelText(text, mapPath);
-}
-
-TVorticonMap ImportTiledLevelText(std::string_view text, const std::string& mapPath) {
+TVorticonMap ImportMapText(std::string& text, const std::string& mapPath) {
   try {
     TTiledMap map = ReadMap(text);
     TTilesets tilesets(std::move(map.tilesets), DirectoryPart(mapPath));
@@ -355,6 +471,23 @@ TVorticonMap ImportTiledLevelText(std::string_view text, const std::string& mapP
   } catch (const LevelWriteError& e) {
     throw TiledImportError(mapPath + ": " + e.what());
   }
+}
+
+}  // namespace
+
+TVorticonMap ImportTiledLevel(const std::string& mapPath) {
+  std::string text;
+  try {
+    text = ReadBoundedFile(mapPath, MAX_MAP_FILE_BYTES);
+  } catch (const TiledFormatError& e) {
+    throw TiledImportError(mapPath + ": " + e.what());
+  }
+  return ImportMapText(text, mapPath);
+}
+
+TVorticonMap ImportTiledLevelText(std::string_view text, const std::string& mapPath) {
+  std::string copy(text);
+  return ImportMapText(copy, mapPath);
 }
 
 void WriteImportedLevel(const TVorticonMap& level, const std::string& mapPath, const std::string& levelPath,

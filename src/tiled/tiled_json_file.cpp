@@ -75,9 +75,9 @@ uint32_t Id(const Json& object, const TPlace& where, const char* key) {
   return static_cast<uint32_t>(Integer(object, where, key, 0, 0, std::numeric_limits<uint32_t>::max()));
 }
 
-double Real(const Json& object, const TPlace& where, const char* key) {
+double Real(const Json& object, const TPlace& where, const char* key, double fallback = 0) {
   const Json* value = Member(object, key);
-  if (!value) return 0;
+  if (!value) return fallback;
   if (!value->is_number()) WrongType(where.Member(key), *value, "a number");
   return value->get<double>();
 }
@@ -211,6 +211,8 @@ TTiledObject ReadObject(const Json& object, const TPlace& where) {
   return read;
 }
 
+// Groups need no limit of their own here: the nesting of the JSON keeps them far shallower than
+// MAX_GROUP_DEPTH.
 TTiledLayer ReadLayer(const Json& object, const TPlace& where, const TTiledMap& map) {
   if (!object.is_object()) WrongType(where, object, "a layer");
   const std::string type = Text(object, where, "type");
@@ -219,7 +221,15 @@ TTiledLayer ReadLayer(const Json& object, const TPlace& where, const TTiledMap& 
   layer.name = Text(object, where, "name");
   layer.offsetX = Real(object, where, "offsetx");
   layer.offsetY = Real(object, where, "offsety");
-  if (type == "tilelayer") {
+  layer.parallaxX = Real(object, where, "parallaxx", 1);
+  layer.parallaxY = Real(object, where, "parallaxy", 1);
+  if (type == "group") {
+    layer.kind = TTiledLayerKind::Group;
+    const Json& layers = Array(object, where, "layers");
+    for (size_t i = 0; i < layers.size(); ++i) {
+      layer.layers.push_back(ReadLayer(layers[i], where.Member("layers").Item(i), map));
+    }
+  } else if (type == "tilelayer") {
     layer.kind = TTiledLayerKind::Tiles;
     layer.gids =
         ReadLayerData(object, where, static_cast<size_t>(map.width) * static_cast<size_t>(map.height));

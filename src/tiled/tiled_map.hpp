@@ -85,17 +85,22 @@ struct TTiledObject {
   TTiledProperties properties;
 };
 
-enum class TTiledLayerKind : uint8_t { Tiles, Objects, Other };
+enum class TTiledLayerKind : uint8_t { Tiles, Objects, Group, Other };
 
 struct TTiledLayer {
   TTiledLayerKind kind = TTiledLayerKind::Other;
   uint32_t id = 0;
   std::string name;
+  // Where Tiled draws the layer: moved by the offset in pixels, and by the parallax factor times the view's
+  // scroll less that scroll. A group's apply to every layer in it as well.
   double offsetX = 0;
   double offsetY = 0;
+  double parallaxX = 1;
+  double parallaxY = 1;
   std::vector<uint32_t> gids;  // tiles: one per cell, row by row
   std::vector<TTiledObject> objects;
-  bool drawInIndexOrder = false;  // objects: in their order, not sorted by their y position
+  bool drawInIndexOrder = false;    // objects: in their order, not sorted by their y position
+  std::vector<TTiledLayer> layers;  // a group: the layers in it, in drawing order
 };
 
 struct TTiledMap {
@@ -114,5 +119,9 @@ struct TTiledMap {
 struct TTiledReadLimits {
   int64_t maxCells = int64_t{1} << 24;
 };
+
+// Groups in groups: a map made by a person nests far less deep than this; deeper is refused rather than
+// followed (each level of nesting is a call).
+inline constexpr int MAX_GROUP_DEPTH = 32;
 
 }  // namespace zentrova

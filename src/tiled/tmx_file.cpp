@@ -84,6 +84,10 @@ void AddTilesetContent(pugi::xml_node node, const TTiledTileset& tileset) {
 void AddLayerCommon(pugi::xml_node node, const TTiledLayer& layer) {
   AddNumber(node, "id", int64_t{layer.id});
   AddText(node, "name", layer.name);
+  if (layer.offsetX != 0) AddNumber(node, "offsetx", layer.offsetX);
+  if (layer.offsetY != 0) AddNumber(node, "offsety", layer.offsetY);
+  if (layer.parallaxX != 1) AddNumber(node, "parallaxx", layer.parallaxX);
+  if (layer.parallaxY != 1) AddNumber(node, "parallaxy", layer.parallaxY);
 }
 
 void AddTileLayer(pugi::xml_node parent, const TTiledMap& map, const TTiledLayer& layer,
@@ -116,6 +120,19 @@ void AddObjectLayer(pugi::xml_node parent, const TTiledLayer& layer) {
   }
 }
 
+void AddLayers(pugi::xml_node parent, const TTiledMap& map, const std::vector<TTiledLayer>& layers,
+               TLayerEncoding encoding) {
+  for (const TTiledLayer& layer : layers) {
+    if (layer.kind == TTiledLayerKind::Tiles) AddTileLayer(parent, map, layer, encoding);
+    if (layer.kind == TTiledLayerKind::Objects) AddObjectLayer(parent, layer);
+    if (layer.kind == TTiledLayerKind::Group) {
+      pugi::xml_node group = parent.append_child("group");
+      AddLayerCommon(group, layer);
+      AddLayers(group, map, layer.layers, encoding);
+    }
+  }
+}
+
 std::string Saved(pugi::xml_document& document) {
   pugi::xml_node declaration = document.prepend_child(pugi::node_declaration);
   declaration.append_attribute("version") = "1.0";
@@ -125,17 +142,19 @@ std::string Saved(pugi::xml_document& document) {
   return text.str();
 }
 
-uint32_t NextObjectId(const TTiledMap& map) {
+// The ids after the largest of the layers and of those in their groups.
+uint32_t NextObjectId(const std::vector<TTiledLayer>& layers) {
   uint32_t next = 1;
-  for (const TTiledLayer& layer : map.layers) {
+  for (const TTiledLayer& layer : layers) {
     for (const TTiledObject& object : layer.objects) next = std::max(next, object.id + 1);
+    next = std::max(next, NextObjectId(layer.layers));
   }
   return next;
 }
 
-uint32_t NextLayerId(const TTiledMap& map) {
+uint32_t NextLayerId(const std::vector<TTiledLayer>& layers) {
   uint32_t next = 1;
-  for (const TTiledLayer& layer : map.layers) next = std::max(next, layer.id + 1);
+  for (const TTiledLayer& layer : layers) next = std::max({next, layer.id + 1, NextLayerId(layer.layers)});
   return next;
 }
 
@@ -179,9 +198,9 @@ uint32_t Id(pugi::xml_node node, const char* name) {
   return static_cast<uint32_t>(Integer(node, name, 0, 0, std::numeric_limits<uint32_t>::max()));
 }
 
-double Real(pugi::xml_node node, const char* name) {
+double Real(pugi::xml_node node, const char* name, double fallback = 0) {
   pugi::xml_attribute attribute = node.attribute(name);
-  if (!attribute) return 0;
+  if (!attribute) return fallback;
   std::string_view text = attribute.value();
   double value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -279,14 +298,28 @@ TTiledObject ReadObject(pugi::xml_node node) {
   return object;
 }
 
-TTiledLayer ReadLayer(pugi::xml_node node, const TTiledMap& map) {
+bool IsLayerElement(std::string_view name) {
+  return name == "layer" || name == "objectgroup" || name == "imagelayer" || name == "group";
+}
+
+// depth: of the groups around it.
+TTiledLayer ReadLayer(pugi::xml_node node, const TTiledMap& map, int depth) {
   const std::string_view element = node.name();
   TTiledLayer layer;
   layer.id = Id(node, "id");
   layer.name = node.attribute("name").value();
   layer.offsetX = Real(node, "offsetx");
   layer.offsetY = Real(node, "offsety");
-  if (element == "layer") {
+  layer.parallaxX = Real(node, "parallaxx", 1);
+  layer.parallaxY = Real(node, "parallaxy", 1);
+  if (element == "group") {
+    if (depth == MAX_GROUP_DEPTH)
+      Fail(Place(node) + " is a group inside " + std::to_string(depth) + " others");
+    layer.kind = TTiledLayerKind::Group;
+    for (pugi::xml_node child : node.children()) {
+      if (IsLayerElement(child.name())) layer.layers.push_back(ReadLayer(child, map, depth + 1));
+    }
+  } else if (element == "layer") {
     layer.kind = TTiledLayerKind::Tiles;
     layer.gids = ReadLayerData(node, static_cast<size_t>(map.width) * static_cast<size_t>(map.height));
   } else if (element == "objectgroup") {
@@ -297,11 +330,12 @@ TTiledLayer ReadLayer(pugi::xml_node node, const TTiledMap& map) {
   return layer;
 }
 
-// The document's root element of the given name; refuses a DTD, which a map never needs and which is
-// the road to entity expansion.
-pugi::xml_node ParsedRoot(pugi::xml_document& document, std::string_view text, const char* root) {
-  pugi::xml_parse_result parsed = document.load_buffer(
-      text.data(), text.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+constexpr unsigned PARSE_OPTIONS = pugi::parse_default | pugi::parse_doctype;
+
+// The root element of the document parsed, of the given name; refuses a DTD, which a map never needs
+// and which is the road to entity expansion.
+pugi::xml_node CheckedRoot(const pugi::xml_document& document, const pugi::xml_parse_result& parsed,
+                           const char* root) {
   if (!parsed) {
     Fail("not well-formed XML at byte " + std::to_string(parsed.offset) + ": " + parsed.description());
   }
@@ -315,49 +349,12 @@ pugi::xml_node ParsedRoot(pugi::xml_document& document, std::string_view text, c
   return element;
 }
 
-}  // namespace
-
-std::string WriteTmxMap(const TTiledMap& map, TLayerEncoding encoding) {
-  pugi::xml_document document;
-  pugi::xml_node node = document.append_child("map");
-  AddText(node, "version", FORMAT_VERSION);
-  AddText(node, "orientation", map.orientation);
-  AddText(node, "renderorder", "right-down");
-  AddNumber(node, "width", int64_t{map.width});
-  AddNumber(node, "height", int64_t{map.height});
-  AddNumber(node, "tilewidth", int64_t{map.tileWidth});
-  AddNumber(node, "tileheight", int64_t{map.tileHeight});
-  AddNumber(node, "infinite", int64_t{map.infinite ? 1 : 0});
-  AddNumber(node, "nextlayerid", int64_t{NextLayerId(map)});
-  AddNumber(node, "nextobjectid", int64_t{NextObjectId(map)});
-  AddProperties(node, map.properties);
-  for (const TTiledTileset& tileset : map.tilesets) {
-    pugi::xml_node reference = node.append_child("tileset");
-    AddNumber(reference, "firstgid", int64_t{tileset.firstGid});
-    if (tileset.source.empty()) {
-      AddTilesetContent(reference, tileset);
-    } else {
-      AddText(reference, "source", tileset.source);
-    }
-  }
-  for (const TTiledLayer& layer : map.layers) {
-    if (layer.kind == TTiledLayerKind::Tiles) AddTileLayer(node, map, layer, encoding);
-    if (layer.kind == TTiledLayerKind::Objects) AddObjectLayer(node, layer);
-  }
-  return Saved(document);
+pugi::xml_node ParsedRoot(pugi::xml_document& document, std::string_view text, const char* root) {
+  return CheckedRoot(
+      document, document.load_buffer(text.data(), text.size(), PARSE_OPTIONS, pugi::encoding_utf8), root);
 }
 
-std::string WriteTsxTileset(const TTiledTileset& tileset) {
-  pugi::xml_document document;
-  pugi::xml_node node = document.append_child("tileset");
-  AddText(node, "version", FORMAT_VERSION);
-  AddTilesetContent(node, tileset);
-  return Saved(document);
-}
-
-TTiledMap ReadTmxMap(std::string_view text, const TTiledReadLimits& limits) {
-  pugi::xml_document document;
-  pugi::xml_node node = ParsedRoot(document, text, "map");
+TTiledMap ReadMapElement(pugi::xml_node node, const TTiledReadLimits& limits) {
   TTiledMap map;
   map.orientation = node.attribute("orientation").value();
   map.width = Size(node, "width");
@@ -375,11 +372,60 @@ TTiledMap ReadTmxMap(std::string_view text, const TTiledReadLimits& limits) {
       tileset.firstGid = Id(element, "firstgid");
       tileset.source = element.attribute("source").value();
       map.tilesets.push_back(std::move(tileset));
-    } else if (name == "layer" || name == "objectgroup" || name == "imagelayer" || name == "group") {
-      map.layers.push_back(ReadLayer(element, map));
+    } else if (IsLayerElement(name)) {
+      map.layers.push_back(ReadLayer(element, map, 0));
     }
   }
   return map;
+}
+
+}  // namespace
+
+std::string WriteTmxMap(const TTiledMap& map, TLayerEncoding encoding) {
+  pugi::xml_document document;
+  pugi::xml_node node = document.append_child("map");
+  AddText(node, "version", FORMAT_VERSION);
+  AddText(node, "orientation", map.orientation);
+  AddText(node, "renderorder", "right-down");
+  AddNumber(node, "width", int64_t{map.width});
+  AddNumber(node, "height", int64_t{map.height});
+  AddNumber(node, "tilewidth", int64_t{map.tileWidth});
+  AddNumber(node, "tileheight", int64_t{map.tileHeight});
+  AddNumber(node, "infinite", int64_t{map.infinite ? 1 : 0});
+  AddNumber(node, "nextlayerid", int64_t{NextLayerId(map.layers)});
+  AddNumber(node, "nextobjectid", int64_t{NextObjectId(map.layers)});
+  AddProperties(node, map.properties);
+  for (const TTiledTileset& tileset : map.tilesets) {
+    pugi::xml_node reference = node.append_child("tileset");
+    AddNumber(reference, "firstgid", int64_t{tileset.firstGid});
+    if (tileset.source.empty()) {
+      AddTilesetContent(reference, tileset);
+    } else {
+      AddText(reference, "source", tileset.source);
+    }
+  }
+  AddLayers(node, map, map.layers, encoding);
+  return Saved(document);
+}
+
+std::string WriteTsxTileset(const TTiledTileset& tileset) {
+  pugi::xml_document document;
+  pugi::xml_node node = document.append_child("tileset");
+  AddText(node, "version", FORMAT_VERSION);
+  AddTilesetContent(node, tileset);
+  return Saved(document);
+}
+
+TTiledMap ReadTmxMap(std::string_view text, const TTiledReadLimits& limits) {
+  pugi::xml_document document;
+  return ReadMapElement(ParsedRoot(document, text, "map"), limits);
+}
+
+TTiledMap ReadTmxMapInPlace(std::string& text, const TTiledReadLimits& limits) {
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed =
+      document.load_buffer_inplace(text.data(), text.size(), PARSE_OPTIONS, pugi::encoding_utf8);
+  return ReadMapElement(CheckedRoot(document, parsed, "map"), limits);
 }
 
 TTiledTileset ReadTsxTileset(std::string_view text) {

@@ -17,6 +17,8 @@ std::string WriteTsxTileset(const TTiledTileset& tileset);
 // TiledFormatError for text that is no map or tileset of the kinds this program reads, saying where;
 // TiledMapTooLarge, before any layer is decoded, for a map of more cells than the limits allow.
 TTiledMap ReadTmxMap(std::string_view text, const TTiledReadLimits& limits);
+// The same, parsing the text where it is (it is left changed): no copy of a large map is made.
+TTiledMap ReadTmxMapInPlace(std::string& text, const TTiledReadLimits& limits);
 TTiledTileset ReadTsxTileset(std::string_view text);
 
 }  // namespace zentrova

@@ -115,6 +115,43 @@ TEST(RLEEncoder, EncodesRunsAsFlagTriples) {
   EXPECT_EQ(EncodeRLEW({0xABCD}, 0xABCD), (Bytes{2, 0, 0, 0, 0xCD, 0xAB, 1, 0, 0xCD, 0xAB})) << "any flag";
 }
 
+// The count of decoded bytes, then the items.
+Bytes Encoding(size_t decodedBytes, const Bytes& items) {
+  Bytes encoded = {static_cast<uint8_t>(decodedBytes), static_cast<uint8_t>(decodedBytes >> 8), 0, 0};
+  encoded.insert(encoded.end(), items.begin(), items.end());
+  return encoded;
+}
+
+// `length` units of 1 and a 3, with `ahead` a 0x0A before them, and the items the rules make of them
+// with the flag 0xFE (0xFEFE for words).
+template <typename TUnit>
+std::pair<std::vector<TUnit>, std::vector<TUnit>> RunAndItems(uint8_t length, bool ahead) {
+  constexpr auto repeated = [](uint8_t byte) {
+    return static_cast<TUnit>(byte * (sizeof(TUnit) == 2 ? 0x0101 : 1));
+  };
+  std::vector<TUnit> units(ahead ? 1 : 0, repeated(0x0A));
+  units.insert(units.end(), length, repeated(0x01));
+  units.push_back(repeated(0x03));
+  std::vector<TUnit> items(ahead ? 1 : 0, repeated(0x0A));
+  const std::vector<TUnit> run = length >= 4 ? std::vector<TUnit>{repeated(0xFE), length, repeated(0x01)}
+                                             : std::vector<TUnit>(length, repeated(0x01));
+  items.insert(items.end(), run.begin(), run.end());
+  items.push_back(repeated(0x03));
+  return {units, items};
+}
+
+TEST(RLEEncoder, RunsAreFoundWholeWhereverTheyStartAndEnd) {
+  for (uint8_t length = 1; length <= 20; ++length) {
+    for (bool ahead : {false, true}) {
+      SCOPED_TRACE(std::to_string(length) + (ahead ? " units after another" : " units"));
+      const auto [words, items] = RunAndItems<uint16_t>(length, ahead);
+      EXPECT_EQ(EncodeRLEW(words), Encoding(2 * words.size(), LittleEndian(items)));
+      const auto [bytes, byteItems] = RunAndItems<uint8_t>(length, ahead);
+      EXPECT_EQ(EncodeRLEB(bytes), Encoding(bytes.size(), byteItems)) << "bytes";
+    }
+  }
+}
+
 TEST(RLEEncoder, BytesFollowTheSameRules) {
   struct Case {
     const char* name;

@@ -68,8 +68,10 @@ TEST(RLEStream, FlagItemsAreWrittenAsTheyAreRead) {
            {"the flag word", {0xFEFE, 1, true}, {0xFE, 0xFE, 1, 0, 0xFE, 0xFE}},
        }) {
     SCOPED_TRACE(c.name);
+    std::vector<uint16_t> units;
+    AppendFlagRLEItem(units, c.item, uint16_t{0xFEFE});
     auto stream = std::make_shared<TDynamicMemoryStream>();
-    WriteFlagRLEItem(*stream, c.item, uint16_t{0xFEFE});
+    WriteLittleEndianWords(*stream, units);
     stream->Seek(0);
     EXPECT_EQ(DecodeAll(*stream).bytes, c.bytes);
     auto in = BytesStream(c.bytes);
@@ -78,10 +80,9 @@ TEST(RLEStream, FlagItemsAreWrittenAsTheyAreRead) {
     EXPECT_EQ(read.Count, c.item.Count);
     EXPECT_EQ(read.Run, c.item.Run);
   }
-  auto bytes = std::make_shared<TDynamicMemoryStream>();
-  WriteFlagRLEItem(*bytes, {0x07, 5, true}, uint8_t{0xFE});
-  bytes->Seek(0);
-  EXPECT_EQ(DecodeAll(*bytes).bytes, (Bytes{0xFE, 5, 7})) << "bytes";
+  Bytes bytes;
+  AppendFlagRLEItem(bytes, {0x07, 5, true}, uint8_t{0xFE});
+  EXPECT_EQ(bytes, (Bytes{0xFE, 5, 7})) << "bytes";
   auto cut = BytesStream({0xFE, 0xFE, 5, 0, 7});
   EXPECT_THROW(ReadFlagRLEItem(*cut, uint16_t{0xFEFE}), StreamReadError) << "a run cut short";
 }

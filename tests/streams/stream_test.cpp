@@ -37,6 +37,13 @@ TEST(EndianStream, ShortReadRaisesTheReadError) {
   EXPECT_THROW(view->ReadShort(), StreamReadError);
 }
 
+TEST(EndianStream, WordsInOneWriteAreLittleEndianEvenThroughABigEndianView) {
+  auto memory = CreateMemoryStream(5);
+  WriteLittleEndianWords(*BigEndianStream(memory), std::vector<uint16_t>{0x1234, 0xFEFF});
+  EXPECT_EQ(*memory->Buffer(), (std::vector<uint8_t>{0x34, 0x12, 0xFF, 0xFE, 0}));
+  EXPECT_THROW(WriteLittleEndianWords(*memory, std::vector<uint16_t>{1}), StreamWriteError) << "no room";
+}
+
 TEST(EndianStream, ProtocolHandlers) {
   testing::TempDir dir;
   dir.Write("data.bin", std::vector<uint8_t>{0x12, 0x34});

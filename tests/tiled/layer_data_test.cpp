@@ -81,5 +81,73 @@ TEST(LayerData, RefusesDataThatIsNotTheLayersCells) {
   }
 }
 
+// Cells as Tiled writes them, `row` to a line, with the text of one cell put in place of its number.
+std::string CsvRows(size_t cells, size_t row, const std::string& number, size_t odd,
+                    const std::string& oddText) {
+  std::string text = "\n";
+  for (size_t i = 0; i < cells; ++i) {
+    text += (i == odd ? oddText : number) + (i + 1 < cells ? "," : "");
+    if ((i + 1) % row == 0 || i + 1 == cells) text += '\n';
+  }
+  return text;
+}
+
+TEST(LayerData, LongCsvReadsAsShortCsvDoes) {
+  // Long runs of one width, as the rows of a level have them, broken by cells of every other width.
+  Gids everyWidth;
+  for (uint32_t i = 0; i < 400; ++i) {
+    static constexpr uint32_t WIDTHS[] = {0, 7, 42, 612, 1234, 56789, 123456, 7654321, 12345678, 987654321};
+    everyWidth.push_back(i % 37 == 36 ? 4294967295u : WIDTHS[(i / 23) % std::size(WIDTHS)]);
+  }
+  const std::pair<const char*, Gids> cases[] = {
+      {"three digits", Gids(1000, 145)},
+      {"one digit", Gids(1000, 0)},
+      {"two digits", Gids(1000, 98)},
+      {"every width", everyWidth},
+  };
+  for (const auto& [name, gids] : cases) {
+    for (int32_t width : {128, 13, 1}) {
+      EXPECT_EQ(DecodeLayerData(EncodeLayerData(gids, width, TLayerEncoding::Csv), "csv", "", gids.size()),
+                gids)
+          << name << ", rows of " << width;
+    }
+  }
+  std::string spaced = CsvRows(100, 10, "145", 0, "145");
+  for (size_t at = spaced.find(','); at != std::string::npos; at = spaced.find(',', at + 3)) {
+    spaced.replace(at, 1, ", \r");
+  }
+  EXPECT_EQ(DecodeLayerData(spaced, "csv", "", 100), Gids(100, 145)) << "blanks after the commas";
+}
+
+TEST(LayerData, LongCsvNamesTheCellThatIsWrong) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t count;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"a letter deep in a row", CsvRows(100, 50, "145", 61, "x45"), 100,
+       "\"x45,145,145,\" where a tile number should be (cell 61)"},
+      {"a letter in a number", CsvRows(100, 50, "145", 61, "1x5"), 100,
+       "\"x5,145,145,1\" where a comma should be (cell 62)"},
+      {"a blank in a number", CsvRows(100, 50, "0", 77, "1 5"), 100,
+       "\"5,0,0,0,0,0,\" where a comma should be (cell 78)"},
+      {"an empty cell", CsvRows(100, 50, "0", 40, ""), 100,
+       "\",0,0,0,0,0,0\" where a tile number should be (cell 40)"},
+      {"beyond 32 bits", CsvRows(100, 50, "4294967295", 70, "4294967296"), 100,
+       "where a tile number should be (cell 70)"},
+      {"a negative number", CsvRows(100, 50, "612", 99, "-612"), 100,
+       "where a tile number should be (cell 99)"},
+      {"fewer cells", CsvRows(100, 50, "145", 0, "145"), 101, "has 100 cells, the layer 101 cells"},
+      {"more cells", CsvRows(100, 50, "145", 0, "145"), 98, "has more than 98 cells"},
+      {"more cells of one digit", CsvRows(100, 50, "0", 0, "0"), 9, "has more than 9 cells"},
+  };
+  for (const Case& c : cases) {
+    const std::string refusal = Refusal(c.text, "csv", "", c.count);
+    EXPECT_NE(refusal.find(c.says), std::string::npos) << c.name << ": " << refusal;
+  }
+}
+
 }  // namespace
 }  // namespace zentrova

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -308,26 +309,76 @@ TEST_F(TiledImport, ReadsTiledsJsonMapsWithTilesetsInsideAndInTheirOwnFiles) {
     "tilecount":1, "type":"tileset",
     "tiles":[ { "id":1, "image":"s.png", "imagewidth":16, "imageheight":24,
                 "properties":[ {"name":"value", "type":"int", "value":1}, {"name":"yoff", "type":"int", "value":8} ] } ] })");
-  WriteText(dir.File("LEVEL01.tmj"), R"({ "height":3, "width":3, "infinite":false, "orientation":"orthogonal",
-    "tilewidth":16, "tileheight":16, "type":"map",
-    "properties":[ {"name":"compression", "type":"string", "value":"none"} ],
-    "tilesets":[ { "firstgid":1, "name":"CK1-tiles", "tilecount":10, "tilewidth":16, "tileheight":16,
-                   "image":"t.png", "imagewidth":16, "imageheight":160, "columns":1 },
-                 { "firstgid":11, "name":"LEVEL01-values", "tilecount":256, "tilewidth":16, "tileheight":16,
-                   "image":"v.png", "imagewidth":256, "imageheight":256, "columns":16 },
-                 { "firstgid":267, "source":"SPRITES-sprites.tsj" } ],
-    "layers":[
-      { "type":"tilelayer", "name":"Tiles", "width":3, "height":3, "data":[1, 2, 3, 4, 5, 6, 7, 8, 10] },
-      { "type":"tilelayer", "name":"Info", "width":3, "height":3, "data":[0, 0, 0, 0, 0, 0, 0, 0, 18] },
-      { "type":"objectgroup", "name":"Sprites",
-        "objects":[ { "id":1, "gid":268, "x":16, "y":24, "width":16, "height":24 } ] } ] })");
-  const TVorticonMap level = ImportTiledLevel(dir.File("LEVEL01.tmj"));
-  EXPECT_EQ(level.Stored.Form, LevelFileForm::Plain);
-  EXPECT_EQ(level.PlaneSize, 32) << "the plane size of a new level, as the map has none";
-  EXPECT_EQ(std::vector<uint16_t>(level.Planes[0].begin(), level.Planes[0].begin() + 9),
-            (std::vector<uint16_t>{0, 1, 2, 3, 4, 5, 6, 7, 9}));
-  EXPECT_EQ(std::vector<uint16_t>(level.Planes[1].begin(), level.Planes[1].begin() + 9),
-            (std::vector<uint16_t>{0, 0, 0, 0, 1, 0, 0, 0, 7}));
+  const std::string tiles =
+      R"({ "type":"tilelayer", "name":"Tiles", "width":3, "height":3, "data":[1, 2, 3, 4, 5, 6, 7, 8, 10] })";
+  const std::string info =
+      R"({ "type":"tilelayer", "name":"Info", "width":3, "height":3, "data":[0, 0, 0, 0, 0, 0, 0, 0, 18] })";
+  const auto sprites = [](int moved) {
+    return R"({ "type":"objectgroup", "name":"Sprites", "objects":[ { "id":1, "gid":268, "x":)" +
+           std::to_string(16 - moved) + R"(, "y":24, "width":16, "height":24 } ] })";
+  };
+  const std::pair<const char*, std::string> layerings[] = {
+      {"at the top level", tiles + ", " + info + ", " + sprites(0)},
+      {"in groups", R"({ "type":"group", "name":"Cells", "layers":[ )" + tiles + ", " + info +
+                        R"( ] }, { "type":"group", "name":"Things", "offsetx":16, "layers":[ )" +
+                        sprites(16) + " ] }"},
+  };
+  for (const auto& [layering, layers] : layerings) {
+    SCOPED_TRACE(layering);
+    WriteText(
+        dir.File("LEVEL01.tmj"), R"({ "height":3, "width":3, "infinite":false, "orientation":"orthogonal",
+      "tilewidth":16, "tileheight":16, "type":"map",
+      "properties":[ {"name":"compression", "type":"string", "value":"none"} ],
+      "tilesets":[ { "firstgid":1, "name":"CK1-tiles", "tilecount":10, "tilewidth":16, "tileheight":16,
+                     "image":"t.png", "imagewidth":16, "imageheight":160, "columns":1 },
+                   { "firstgid":11, "name":"LEVEL01-values", "tilecount":256, "tilewidth":16, "tileheight":16,
+                     "image":"v.png", "imagewidth":256, "imageheight":256, "columns":16 },
+                   { "firstgid":267, "source":"SPRITES-sprites.tsj" } ],
+      "layers":[ )" + layers + " ] }");
+    const TVorticonMap level = ImportTiledLevel(dir.File("LEVEL01.tmj"));
+    EXPECT_EQ(level.Stored.Form, LevelFileForm::Plain);
+    EXPECT_EQ(level.PlaneSize, 32) << "the plane size of a new level, as the map has none";
+    EXPECT_EQ(std::vector<uint16_t>(level.Planes[0].begin(), level.Planes[0].begin() + 9),
+              (std::vector<uint16_t>{0, 1, 2, 3, 4, 5, 6, 7, 9}));
+    EXPECT_EQ(std::vector<uint16_t>(level.Planes[1].begin(), level.Planes[1].begin() + 9),
+              (std::vector<uint16_t>{0, 0, 0, 0, 1, 0, 0, 0, 7}));
+  }
+}
+
+// The top-level layer of the name moved into a group of its own at the end, drawn with the offset
+// and the horizontal parallax factor given.
+void InGroup(TTiledMap& map, const std::string& name, double offsetX, double offsetY, double parallaxX) {
+  auto layer = std::find_if(map.layers.begin(), map.layers.end(),
+                            [&](const TTiledLayer& l) { return l.name == name; });
+  ASSERT_NE(layer, map.layers.end()) << name;
+  TTiledLayer group;
+  group.kind = TTiledLayerKind::Group;
+  group.id = 20;
+  group.name = "Group";
+  group.offsetX = offsetX, group.offsetY = offsetY, group.parallaxX = parallaxX;
+  group.layers.push_back(*layer);
+  map.layers.erase(layer);
+  map.layers.push_back(std::move(group));
+}
+
+// Layers saved in groups, as a person may arrange them in Tiled, are found in them; an object layer's
+// offset, its own and its groups', moves its objects as Tiled draws them.
+TEST_F(TiledImport, FindsItsLayersInGroups) {
+  const std::string path = Exported(EditedLevel());
+  const Bytes unchanged = Imported(path);
+  Edit(path, [](TTiledMap& map) {
+    InGroup(map, "Tiles", 0, 0, 1);
+    InGroup(map, "Group", 0, 0, 1);  // a group in a group
+    for (TTiledObject& object : map.layers[1].objects) object.x -= 16, object.y += 24;
+    map.layers[1].offsetY = -16;
+    InGroup(map, "Sprites", 16, -8, 1);
+    map.layers[1].name = "Things";
+  });
+  const TTiledMap edited = ReadTmxMap(ReadText(path), {});
+  ASSERT_EQ(edited.layers.size(), 3u);
+  ASSERT_EQ(edited.layers[1].layers.size(), 1u);
+  EXPECT_EQ(edited.layers[1].layers[0].layers[0].name, "Tiles") << "two groups deep";
+  EXPECT_EQ(Imported(path), unchanged);
 }
 
 void SetProperty(TTiledMap& map, const std::string& name, const std::string& value) {
@@ -387,6 +438,20 @@ TEST_F(TiledImport, RefusesWhatALevelCannotHold) {
        },
        "object 7 of layer \"Sprites\" (value 1) stands for cell (1, 1), which already holds value 1 of "
        "object 1"},
+      {"Tiles drawn off its cells", [&](TTiledMap& m) { layer(m, "Tiles").offsetX = 8; },
+       "layer \"Tiles\" is drawn 8 x 0 pixels off its cells (by its offset or its groups'), which a level "
+       "cannot show"},
+      {"Info in a group drawn off its cells", [](TTiledMap& m) { InGroup(m, "Info", 0, 16.5, 1); },
+       "layer \"Info\" is drawn 0 x 16.5 pixels off its cells"},
+      {"Tiles in a group of another parallax", [](TTiledMap& m) { InGroup(m, "Tiles", 0, 0, 0.5); },
+       "layer \"Tiles\" has a parallax factor of 0.5 x 1 (its own or its groups'), which moves it against "
+       "the "
+       "level as the view scrolls"},
+      {"Sprites of another parallax", [&](TTiledMap& m) { layer(m, "Sprites").parallaxY = 2; },
+       "layer \"Sprites\" has a parallax factor of 1 x 2"},
+      {"a group named Info",
+       [](TTiledMap& m) { InGroup(m, "Tiles", 0, 0, 1), m.layers.back().name = "Info"; },
+       "more than one layer named \"Info\""},
       {"a turned object", [](TTiledMap& m) { m.layers[2].objects[1].rotation = 90; },
        "object 2 of layer \"Sprites\" is turned, which a level cannot show"},
       {"an object that is no tile", [](TTiledMap& m) { m.layers[2].objects[1].gid = 0; },

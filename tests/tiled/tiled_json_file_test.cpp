@@ -79,6 +79,24 @@ TEST(TiledJsonFile, ReadsAMapAsTiledSavesIt) {
   EXPECT_EQ(map.layers[3].kind, TTiledLayerKind::Other);
 }
 
+TEST(TiledJsonFile, ReadsGroupsAndWhereTheyAreDrawn) {
+  const TTiledMap map = ReadTiledJsonMap(R"({ "width":2, "height":1, "layers":[
+    { "type":"group", "name":"Level", "offsety":16, "parallaxx":0.5, "layers":[
+      { "type":"tilelayer", "name":"Tiles", "data":[3, 4], "offsetx":-8 },
+      { "type":"group", "name":"Inside", "layers":[] } ] } ] })",
+                                         {});
+  ASSERT_EQ(map.layers.size(), 1u);
+  const TTiledLayer& group = map.layers[0];
+  EXPECT_EQ(group.kind, TTiledLayerKind::Group);
+  EXPECT_EQ(group.offsetY, 16);
+  EXPECT_EQ(group.parallaxX, 0.5);
+  EXPECT_EQ(group.parallaxY, 1) << "Tiled's default";
+  ASSERT_EQ(group.layers.size(), 2u);
+  EXPECT_EQ(group.layers[0].gids, (std::vector<uint32_t>{3, 4}));
+  EXPECT_EQ(group.layers[0].offsetX, -8);
+  EXPECT_EQ(group.layers[1].kind, TTiledLayerKind::Group);
+}
+
 TEST(TiledJsonFile, ReadsATilesetFile) {
   const TTiledTileset tileset = ReadTiledJsonTileset(R"({ "columns":13, "image":"CK1-tiles.png",
     "imageheight":752, "imagewidth":208, "name":"CK1-tiles", "tilecount":611, "tileheight":16,
@@ -131,6 +149,8 @@ TEST(TiledJsonFile, RefusesFilesItCannotRead) {
       {"{\"properties\":[{\"name\":\"p\", \"value\":[1]}]}",
        "properties[0].value is [1], not a property value"},
       {"{\"tilesets\":7}", "tilesets is 7, not an array"},
+      {"{\"layers\":[{\"type\":\"group\", \"layers\":[{\"type\":\"group\", \"parallaxy\":\"slow\"}]}]}",
+       "layers[0].layers[0].parallaxy is \"slow\", not a number"},
   };
   for (const auto& [text, says] : cases) {
     const std::string refusal = Refusal(text);

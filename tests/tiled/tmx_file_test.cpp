@@ -134,7 +134,7 @@ lines</property></properties>
  <tileset firstgid="1" source="a.tsx"/>
  <layer id="1" name="Old" width="2" height="1"><data><tile gid="3"/><tile/></data></layer>
  <imagelayer id="2" name="Picture"><image source="p.png"/></imagelayer>
- <group id="3" name="Group"><layer id="4" name="Inner" width="2" height="1"><data encoding="csv">1,1</data></layer></group>
+ <group id="3" name="Group" offsetx="8" parallaxy="0.5"><layer id="4" name="Inner" offsety="-2" width="2" height="1"><data encoding="csv">1,1</data></layer><group id="6" name="Empty"/></group>
  <objectgroup id="5" name="Objects"><object id="1" x="1.25" y="2" template="t.tx"/><object id="2" x="0" y="0"><point/></object></objectgroup>
 </map>)",
                                    {});
@@ -142,7 +142,22 @@ lines</property></properties>
   ASSERT_EQ(map.layers.size(), 4u);
   EXPECT_EQ(map.layers[0].gids, (std::vector<uint32_t>{3, 0})) << "the layer format of <tile> elements";
   EXPECT_EQ(map.layers[1].kind, TTiledLayerKind::Other);
-  EXPECT_EQ(map.layers[2].kind, TTiledLayerKind::Other) << "groups are not looked into";
+  const TTiledLayer& group = map.layers[2];
+  EXPECT_EQ(group.kind, TTiledLayerKind::Group);
+  EXPECT_EQ(group.offsetX, 8);
+  EXPECT_EQ(group.parallaxX, 1) << "Tiled's default";
+  EXPECT_EQ(group.parallaxY, 0.5);
+  ASSERT_EQ(group.layers.size(), 2u);
+  EXPECT_EQ(group.layers[0].gids, (std::vector<uint32_t>{1, 1}));
+  EXPECT_EQ(group.layers[0].offsetY, -2);
+  EXPECT_EQ(group.layers[1].kind, TTiledLayerKind::Group);
+  // Written again, the groups keep their layers and where they are drawn.
+  const TTiledMap again = ReadTmxMap(WriteTmxMap(map, TLayerEncoding::Csv), {});
+  ASSERT_EQ(again.layers.size(), 3u) << "the picture layer is not written";
+  ASSERT_EQ(again.layers[1].layers.size(), 2u);
+  EXPECT_EQ(again.layers[1].parallaxY, 0.5);
+  EXPECT_EQ(again.layers[1].layers[0].offsetY, -2);
+  EXPECT_EQ(again.layers[1].layers[0].gids, (std::vector<uint32_t>{1, 1}));
   EXPECT_TRUE(map.layers[3].objects[0].fromTemplate);
   EXPECT_EQ(map.layers[3].objects[0].x, 1.25);
   EXPECT_FALSE(map.layers[3].objects[1].fromTemplate);
@@ -161,6 +176,16 @@ std::string Refusal(const std::string& text, int64_t maxCells = int64_t{1} << 24
 std::string Map(const std::string& attributes, const std::string& content) {
   return "<map orientation=\"orthogonal\" tilewidth=\"16\" tileheight=\"16\" " + attributes + ">" + content +
          "</map>";
+}
+
+// Groups in groups, the outermost named G0.
+std::string Nested(int depth) {
+  std::string open, close;
+  for (int i = 0; i < depth; ++i) {
+    open += "<group name=\"G" + std::to_string(i) + "\">";
+    close += "</group>";
+  }
+  return open + close;
 }
 
 TEST(TmxFile, RefusesFilesItCannotRead) {
@@ -190,11 +215,17 @@ TEST(TmxFile, RefusesFilesItCannotRead) {
       {Map("width=\"1\" height=\"1\"", "<objectgroup name=\"O\"><object x=\"1e999\"/></objectgroup>"),
        "<object> has x=\"1e999\", not a number"},
       {Map("width=\"1\" height=\"1\"", "<tileset firstgid=\"1\" tilecount=\"-1\"/>"), "tilecount=\"-1\""},
+      {Map("width=\"1\" height=\"1\"", "<group name=\"G\" parallaxx=\"fast\"/>"),
+       "<group name=\"G\"> has parallaxx=\"fast\", not a number"},
+      {Map("width=\"1\" height=\"1\"", Nested(MAX_GROUP_DEPTH + 1)),
+       "<group name=\"G32\"> is a group inside 32 others"},
   };
   for (const auto& [text, says] : cases) {
     const std::string refusal = Refusal(text);
     EXPECT_NE(refusal.find(says), std::string::npos) << text << "\n-> " << refusal;
   }
+  EXPECT_EQ(Refusal(Map("width=\"1\" height=\"1\"", Nested(MAX_GROUP_DEPTH))), "")
+      << "groups as deep as read";
 }
 
 // The size is checked before any layer is decoded: 100000 x 100000 cells of layer data are never
