@@ -1,6 +1,7 @@
 // export-level --all --combined of the shareware game's 19 levels (loading each level, drawing and
 // writing its picture), against zlib compress of the same filtered rows in the same run: what the
-// export costs on top of the compression it cannot avoid; and the loading alone. Then the peak
+// export costs on top of the compression it cannot avoid; and, against the same, the loading alone
+// and the writing of the same files alone, which the baseline does not do. Then the peak
 // memory of one level's export, zentrova-cli itself in fresh processes: a level of 181 x 181 cells
 // against one of 16 x 16.
 #include <filesystem>
@@ -54,6 +55,26 @@ void BM_LoadLevelsOnly(benchmark::State& state) {
   for (auto _ : state) zentrova::ForEachExportedLevel(TheGame().State(), true, nullptr, [] { return true; });
 }
 BENCHMARK(BM_LoadLevelsOnly)->Unit(benchmark::kMillisecond);
+
+// The written pictures as they are, written again as the export writes them (under a temporary name,
+// then renamed over the old file), with nothing else.
+void BM_WriteTheSameFilesOnly(benchmark::State& state) {
+  if (!HaveGame(state)) return;
+  static const std::vector<std::pair<std::string, Bytes>> files = [] {
+    std::vector<std::pair<std::string, Bytes>> all;
+    for (const auto& entry : fs::directory_iterator(TheGame().folder / "pictures")) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      all.emplace_back(entry.path().filename().string(), Bytes{std::istreambuf_iterator<char>(in), {}});
+    }
+    return all;
+  }();
+  const fs::path folder = TheGame().folder / "written";
+  fs::create_directories(folder);
+  for (auto _ : state) {
+    for (const auto& [name, bytes] : files) zentrova::WriteFileSafely((folder / name).string(), bytes);
+  }
+}
+BENCHMARK(BM_WriteTheSameFilesOnly)->Unit(benchmark::kMillisecond);
 
 void BM_ZlibCompressRows(benchmark::State& state) {
   if (!HaveGame(state)) return;
@@ -147,7 +168,8 @@ BENCHMARK(BM_PeakMemoryOfOneLevelsExport)->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == PEAK_CHILD_FLAG) return RunPeakChild(argv[2], argv[3], argv[4]);
-  return zentrova::bench::RunWithRatios(
-      argc, argv,
-      {{"BM_ExportAllCombined", "BM_ZlibCompressRows"}, {"BM_LoadLevelsOnly", "BM_ZlibCompressRows"}});
+  return zentrova::bench::RunWithRatios(argc, argv,
+                                        {{"BM_ExportAllCombined", "BM_ZlibCompressRows"},
+                                         {"BM_LoadLevelsOnly", "BM_ZlibCompressRows"},
+                                         {"BM_WriteTheSameFilesOnly", "BM_ZlibCompressRows"}});
 }
