@@ -3,7 +3,12 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -37,6 +42,43 @@ class TBenchFolder {
  private:
   std::string fPath;
 };
+
+// The peak resident memory of this process in KiB, 0 where it cannot be read.
+inline int64_t OwnPeakKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stoll(line.substr(6));
+  }
+  return 0;
+}
+
+inline std::string ThisProgram() {
+  return std::filesystem::read_symlink("/proc/self/exe").string();
+}
+
+// Starts the program at path with the arguments (the first one its name) and waits for it, its
+// output thrown away when quiet; true when it ended with status 0. usage, when given, gets what
+// wait4 tells of it (a peak memory there is at least the starting process's at the exec).
+inline bool RunProgram(const std::string& path, std::vector<std::string> arguments, bool quiet = false,
+                       rusage* usage = nullptr) {
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (quiet) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+  pid_t child = 0;
+  const bool started = posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (!started) return false;
+  int status = 0;
+  rusage ignored{};
+  if (wait4(child, &status, 0, usage ? usage : &ignored) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 inline std::string GameFile(const std::string& name) {
   const char* env = std::getenv("ZENTROVA_GAMEDATA");

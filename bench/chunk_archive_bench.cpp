@@ -2,10 +2,6 @@
 // archive of 4000 chunks and on the shared real one; export-archive of the shared archive against
 // decoding, compressing and writing the same files; and the peak memory of that export in a fresh
 // process against the sum of the archive's expanded chunks. The closing lines give the ratios.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -268,15 +264,6 @@ BENCHMARK(BM_DecodeCompressAndWriteTheSameFiles)->Unit(benchmark::kMillisecond);
 // parent's at the exec.
 constexpr const char* CHILD_FLAG = "--shared-archive-child";
 
-// The peak resident memory of this process in KiB, 0 where it cannot be read.
-int64_t OwnPeakKiB() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("VmHWM:")) return std::stoll(line.substr(6));
-  }
-  return 0;
-}
-
 std::string PeakFile(const std::string& folder, const std::string& work) {
   return folder + "/peak " + work + ".txt";
 }
@@ -287,22 +274,16 @@ int RunChild(const std::string& work, const std::string& folder) {
   } else {
     benchmark::DoNotOptimize(OpenSharedArchive());
   }
-  std::ofstream(PeakFile(folder, work)) << OwnPeakKiB();
+  std::ofstream(PeakFile(folder, work)) << zentrova::bench::OwnPeakKiB();
   return 0;
 }
 
 int64_t FreshProcessPeakKiB(const std::string& work, const std::string& folder) {
-  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string flag = CHILD_FLAG;
-  std::vector<char*> arguments = {self.data(), flag.data(), const_cast<char*>(work.c_str()),
-                                  const_cast<char*>(folder.c_str()), nullptr};
-  pid_t child = 0;
-  if (posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments.data(), environ) != 0) return 0;
-  int status = 0;
-  waitpid(child, &status, 0);
+  const std::string self = zentrova::bench::ThisProgram();
+  if (!zentrova::bench::RunProgram(self, {self, CHILD_FLAG, work, folder})) return 0;
   int64_t peak = 0;
   std::ifstream(PeakFile(folder, work)) >> peak;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? peak : 0;
+  return peak;
 }
 
 void BM_ExportSharedArchivePeakMemory(benchmark::State& state) {

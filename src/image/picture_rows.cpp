@@ -40,31 +40,40 @@ const uint8_t* TBitmapRows::SourceRow(int32_t partRow) const {
 }
 
 bool TBitmapRows::FillRow(int64_t y, std::span<uint8_t> row) {
-  // The rows of one source row are alike: it is enlarged once and then copied.
   const int32_t partRow = static_cast<int32_t>(y / fScale);
+  if (fScale == 1) {
+    Expand(partRow, row);
+    return true;
+  }
+  // The rows of one source row are alike: it is enlarged once and then copied.
   if (partRow != fExpandedRow) {
-    Expand(partRow);
+    fExpanded.resize(static_cast<size_t>(Width()));
+    Expand(partRow, fExpanded);
     fExpandedRow = partRow;
   }
   std::copy(fExpanded.begin(), fExpanded.begin() + static_cast<std::ptrdiff_t>(row.size()), row.begin());
   return true;
 }
 
-void TBitmapRows::Expand(int32_t partRow) {
-  fExpanded.assign(static_cast<size_t>(Width()), 0);
+void TBitmapRows::Expand(int32_t partRow, std::span<uint8_t> out) {
   const uint8_t* source = SourceRow(partRow);
-  if (!source) return;
-  // Only the columns inside the bitmap have pixels; the rest stays 0.
+  if (!source) {
+    std::fill(out.begin(), out.begin() + Width(), 0);
+    return;
+  }
+  // Only the columns inside the bitmap have pixels; the rest is 0.
   const int64_t first = std::clamp<int64_t>(-int64_t{fX}, 0, fWidth);
   const int64_t last = std::clamp<int64_t>(int64_t{fBitmap.fWidth} - fX, first, fWidth);
-  uint8_t* out = fExpanded.data() + first * fScale;
+  std::fill(out.begin(), out.begin() + first * fScale, 0);
+  std::fill(out.begin() + last * fScale, out.begin() + int64_t{fWidth} * fScale, 0);
+  uint8_t* to = out.data() + first * fScale;
   if (fScale == 1) {
-    std::copy(source + fX + first, source + fX + last, out);
+    std::copy(source + fX + first, source + fX + last, to);
     return;
   }
   for (int64_t x = first; x < last; ++x) {
     const uint8_t pixel = source[fX + x];
-    for (int32_t i = 0; i < fScale; ++i) *out++ = pixel;
+    for (int32_t i = 0; i < fScale; ++i) *to++ = pixel;
   }
 }
 

@@ -43,8 +43,8 @@ class TBitmapRows : public TPictureRows {
  private:
   // The part's source row, or null outside the bitmap.
   const uint8_t* SourceRow(int32_t partRow) const;
-  // Row partRow of the part, enlarged into fExpanded.
-  void Expand(int32_t partRow);
+  // Row partRow of the part, enlarged into the first Width() bytes of out.
+  void Expand(int32_t partRow, std::span<uint8_t> out);
 
   const TBitmap& fBitmap;
   int32_t fX, fY, fWidth, fHeight, fScale;

@@ -245,13 +245,19 @@ void WriteHeader(TStream& out, int32_t width, int32_t height, uint8_t colorType)
   WriteChunk(out, IHDR, ihdr);
 }
 
-// Deflates rows, each behind filter byte 0 (no filtering), as they are handed over, gathered in
-// small blocks so that narrow rows cost no zlib call each, and writes the deflated stream as IDAT
-// chunks as it grows: neither the image nor its compressed data is ever held whole.
+// Deflates rows, each behind filter byte 0 (no filtering), as they are made, gathered in blocks so
+// that narrow rows cost no zlib call each; the rows are made straight into the block. The deflated
+// stream is written as IDAT chunks as it grows: neither the image nor its compressed data is ever
+// held whole.
 class TRowDeflater {
  public:
-  explicit TRowDeflater(TStream& out) : fOut(out) {
+  TRowDeflater(TStream& out, size_t rowBytes, int64_t rows) : fOut(out), fRowBytes(rowBytes) {
     fOk = deflateInit(&fZip, Z_DEFAULT_COMPRESSION) == Z_OK;
+    // A small image's block is no larger than the image.
+    const size_t filtered = 1 + rowBytes;
+    const size_t blockRows =
+        std::clamp<int64_t>(static_cast<int64_t>(BLOCK / filtered), 1, std::max<int64_t>(rows, 1));
+    fBlock.assign(blockRows * filtered, 0);
     fPacked.resize(IDAT_PART);
     fZip.next_out = fPacked.data();
     fZip.avail_out = static_cast<uInt>(fPacked.size());
@@ -260,10 +266,13 @@ class TRowDeflater {
   TRowDeflater(const TRowDeflater&) = delete;
   TRowDeflater& operator=(const TRowDeflater&) = delete;
 
-  void AddRow(std::span<const uint8_t> row) {
-    fBlock.push_back(0);
-    fBlock.insert(fBlock.end(), row.begin(), row.end());
-    if (fBlock.size() >= BLOCK) DeflateBlock(Z_NO_FLUSH);
+  // The place of the next row, rowBytes long, valid until the next call.
+  std::span<uint8_t> NextRow() {
+    if (fUsed + 1 + fRowBytes > fBlock.size()) DeflateBlock(Z_NO_FLUSH);
+    fBlock[fUsed] = 0;
+    std::span<uint8_t> row(fBlock.data() + fUsed + 1, fRowBytes);
+    fUsed += 1 + fRowBytes;
+    return row;
   }
   // False when zlib failed.
   bool Finish() {
@@ -282,7 +291,7 @@ class TRowDeflater {
 
   void DeflateBlock(int flush) {
     fZip.next_in = fBlock.data();
-    fZip.avail_in = static_cast<uInt>(fBlock.size());
+    fZip.avail_in = static_cast<uInt>(fUsed);
     while (fOk) {
       if (fZip.avail_out == 0) WritePacked();
       int rc = deflate(&fZip, flush);
@@ -290,7 +299,7 @@ class TRowDeflater {
       if (rc != Z_OK && rc != Z_BUF_ERROR) fOk = false;
       if (flush != Z_FINISH && fZip.avail_in == 0) break;
     }
-    fBlock.clear();
+    fUsed = 0;
   }
 
   static constexpr size_t BLOCK = 65536;
@@ -298,7 +307,9 @@ class TRowDeflater {
   static constexpr size_t IDAT_PART = size_t{1} << 20;
   TStream& fOut;
   z_stream fZip{};
-  std::vector<uint8_t> fBlock;
+  const size_t fRowBytes;
+  std::vector<uint8_t> fBlock;  // whole rows with their filter bytes
+  size_t fUsed = 0;
   // Grown ahead of deflate, which writes it: zeroing it first cost each small picture 64 KiB of memset.
   std::vector<uint8_t, TDefaultInitAllocator<uint8_t>> fPacked;
   bool fOk = false;
@@ -306,11 +317,9 @@ class TRowDeflater {
 
 // The rows as IDAT chunks; false when a row could not be made or zlib fails.
 bool WriteImageData(TStream& out, TPictureRows& rows) {
-  std::vector<uint8_t> row(static_cast<size_t>(rows.Width() * rows.BytesPerPixel()));
-  TRowDeflater deflater(out);
+  TRowDeflater deflater(out, static_cast<size_t>(rows.Width() * rows.BytesPerPixel()), rows.Height());
   for (int64_t y = 0; y < rows.Height(); ++y) {
-    if (!rows.FillRow(y, row)) return false;
-    deflater.AddRow(row);
+    if (!rows.FillRow(y, deflater.NextRow())) return false;
   }
   return deflater.Finish();
 }

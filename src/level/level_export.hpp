@@ -51,8 +51,8 @@ inline constexpr uint8_t INFO_PICTURE_BACKGROUND = 16;
 void DrawInfoValue(TBitmap& picture, const BitmapPtr& glyphs, uint16_t value, int32_t x, int32_t y);
 
 // Writes the pictures into folder ("" = the working directory), stopping at the first one that cannot
-// be written (logged with the reason). An enlarged picture is written row by row from the level's own
-// size, so it is never held whole.
+// be written (logged with the reason). Each is drawn a band of cell rows at a time as its rows are
+// written (TLevelPictureRows), so that no picture is ever held whole, enlarged or not.
 TExportResult ExportLevelPictures(const TLevelPictureSources& level, const TLevelPictureOptions& options,
                                   const std::string& folder = "");
 

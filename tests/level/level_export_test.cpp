@@ -6,6 +6,7 @@
 #include "app/level_png_export.hpp"
 #include "base/file_system.hpp"
 #include "image/png.hpp"
+#include "level/level_picture_rows.hpp"
 #include "support/headless_view.hpp"
 #include "support/log_capture.hpp"
 #include "support/png_check.hpp"
@@ -232,6 +233,35 @@ TEST_F(LevelImageExport, SpritesOverTheEdgesAreClippedNotWrapped) {
   // Where the parts left of the picture would land if rows ran on into each other.
   EXPECT_EQ(At(*plane2, 2 * T - 2, 0), CLEAR);
   EXPECT_EQ(At(*plane2, 2 * T - 1, 0), CLEAR);
+}
+
+TEST_F(LevelImageExport, SpritesReachingIntoOtherBandsAreDrawnWhole) {
+  // 520 cells across: a band of the picture is one row of cells.
+  constexpr int32_t WIDTH = 520;
+  ASSERT_LT(TLevelPictureRows::BAND_PIXELS, 2 * WIDTH * T * T);
+  std::vector<uint16_t> tiles(WIDTH * 3), info(WIDTH * 3, 0);
+  for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = static_cast<uint16_t>(i * 7 % 3);
+  info[WIDTH * 0 + 3] = 1;    // 40 pixels tall from 10 below its cell: over both band boundaries
+  info[WIDTH * 2 + 0] = 2;    // 3 pixels left of the level, and up from the last row into the first
+  info[WIDTH * 1 + 519] = 3;  // up across the boundary into the first row, past the right edge
+  state.CurrentMap = testing::MakeLevel(WIDTH, 3, tiles, info);
+  BitmapPtr tall = CreateBitmap(4, 40, Table(32, 16), 0);
+  for (size_t i = 0; i < tall->fPixels.size(); ++i)
+    tall->fPixels[i] = static_cast<uint8_t>(i % 3 ? i % 16 : 20);
+  AddSprite(1, tall, 2, 10);
+  AddSprite(2, Sprite(), -3, -2 * T + 1);
+  AddSprite(3, Sprite(), T - 2, -T + 14);
+  for (bool combined : {false, true}) {
+    testing::TempDir folder;
+    ASSERT_TRUE(ExportLevelImages(state, {.Combined = combined}, folder.Path()).failed.empty()) << combined;
+    BitmapPtr want = combined ? ExpectedTiles() : CreateBitmap(WIDTH * T, 3 * T, nullptr, CLEAR);
+    PutSprite(*want, *tall, 3 * T + 2, 10);
+    PutSprite(*want, *Sprite(), -3, 1);
+    PutSprite(*want, *Sprite(), WIDTH * T - 2, 14);
+    EXPECT_EQ(
+        Difference(LoadPNG(folder.File(combined ? "LEVEL05.CK1.png" : "LEVEL05.CK1 Plane 2.png")), *want), "")
+        << combined;
+  }
 }
 
 TEST_F(LevelImageExport, OnlyTheTilesPictureWithoutInfoValuesOrSecondPlane) {
