@@ -20,6 +20,7 @@
 
 namespace zentrova {
 
+class TChunkExpansions;
 class TChunkProbe;
 
 // What tells the pixel formats apart, besides decoding: tile sizes, pixels per byte and how large
@@ -130,7 +131,8 @@ class TEGAGraphReader : public TGraphicsReader {
   // count stored bytes of a chunk from skip bytes after its offset; fewer at the file's end.
   std::vector<uint8_t> ReadRawBytesOf(int64_t index, int64_t skip, int64_t count);
   // The chunk expanded through its prefix into memory, at most limit bytes; empty for an empty or
-  // missing chunk. Never more than the rest of the file could expand to.
+  // missing chunk. Never more than the rest of the file could expand to. This and ExpandTileChunk
+  // give what Init expanded already instead of expanding it again.
   std::vector<uint8_t> ExpandNormalChunk(int64_t index, int64_t limit);
   // A tile chunk (no prefix) expanded to size bytes at most; empty when its offset lies past the end.
   std::vector<uint8_t> ExpandTileChunk(int64_t index, int64_t size);
@@ -206,10 +208,14 @@ class TEGAGraphReader : public TGraphicsReader {
       std::vector<std::shared_ptr<Record>>& records);
   void FindTables(int32_t& picInfoChunk, int32_t& picMInfoChunk, int32_t& spriteInfoChunk);
   void ShowDetectionProgress(const std::string& what, int64_t done, int64_t total);
+  // What the last Init expanded, while head, dict and in are still the ones it expanded; else null
+  // (and let go).
+  TChunkExpansions* KeptExpansions();
 
   TChunkFormat fFormat;
   IUserChannel* fChannel = nullptr;
   std::unique_ptr<TChunkProbe> fProbe;
+  std::unique_ptr<TChunkExpansions> fExpansions;
 };
 
 class TCGAGraphReader : public TEGAGraphReader {

@@ -81,16 +81,22 @@ void TChunkProbe::WalkTiles(int64_t index, TChunkFacts& facts) {
   const int64_t stored = fReader.head->Size(index);
   if (stored <= 0 || !MayWalk(HeldBytes(index, 0, stored))) return;
   facts.stored = fReader.ReadRawBytesOf(index, 0, stored);
-  WalkHuffSpan(facts.stored, *fReader.dict, LEAVES_PER_BYTE * static_cast<int64_t>(facts.stored.size()) + 1,
-               nullptr, 0, &facts.leavesAfter);
+  const int64_t most = LEAVES_PER_BYTE * static_cast<int64_t>(facts.stored.size()) + 1;
+  WalkHuffSpan(facts.stored, *fReader.dict, most, &facts.tileLeaves, static_cast<size_t>(most),
+               &facts.leavesAfter);
   fWalked.push_back(index);
-  fWalkBytes += static_cast<int64_t>(5 * facts.stored.size());
+  fWalkBytes += WalkBytes(facts);
   while (fWalkBytes > WALK_BUDGET && fWalked.size() > 1) {
     TChunkFacts& old = fFacts[static_cast<size_t>(fWalked.front())];
-    fWalkBytes -= static_cast<int64_t>(5 * old.stored.size());
-    old = TChunkFacts{old.regularLeft, std::move(old.expansion), old.expansionComplete, false, {}, {}};
+    fWalkBytes -= WalkBytes(old);
+    old = TChunkFacts{old.regularLeft, std::move(old.expansion), old.expansionComplete, false, {}, {}, {}};
     fWalked.pop_front();
   }
+}
+
+int64_t TChunkProbe::WalkBytes(const TChunkFacts& facts) {
+  return static_cast<int64_t>(facts.stored.size() + sizeof(uint32_t) * facts.leavesAfter.size() +
+                              facts.tileLeaves.size());
 }
 
 int32_t TChunkProbe::TileLeft(int64_t index, TChunkFacts& facts, int32_t expandedLength) {
@@ -132,6 +138,67 @@ std::vector<uint8_t> TChunkProbe::Expansion(int64_t index, int64_t limit) {
     }
   }
   return fReader.ExpandNormalChunk(index, limit);
+}
+
+std::unique_ptr<TChunkExpansions> TChunkProbe::TakeExpansions() {
+  auto kept = std::make_unique<TChunkExpansions>(fReader.head, fReader.dict, fReader.in);
+  int64_t bytes = 0;
+  // Copied at their size: the walks grew them as they went.
+  auto keep = [&](int64_t index, bool tiles, std::vector<uint8_t>& from, int64_t count) {
+    if (count <= 0 || bytes + count > KEEP_BUDGET) return;
+    bytes += count;
+    kept->fKept.push_back({index, tiles, std::vector<uint8_t>(from.begin(), from.begin() + count)});
+    from = {};
+  };
+  // The walks' stored bytes and leaf counts go first, so that the copies take the place they held.
+  for (TChunkFacts& facts : fFacts) {
+    facts.stored = {};
+    facts.leavesAfter = {};
+  }
+  for (size_t i = 0; i < fFacts.size(); ++i) {
+    TChunkFacts& facts = fFacts[i];
+    const auto index = static_cast<int64_t>(i);
+    if (facts.expansionComplete)
+      keep(index, false, facts.expansion, static_cast<int64_t>(facts.expansion.size()));
+    const int64_t tileBytes = fReader.TileChunkBytes(index);
+    if (static_cast<int64_t>(facts.tileLeaves.size()) >= tileBytes)
+      keep(index, true, facts.tileLeaves, tileBytes);
+  }
+  return kept;
+}
+
+TChunkExpansions::TChunkExpansions(EGAHEADPtr head, HuffTreePtr dict, StreamPtr graphics)
+    : fHead(std::move(head)), fDict(std::move(dict)), fGraphics(std::move(graphics)) {}
+
+bool TChunkExpansions::CameFrom(const EGAHEADPtr& head, const HuffTreePtr& dict,
+                                const StreamPtr& graphics) const {
+  return head == fHead && dict == fDict && graphics == fGraphics;
+}
+
+std::vector<uint8_t>* TChunkExpansions::Find(int64_t index, bool tiles, int64_t least) {
+  const auto at = std::lower_bound(fKept.begin(), fKept.end(), std::pair{index, tiles},
+                                   [](const TKept& kept, const std::pair<int64_t, bool>& key) {
+                                     return std::pair{kept.index, kept.tiles} < key;
+                                   });
+  const bool found = at != fKept.end() && at->index == index && at->tiles == tiles;
+  return found && least > 0 && static_cast<int64_t>(at->bytes.size()) >= least ? &at->bytes : nullptr;
+}
+
+std::optional<std::vector<uint8_t>> TChunkExpansions::TakePrefixed(int64_t index, int64_t length,
+                                                                   int64_t limit) {
+  std::vector<uint8_t>* bytes = Find(index, false, length);
+  if (!bytes || static_cast<int64_t>(bytes->size()) != length) return std::nullopt;
+  std::vector<uint8_t> taken = std::move(*bytes);
+  taken.resize(static_cast<size_t>(std::clamp<int64_t>(limit, 0, length)));
+  return taken;
+}
+
+std::optional<std::vector<uint8_t>> TChunkExpansions::TakeTiles(int64_t index, int64_t size) {
+  std::vector<uint8_t>* bytes = Find(index, true, size);
+  if (!bytes) return std::nullopt;
+  std::vector<uint8_t> taken = std::move(*bytes);
+  taken.resize(static_cast<size_t>(size));
+  return taken;
 }
 
 }  // namespace zentrova
