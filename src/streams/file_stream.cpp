@@ -12,6 +12,9 @@ namespace zentrova {
 
 namespace {
 
+// Large enough that most exported pictures go to the file in one write.
+constexpr size_t NEW_FILE_BUFFER = size_t{64} << 10;
+
 // Only regular files are opened. The descriptor is opened non-blocking and checked afterwards, so a
 // FIFO or device (also one swapped in after an earlier check) is refused instead of blocking in open().
 std::FILE* OpenRegularFile(const std::string& path, int flags, const char* mode) {
@@ -45,12 +48,18 @@ std::shared_ptr<TFileStream> TFileStream::Open(const std::string& path, OpenMode
       break;
   }
   if (!file) return nullptr;
-  return std::shared_ptr<TFileStream>(new TFileStream(file));
+  struct stat info {};
+  const int64_t size = ::fstat(::fileno(file), &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
+  return std::shared_ptr<TFileStream>(new TFileStream(file, size));
 }
 
-TFileStream::TFileStream(std::FILE* file) : fFile(file) {
-  struct stat info {};
-  fSize = ::fstat(::fileno(fFile), &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
+TFileStream::TFileStream(std::FILE* file, int64_t size) : fFile(file), fSize(size) {}
+
+std::shared_ptr<TFileStream> TFileStream::NewFile(std::FILE* file) {
+  std::shared_ptr<TFileStream> stream(new TFileStream(file, 0));
+  stream->fBuffer = std::make_unique_for_overwrite<char[]>(NEW_FILE_BUFFER);
+  std::setvbuf(file, stream->fBuffer.get(), _IOFBF, NEW_FILE_BUFFER);
+  return stream;
 }
 
 TFileStream::~TFileStream() {
