@@ -82,6 +82,7 @@ void TChunkProbe::WalkTiles(int64_t index, TChunkFacts& facts) {
   if (stored <= 0 || !MayWalk(HeldBytes(index, 0, stored))) return;
   facts.stored = fReader.ReadRawBytesOf(index, 0, stored);
   const int64_t most = LEAVES_PER_BYTE * static_cast<int64_t>(facts.stored.size()) + 1;
+  facts.leavesAfter.reserve(facts.stored.size());  // one count a byte taken
   WalkHuffSpan(facts.stored, *fReader.dict, most, &facts.tileLeaves, static_cast<size_t>(most),
                &facts.leavesAfter);
   fWalked.push_back(index);
