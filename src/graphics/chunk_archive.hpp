@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,10 @@ class TEGAGraphReader : public TGraphicsReader {
   std::string ClassName() const override { return "TEGAGraphReader"; }
   // Colour tables of decoded images.
   virtual ColorTable ImagePalette(bool masked);
+  // What RawToBitmap decodes its image with: from the first of bytes (those they lack read as 0),
+  // ORed into image, whose size is the image's.
+  virtual void DecodeRaw(std::span<const uint8_t> bytes, uint8_t flags, int32_t width, int32_t height,
+                         TBitmap& image);
   // Bytes of the graphics file at pos; fewer at its end.
   std::vector<uint8_t> ReadRawBytes(int64_t pos, int64_t count);
   // Puts in the graphics file's bytes in memory in place of the file (Init, which refuses files
@@ -230,6 +235,8 @@ class TCGAGraphReader : public TEGAGraphReader {
   explicit TCGAGraphReader(const TChunkFormat& format);
   std::string ClassName() const override { return "TCGAGraphReader"; }
   ColorTable ImagePalette(bool masked) override;
+  void DecodeRaw(std::span<const uint8_t> bytes, uint8_t flags, int32_t width, int32_t height,
+                 TBitmap& image) override;
 };
 
 class TVGAGraphReader : public TCGAGraphReader {
@@ -243,6 +250,8 @@ class TVGAGraphReader : public TCGAGraphReader {
  protected:
   std::string ClassName() const override { return "TVGAGraphReader"; }
   ColorTable ImagePalette(bool masked) override;
+  void DecodeRaw(std::span<const uint8_t> bytes, uint8_t flags, int32_t width, int32_t height,
+                 TBitmap& image) override;
 };
 
 // True when every byte is text (printable, tab, line ends, end-of-file mark), also for no bytes;
