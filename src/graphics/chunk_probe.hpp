@@ -81,22 +81,27 @@ class TChunkProbe {
   std::unique_ptr<TChunkExpansions> TakeExpansions();
 
  private:
+  // What reading a chunk's stored bytes as tiles found.
+  struct TTileWalk {
+    std::vector<uint8_t> stored;        // the stored bytes the file holds
+    std::vector<uint32_t> leavesAfter;  // leaves decoded once each stored byte is taken
+    std::vector<uint8_t> leaves;        // the leaves themselves
+  };
+  // One a chunk of the offset table, so kept small: the tile walks come apart.
   struct TChunkFacts {
     std::optional<int32_t> regularLeft;
     // Expanded bytes from the prefix walk; complete when it reached the prefix's length.
     std::vector<uint8_t> expansion;
     bool expansionComplete = false;
     bool tileWalked = false;
-    std::vector<uint8_t> stored;        // the stored bytes the file holds
-    std::vector<uint32_t> leavesAfter;  // tile reading: leaves decoded once each stored byte is taken
-    std::vector<uint8_t> tileLeaves;    // tile reading: the leaves themselves
+    std::unique_ptr<TTileWalk> tiles;  // null when nothing could be walked
   };
   TChunkFacts& Facts(int64_t index);
   int32_t RegularLeft(int64_t index, TChunkFacts& facts);
   int32_t TileLeft(int64_t index, TChunkFacts& facts, int32_t expandedLength);
   void WalkTiles(int64_t index, TChunkFacts& facts);
   // What a tile walk holds, counted against WALK_BUDGET.
-  static int64_t WalkBytes(const TChunkFacts& facts);
+  static int64_t WalkBytes(const TTileWalk& walk);
   // Of count stored bytes skip bytes into the chunk, those the graphics file holds: what a walk
   // reads of a chunk whose size runs past the file's end.
   int64_t HeldBytes(int64_t index, int64_t skip, int64_t count);
