@@ -250,15 +250,14 @@ TEST(ChunkPixels, EachReadersTilesAreTheirChunksDecodedOneByOne) {
     b.AddTile(bytes(f.T16S, 17));
     b.AddTile(bytes(f.T16MS, 19));  // 5 and 6: masked ones, the last short
     b.AddTile(bytes(f.T16MS / 2, 23));
-    auto info = std::make_shared<TGraphicsInfo>();
-    info->Tile8Count = 3;
-    info->Tile8MStart = 1;
-    info->Tile8MCount = 2;
-    info->Tile16Start = 2;
-    info->Tile16Count = 3;
-    info->Tile16MStart = 5;
-    info->Tile16MCount = 2;
-    testing::OpenChunkArchive(*reader, b.Build(), info);
+    testing::OpenChunkArchive(*reader, b.Build(),
+                              std::make_shared<TGraphicsInfo>(TGraphicsInfo{.Tile8Count = 3,
+                                                                            .Tile8MCount = 2,
+                                                                            .Tile16Count = 3,
+                                                                            .Tile16MCount = 2,
+                                                                            .Tile8MStart = 1,
+                                                                            .Tile16Start = 2,
+                                                                            .Tile16MStart = 5}));
     for (uint8_t kind : {TILE8, TILE8M, TILE16, TILE16M}) {
       const TTileRun run = *reader->TileRun(kind);
       BitmapPtr tiles = reader->GetTilesetBitmap(kind);
