@@ -1,7 +1,13 @@
 // Layout detection of a chunked archive against one Huffman expansion of every chunk, on a synthetic
 // archive of 4000 chunks and on the shared real one; export-archive of the shared archive against
-// decoding, compressing and writing the same files; and the peak memory of that export in a fresh
-// process against the sum of the archive's expanded chunks. The closing lines give the ratios.
+// decoding, compressing and writing the same files (with plain writes, and written unnamed and then
+// linked, as the program must at least); and the peak memory of that export in a fresh process
+// against the sum of the archive's expanded chunks. The closing lines give the ratios.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -233,8 +239,29 @@ const std::vector<TWrittenFile>& SharedArchiveFiles() {
   return files;
 }
 
+// A file written with plain writes under its name, as the baseline writes.
+void WritePlainly(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A file written as the program's safe writer must at least: into a file without a name in the
+// folder, which is then linked under its name (whole, or not there at all). Nothing else it does (the
+// checks of what the name holds, falling back to a temporary name) is here.
+void WriteUnnamedThenLink(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const int fd =
+      open(std::filesystem::path(path).parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  if (write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size())) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+  }
+  close(fd);
+}
+
 // The baseline of the export: the same chunks decoded, the same rows compressed (zlib's compress, as
-// the PNG writer does) and the same files written, with nothing else.
+// the PNG writer does) and the same files written with writeFile, with nothing else.
+template <void (*writeFile)(const std::string&, const std::vector<uint8_t>&)>
 void BM_DecodeCompressAndWriteTheSameFiles(benchmark::State& state) {
   if (!HaveSharedArchive(state)) return;
   const std::vector<TWrittenFile>& files = SharedArchiveFiles();
@@ -249,14 +276,17 @@ void BM_DecodeCompressAndWriteTheSameFiles(benchmark::State& state) {
         uLongf length = packed.size();
         benchmark::DoNotOptimize(compress(packed.data(), &length, file.rows.data(), file.rows.size()));
       }
-      std::ofstream(out.Path() + "/" + file.name, std::ios::binary)
-          .write(reinterpret_cast<const char*>(file.bytes.data()),
-                 static_cast<std::streamsize>(file.bytes.size()));
+      writeFile(out.Path() + "/" + file.name, file.bytes);
     }
   }
   state.counters["files"] = static_cast<double>(files.size());
 }
-BENCHMARK(BM_DecodeCompressAndWriteTheSameFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeCompressAndWriteTheSameFiles<WritePlainly>)
+    ->Name("BM_DecodeCompressAndWriteTheSameFiles")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeCompressAndWriteTheSameFiles<WriteUnnamedThenLink>)
+    ->Name("BM_DecodeCompressAndLinkTheSameFiles")
+    ->Unit(benchmark::kMillisecond);
 
 // Peak resident memory of a fresh process (this program started again) that exports the shared
 // archive, above that of a fresh one that only opens its files, against the sum of the archive's
@@ -330,5 +360,7 @@ int main(int argc, char** argv) {
       {{"BM_InitDetectingTheLayout", "BM_ExpandEveryChunkOnce"},
        {"BM_InitDetectingTheSharedArchiveLayout", "BM_ExpandEverySharedChunkOnce"},
        {"BM_ExportSharedArchive", "BM_DecodeCompressAndWriteTheSameFiles"},
-       {"BM_ExportSharedArchiveWithItsLayout", "BM_DecodeCompressAndWriteTheSameFiles"}});
+       {"BM_ExportSharedArchiveWithItsLayout", "BM_DecodeCompressAndWriteTheSameFiles"},
+       {"BM_ExportSharedArchive", "BM_DecodeCompressAndLinkTheSameFiles"},
+       {"BM_ExportSharedArchiveWithItsLayout", "BM_DecodeCompressAndLinkTheSameFiles"}});
 }

@@ -160,6 +160,10 @@ std::vector<uint8_t> TEGAGraphReader::ExpandNormalChunk(int64_t index, int64_t l
   if (!head || index < 0 || index >= static_cast<int64_t>(head->Offsets.size()) || IsSparse(index)) return {};
   const int64_t length = ChunkLength(index);
   if (length <= 0) return {};
+  if (TChunkExpansions* kept = KeptExpansions()) {
+    if (std::optional<std::vector<uint8_t>> bytes = kept->TakePrefixed(index, length, limit))
+      return std::move(*bytes);
+  }
   return ExpandAt(int64_t{head->Offset(index)} + 4, std::min(length, limit));
 }
 
@@ -168,7 +172,16 @@ std::vector<uint8_t> TEGAGraphReader::ExpandTileChunk(int64_t index, int64_t siz
   // Offsets are taken modulo 2^24 here, as the games do: a 3-byte empty entry lies past any file.
   const int64_t pos = static_cast<uint32_t>(head->Offset(index)) & 0xFFFFFF;
   if (pos >= GraphicsSize()) return {};
+  // What Init kept was expanded from the offset itself.
+  if (TChunkExpansions* kept = KeptExpansions(); kept && pos == head->Offset(index)) {
+    if (std::optional<std::vector<uint8_t>> bytes = kept->TakeTiles(index, size)) return std::move(*bytes);
+  }
   return ExpandAt(pos, size);
+}
+
+TChunkExpansions* TEGAGraphReader::KeptExpansions() {
+  if (fExpansions && !fExpansions->CameFrom(head, dict, in)) fExpansions.reset();
+  return fExpansions.get();
 }
 
 int TEGAGraphReader::ReadNormalChunk(const TStreamSource& out, int64_t index) {

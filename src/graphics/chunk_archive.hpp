@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 
 namespace zentrova {
 
+class TChunkExpansions;
 class TChunkProbe;
 
 // What tells the pixel formats apart, besides decoding: tile sizes, pixels per byte and how large
@@ -130,7 +132,8 @@ class TEGAGraphReader : public TGraphicsReader {
   // count stored bytes of a chunk from skip bytes after its offset; fewer at the file's end.
   std::vector<uint8_t> ReadRawBytesOf(int64_t index, int64_t skip, int64_t count);
   // The chunk expanded through its prefix into memory, at most limit bytes; empty for an empty or
-  // missing chunk. Never more than the rest of the file could expand to.
+  // missing chunk. Never more than the rest of the file could expand to. This and ExpandTileChunk
+  // give what Init expanded already instead of expanding it again.
   std::vector<uint8_t> ExpandNormalChunk(int64_t index, int64_t limit);
   // A tile chunk (no prefix) expanded to size bytes at most; empty when its offset lies past the end.
   std::vector<uint8_t> ExpandTileChunk(int64_t index, int64_t size);
@@ -155,6 +158,10 @@ class TEGAGraphReader : public TGraphicsReader {
   std::string ClassName() const override { return "TEGAGraphReader"; }
   // Colour tables of decoded images.
   virtual ColorTable ImagePalette(bool masked);
+  // What RawToBitmap decodes its image with: from the first of bytes (those they lack read as 0),
+  // ORed into image, whose size is the image's.
+  virtual void DecodeRaw(std::span<const uint8_t> bytes, uint8_t flags, int32_t width, int32_t height,
+                         TBitmap& image);
   // Bytes of the graphics file at pos; fewer at its end.
   std::vector<uint8_t> ReadRawBytes(int64_t pos, int64_t count);
   // Puts in the graphics file's bytes in memory in place of the file (Init, which refuses files
@@ -206,10 +213,14 @@ class TEGAGraphReader : public TGraphicsReader {
       std::vector<std::shared_ptr<Record>>& records);
   void FindTables(int32_t& picInfoChunk, int32_t& picMInfoChunk, int32_t& spriteInfoChunk);
   void ShowDetectionProgress(const std::string& what, int64_t done, int64_t total);
+  // What the last Init expanded, while head, dict and in are still the ones it expanded; else null
+  // (and let go).
+  TChunkExpansions* KeptExpansions();
 
   TChunkFormat fFormat;
   IUserChannel* fChannel = nullptr;
   std::unique_ptr<TChunkProbe> fProbe;
+  std::unique_ptr<TChunkExpansions> fExpansions;
 };
 
 class TCGAGraphReader : public TEGAGraphReader {
@@ -224,6 +235,8 @@ class TCGAGraphReader : public TEGAGraphReader {
   explicit TCGAGraphReader(const TChunkFormat& format);
   std::string ClassName() const override { return "TCGAGraphReader"; }
   ColorTable ImagePalette(bool masked) override;
+  void DecodeRaw(std::span<const uint8_t> bytes, uint8_t flags, int32_t width, int32_t height,
+                 TBitmap& image) override;
 };
 
 class TVGAGraphReader : public TCGAGraphReader {
@@ -237,6 +250,8 @@ class TVGAGraphReader : public TCGAGraphReader {
  protected:
   std::string ClassName() const override { return "TVGAGraphReader"; }
   ColorTable ImagePalette(bool masked) override;
+  void DecodeRaw(std::span<const uint8_t> bytes, uint8_t flags, int32_t width, int32_t height,
+                 TBitmap& image) override;
 };
 
 // True when every byte is text (printable, tab, line ends, end-of-file mark), also for no bytes;

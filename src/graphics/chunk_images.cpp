@@ -39,6 +39,11 @@ std::vector<uint8_t> ImageBytes(TStream& stream, int64_t offset, int64_t count, 
   return bytes;
 }
 
+// Byte i of an image's bytes; those it lacks read as 0.
+uint8_t ByteOf(std::span<const uint8_t> bytes, int64_t i) {
+  return i < static_cast<int64_t>(bytes.size()) ? bytes[static_cast<size_t>(i)] : 0;
+}
+
 std::shared_ptr<TMemoryStream> StreamOf(std::vector<uint8_t> bytes) {
   return std::make_shared<TMemoryStream>(std::make_shared<std::vector<uint8_t>>(std::move(bytes)));
 }
@@ -104,8 +109,13 @@ BitmapPtr TEGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t flags, i
   const int64_t plane = int64_t{std::max(width, 0)} * std::max(height, 0);
   std::vector<uint8_t> bytes = ImageBytes(*stream, offset, plane * (masked ? 5 : 4), true);
   BitmapPtr bitmap = CreateBitmap(width * 8, height, ImagePalette(masked), 0);
-  DecodePlanar(bytes, 0, ChunkPlanes(plane, masked), *bitmap);
+  DecodeRaw(bytes, flags, width, height, *bitmap);
   return bitmap;
+}
+
+void TEGAGraphReader::DecodeRaw(std::span<const uint8_t> bytes, uint8_t flags, int32_t width, int32_t height,
+                                TBitmap& image) {
+  DecodePlanar(bytes, 0, ChunkPlanes(int64_t{std::max(width, 0)} * std::max(height, 0), flags & 1), image);
 }
 
 std::vector<uint8_t> TEGAGraphReader::BitmapToRaw(const TBitmap& bitmap, uint8_t flags) {
@@ -123,17 +133,24 @@ BitmapPtr TCGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t flags, i
   const int64_t block = int64_t{std::max(width, 0)} * std::max(height, 0);
   std::vector<uint8_t> bytes = ImageBytes(*stream, offset, block * (masked ? 2 : 1), true);
   BitmapPtr bitmap = CreateBitmap(width * 4, height, ImagePalette(masked), 0);
+  DecodeRaw(bytes, flags, width, height, *bitmap);
+  return bitmap;
+}
+
+void TCGAGraphReader::DecodeRaw(std::span<const uint8_t> bytes, uint8_t flags, int32_t width, int32_t height,
+                                TBitmap& image) {
+  const bool masked = flags & 1;
+  const int64_t block = int64_t{std::max(width, 0)} * std::max(height, 0);
   // The mask block gives the upper two bits of each pixel, the colour block the lower two.
   const int64_t colour = masked ? block : 0;
   for (int64_t i = 0; i < block; ++i) {
     for (int g = 0; g < 4; ++g) {
       const int shift = 6 - 2 * g;
-      const int mask = masked ? (bytes[static_cast<size_t>(i)] >> shift) & 3 : 0;
-      const int value = (bytes[static_cast<size_t>(colour + i)] >> shift) & 3;
-      bitmap->fPixels[static_cast<size_t>(4 * i + g)] = static_cast<uint8_t>(mask << 2 | value);
+      const int mask = masked ? (ByteOf(bytes, i) >> shift) & 3 : 0;
+      const int value = (ByteOf(bytes, colour + i) >> shift) & 3;
+      image.fPixels[static_cast<size_t>(4 * i + g)] |= static_cast<uint8_t>(mask << 2 | value);
     }
   }
-  return bitmap;
 }
 
 std::vector<uint8_t> TCGAGraphReader::BitmapToRaw(const TBitmap& bitmap, uint8_t flags) {
@@ -152,7 +169,7 @@ std::vector<uint8_t> TCGAGraphReader::BitmapToRaw(const TBitmap& bitmap, uint8_t
   return bytes;
 }
 
-BitmapPtr TVGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t, int32_t width, int32_t height,
+BitmapPtr TVGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t flags, int32_t width, int32_t height,
                                        int64_t offset) {
   if (!stream) return nullptr;
   width = std::max(width, 0);
@@ -160,11 +177,17 @@ BitmapPtr TVGAGraphReader::RawToBitmap(const StreamPtr& stream, uint8_t, int32_t
   const int64_t rowBytes = (int64_t{width} + 3) / 4;
   std::vector<uint8_t> bytes = ImageBytes(*stream, offset, 4 * rowBytes * height, offset >= 0);
   BitmapPtr bitmap = CreateBitmap(width, height, ImagePalette(false), 0);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const int64_t pixel = VgaPixel(static_cast<int64_t>(i), width, height);
-    if (pixel >= 0) bitmap->fPixels[static_cast<size_t>(pixel)] = bytes[i];
-  }
+  DecodeRaw(bytes, flags, width, height, *bitmap);
   return bitmap;
+}
+
+void TVGAGraphReader::DecodeRaw(std::span<const uint8_t> bytes, uint8_t, int32_t width, int32_t height,
+                                TBitmap& image) {
+  const int64_t count = 4 * ((int64_t{width} + 3) / 4) * height;
+  for (int64_t i = 0; i < count; ++i) {
+    const int64_t pixel = VgaPixel(i, width, height);
+    if (pixel >= 0) image.fPixels[static_cast<size_t>(pixel)] |= ByteOf(bytes, i);
+  }
 }
 
 std::vector<uint8_t> TVGAGraphReader::BitmapToRaw(const TBitmap& bitmap, uint8_t) {
@@ -259,25 +282,30 @@ BitmapPtr TEGAGraphReader::GetTilesetBitmap(uint8_t kind) {
   // One chunk per big tile: tiles past the offset table cannot exist and get no rows.
   if (kind > TILE8M) count = std::clamp<int64_t>(head->EntryCount - layout->start, 0, count);
   BitmapPtr tileset = CreateBitmap(edge, static_cast<int32_t>(edge * count), nullptr, 0);
-  bool first = true;
-  auto paste = [&](const BitmapPtr& tile, int64_t i) {
-    if (!tile) return;
-    if (first) tileset->fColorTable = tile->fColorTable;
-    first = false;
+  // Each tile is decoded into one picture of a tile and copied to its place.
+  BitmapPtr tile = CreateBitmap(edge, edge, nullptr, 0);
+  bool decoded = false;
+  auto paste = [&](std::span<const uint8_t> bytes, int64_t i) {
+    std::fill(tile->fPixels.begin(), tile->fPixels.end(), 0);
+    DecodeRaw(bytes, layout->flags, edge / PPB, edge, *tile);
     std::copy(tile->fPixels.begin(), tile->fPixels.end(),
               tileset->fPixels.begin() + static_cast<std::ptrdiff_t>(i * edge * edge));
+    decoded = true;
   };
   if (kind <= TILE8M) {
-    auto stream = StreamOf(ExpandTileChunk(layout->start, count * size));
+    std::vector<uint8_t> bytes = ExpandTileChunk(layout->start, count * size);
+    bytes.resize(static_cast<size_t>(count * size), 0);  // what the chunk lacks reads as 0
     for (int64_t i = 0; i < count; ++i)
-      paste(RawToBitmap(stream, layout->flags, edge / PPB, edge, i * size), i);
+      paste(std::span(bytes).subspan(static_cast<size_t>(i * size), static_cast<size_t>(size)), i);
   } else {
     for (int64_t i = 0; i < count; ++i) {
       std::vector<uint8_t> bytes = ExpandTileChunk(layout->start + i, size);
       if (bytes.empty()) continue;  // an empty chunk: the tile stays 0
-      paste(RawToBitmap(StreamOf(std::move(bytes)), layout->flags, edge / PPB, edge, 0), i);
+      paste(bytes, i);
     }
   }
+  // The colours of a decoded tile, as RawToBitmap gives them.
+  if (decoded) tileset->fColorTable = ImagePalette(layout->flags & 1);
   return tileset;
 }
 

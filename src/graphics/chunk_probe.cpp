@@ -80,17 +80,26 @@ void TChunkProbe::WalkTiles(int64_t index, TChunkFacts& facts) {
   facts.tileWalked = true;
   const int64_t stored = fReader.head->Size(index);
   if (stored <= 0 || !MayWalk(HeldBytes(index, 0, stored))) return;
-  facts.stored = fReader.ReadRawBytesOf(index, 0, stored);
-  WalkHuffSpan(facts.stored, *fReader.dict, LEAVES_PER_BYTE * static_cast<int64_t>(facts.stored.size()) + 1,
-               nullptr, 0, &facts.leavesAfter);
+  facts.tiles = std::make_unique<TTileWalk>();
+  TTileWalk& walk = *facts.tiles;
+  walk.stored = fReader.ReadRawBytesOf(index, 0, stored);
+  const int64_t most = LEAVES_PER_BYTE * static_cast<int64_t>(walk.stored.size()) + 1;
+  walk.leavesAfter.reserve(walk.stored.size());  // one count a byte taken
+  WalkHuffSpan(walk.stored, *fReader.dict, most, &walk.leaves, static_cast<size_t>(most), &walk.leavesAfter);
   fWalked.push_back(index);
-  fWalkBytes += static_cast<int64_t>(5 * facts.stored.size());
+  fWalkBytes += WalkBytes(walk);
   while (fWalkBytes > WALK_BUDGET && fWalked.size() > 1) {
     TChunkFacts& old = fFacts[static_cast<size_t>(fWalked.front())];
-    fWalkBytes -= static_cast<int64_t>(5 * old.stored.size());
-    old = TChunkFacts{old.regularLeft, std::move(old.expansion), old.expansionComplete, false, {}, {}};
+    fWalkBytes -= WalkBytes(*old.tiles);
+    old.tiles.reset();
+    old.tileWalked = false;
     fWalked.pop_front();
   }
+}
+
+int64_t TChunkProbe::WalkBytes(const TTileWalk& walk) {
+  return static_cast<int64_t>(walk.stored.size() + sizeof(uint32_t) * walk.leavesAfter.size() +
+                              walk.leaves.size());
 }
 
 int32_t TChunkProbe::TileLeft(int64_t index, TChunkFacts& facts, int32_t expandedLength) {
@@ -98,25 +107,29 @@ int32_t TChunkProbe::TileLeft(int64_t index, TChunkFacts& facts, int32_t expande
   if (expandedLength < 0) return -1;
   if (expandedLength == 0) return stored >= 0 ? static_cast<int32_t>(stored) : -1;
   if (!facts.tileWalked) WalkTiles(index, facts);
-  const auto reached = std::lower_bound(facts.leavesAfter.begin(), facts.leavesAfter.end(),
-                                        static_cast<uint32_t>(expandedLength));
-  if (reached == facts.leavesAfter.end()) return -1;
-  return static_cast<int32_t>(stored - (reached - facts.leavesAfter.begin() + 1));
+  if (!facts.tiles) return -1;
+  const std::vector<uint32_t>& leavesAfter = facts.tiles->leavesAfter;
+  const auto reached =
+      std::lower_bound(leavesAfter.begin(), leavesAfter.end(), static_cast<uint32_t>(expandedLength));
+  if (reached == leavesAfter.end()) return -1;
+  return static_cast<int32_t>(stored - (reached - leavesAfter.begin() + 1));
 }
 
 bool TChunkProbe::CanHoldTiles(int64_t index) {
   TChunkFacts& facts = Facts(index);
   if (!facts.tileWalked) WalkTiles(index, facts);
-  return !facts.leavesAfter.empty();
+  return facts.tiles && !facts.tiles->leavesAfter.empty();
 }
 
 std::vector<uint8_t> TChunkProbe::StoredTail(int64_t index, int64_t n) {
   TChunkFacts& facts = Facts(index);
   const int64_t stored = fReader.head->Size(index);
   if (!facts.tileWalked) return fReader.ReadRawBytesOf(index, stored - n, n);
-  const int64_t from = std::clamp<int64_t>(stored - n, 0, static_cast<int64_t>(facts.stored.size()));
-  const int64_t to = std::clamp<int64_t>(stored, from, static_cast<int64_t>(facts.stored.size()));
-  return std::vector<uint8_t>(facts.stored.begin() + from, facts.stored.begin() + to);
+  if (!facts.tiles) return {};
+  const std::vector<uint8_t>& held = facts.tiles->stored;
+  const int64_t from = std::clamp<int64_t>(stored - n, 0, static_cast<int64_t>(held.size()));
+  const int64_t to = std::clamp<int64_t>(stored, from, static_cast<int64_t>(held.size()));
+  return std::vector<uint8_t>(held.begin() + from, held.begin() + to);
 }
 
 std::vector<uint8_t> TChunkProbe::Expansion(int64_t index, int64_t limit) {
@@ -132,6 +145,63 @@ std::vector<uint8_t> TChunkProbe::Expansion(int64_t index, int64_t limit) {
     }
   }
   return fReader.ExpandNormalChunk(index, limit);
+}
+
+std::unique_ptr<TChunkExpansions> TChunkProbe::TakeExpansions() {
+  auto kept = std::make_unique<TChunkExpansions>(fReader.head, fReader.dict, fReader.in);
+  int64_t bytes = 0;
+  // Handed over as the walks grew them, so what they hold counts.
+  auto keep = [&](int64_t index, bool tiles, std::vector<uint8_t>& from, int64_t count) {
+    const auto held = static_cast<int64_t>(from.capacity());
+    if (count <= 0 || bytes + held > KEEP_BUDGET) return;
+    bytes += held;
+    from.resize(static_cast<size_t>(count));
+    kept->fKept.push_back({index, tiles, std::move(from)});
+  };
+  for (size_t i = 0; i < fFacts.size(); ++i) {
+    TChunkFacts& facts = fFacts[i];
+    const auto index = static_cast<int64_t>(i);
+    if (facts.expansionComplete)
+      keep(index, false, facts.expansion, static_cast<int64_t>(facts.expansion.size()));
+    const int64_t tileBytes = fReader.TileChunkBytes(index);
+    if (facts.tiles && static_cast<int64_t>(facts.tiles->leaves.size()) >= tileBytes)
+      keep(index, true, facts.tiles->leaves, tileBytes);
+  }
+  return kept;
+}
+
+TChunkExpansions::TChunkExpansions(EGAHEADPtr head, HuffTreePtr dict, StreamPtr graphics)
+    : fHead(std::move(head)), fDict(std::move(dict)), fGraphics(std::move(graphics)) {}
+
+bool TChunkExpansions::CameFrom(const EGAHEADPtr& head, const HuffTreePtr& dict,
+                                const StreamPtr& graphics) const {
+  return head == fHead && dict == fDict && graphics == fGraphics;
+}
+
+std::vector<uint8_t>* TChunkExpansions::Find(int64_t index, bool tiles, int64_t least) {
+  const auto at = std::lower_bound(fKept.begin(), fKept.end(), std::pair{index, tiles},
+                                   [](const TKept& kept, const std::pair<int64_t, bool>& key) {
+                                     return std::pair{kept.index, kept.tiles} < key;
+                                   });
+  const bool found = at != fKept.end() && at->index == index && at->tiles == tiles;
+  return found && least > 0 && static_cast<int64_t>(at->bytes.size()) >= least ? &at->bytes : nullptr;
+}
+
+std::optional<std::vector<uint8_t>> TChunkExpansions::TakePrefixed(int64_t index, int64_t length,
+                                                                   int64_t limit) {
+  std::vector<uint8_t>* bytes = Find(index, false, length);
+  if (!bytes || static_cast<int64_t>(bytes->size()) != length) return std::nullopt;
+  std::vector<uint8_t> taken = std::move(*bytes);
+  taken.resize(static_cast<size_t>(std::clamp<int64_t>(limit, 0, length)));
+  return taken;
+}
+
+std::optional<std::vector<uint8_t>> TChunkExpansions::TakeTiles(int64_t index, int64_t size) {
+  std::vector<uint8_t>* bytes = Find(index, true, size);
+  if (!bytes) return std::nullopt;
+  std::vector<uint8_t> taken = std::move(*bytes);
+  taken.resize(static_cast<size_t>(size));
+  return taken;
 }
 
 }  // namespace zentrova

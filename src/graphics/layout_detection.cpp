@@ -79,6 +79,7 @@ void TEGAGraphReader::ShowDetectionProgress(const std::string& what, int64_t don
 }
 
 bool TEGAGraphReader::Init(int32_t picInfoChunk, int32_t picMInfoChunk, int32_t spriteInfoChunk) {
+  fExpansions.reset();
   if (!head || !dict || !in) {
     LogLine("ERROR: The graphics archive lacks its offset table, dictionary or graphics file.");
     return false;
@@ -121,6 +122,8 @@ bool TEGAGraphReader::Init(int32_t picInfoChunk, int32_t picMInfoChunk, int32_t 
   LogParagraph();
   if (FontStart > 0) FindTables(picInfoChunk, picMInfoChunk, spriteInfoChunk);
   Channel().Progress("");
+  // The checks expanded nearly every chunk; what reads them next (an export) need not again.
+  fExpansions = fProbe->TakeExpansions();
   return result;
 }
 

@@ -12,6 +12,9 @@ namespace zentrova {
 
 namespace {
 
+// Large enough that most exported pictures go to the file in one write.
+constexpr size_t NEW_FILE_BUFFER = size_t{64} << 10;
+
 // Only regular files are opened. The descriptor is opened non-blocking and checked afterwards, so a
 // FIFO or device (also one swapped in after an earlier check) is refused instead of blocking in open().
 // size: the file's, from that check.
@@ -60,6 +63,13 @@ std::shared_ptr<TFileStream> TFileStream::Open(const std::string& path, OpenMode
 }
 
 TFileStream::TFileStream(std::FILE* file, int64_t size) : fFile(file), fSize(size) {}
+
+std::shared_ptr<TFileStream> TFileStream::NewFile(std::FILE* file) {
+  std::shared_ptr<TFileStream> stream(new TFileStream(file, 0));
+  stream->fBuffer = std::make_unique_for_overwrite<char[]>(NEW_FILE_BUFFER);
+  std::setvbuf(file, stream->fBuffer.get(), _IOFBF, NEW_FILE_BUFFER);
+  return stream;
+}
 
 TFileStream::~TFileStream() {
   Close();

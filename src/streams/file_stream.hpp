@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "streams/stream.hpp"
@@ -30,6 +31,10 @@ class TFileStream : public TStream {
   friend class TReplacingFile;
   // A file just opened, at its start, of size bytes.
   TFileStream(std::FILE* file, int64_t size);
+  // A file just made, so empty, written through a buffer of its own: its size and the block size
+  // the C library would size a buffer by are each a question to the file system, for every file an
+  // export writes.
+  static std::shared_ptr<TFileStream> NewFile(std::FILE* file);
   enum class TLast { Seek, Read, Write };
   void Turn(TLast next);
 
@@ -39,6 +44,7 @@ class TFileStream : public TStream {
   int64_t fSize = 0;
   int64_t fPos = 0;
   TLast fLast = TLast::Seek;
+  std::unique_ptr<char[]> fBuffer;  // the file's buffer, when it is not the C library's
 };
 
 }  // namespace zentrova

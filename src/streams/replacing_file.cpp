@@ -127,8 +127,8 @@ std::unique_ptr<TReplacingFile> TReplacingFile::Create(const std::string& destin
     if (!temporary.empty()) ::unlink(temporary.c_str());
     return nullptr;
   }
-  auto stream = std::shared_ptr<TFileStream>(new TFileStream(file, 0));  // made empty just now
-  return std::unique_ptr<TReplacingFile>(new TReplacingFile(destination, temporary, stream));
+  return std::unique_ptr<TReplacingFile>(
+      new TReplacingFile(destination, temporary, TFileStream::NewFile(file)));
 }
 
 TReplacingFile::TReplacingFile(std::string destination, std::string temporary,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "base/file_system.hpp"
 #include "graphics/chunk_archive.hpp"
@@ -219,6 +220,61 @@ TEST(ChunkPixels, EachReaderCodesItsImagesBackToTheBytesTheyCameFrom) {
   }
   BitmapPtr six = vga.RawToBitmap(testing::BytesStream(Bytes{10, 14, 11, 15, 12, 99, 13, 99}), 0, 6, 1, 0);
   EXPECT_EQ(vga.BitmapToRaw(*six, 0), (Bytes{10, 14, 11, 15, 12, 0, 13, 0}));
+}
+
+// A column of tiles holds each tile as its bytes decode to a picture of one tile, in every pixel
+// format: the 8x8 tiles that share a chunk, an empty chunk (a tile of 0) and a chunk that expands
+// short at the end of the file (its missing bytes read as 0).
+TEST(ChunkPixels, EachReadersTilesAreTheirChunksDecodedOneByOne) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<TEGAGraphReader>()> make;
+  };
+  const Case cases[] = {{"EGA", [] { return std::make_shared<TEGAGraphReader>(); }},
+                        {"CGA", [] { return std::make_shared<TCGAGraphReader>(); }},
+                        {"VGA", [] { return std::make_shared<TVGAGraphReader>(); }}};
+  auto bytes = [](int64_t count, uint32_t seed) {
+    Bytes b(static_cast<size_t>(count));
+    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * seed + i / 3);
+    return b;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<TEGAGraphReader> reader = c.make();
+    const TChunkFormat& f = reader->Format();
+    testing::ChunkArchiveBuilder b;
+    b.AddTile(bytes(3 * f.T8S, 7));    // chunk 0: three 8x8 tiles
+    b.AddTile(bytes(2 * f.T8MS, 11));  // 1: two masked ones
+    b.AddTile(bytes(f.T16S, 13));      // 2 to 4: 16x16 tiles, the second empty
+    b.AddEmpty();
+    b.AddTile(bytes(f.T16S, 17));
+    b.AddTile(bytes(f.T16MS, 19));  // 5 and 6: masked ones, the last short
+    b.AddTile(bytes(f.T16MS / 2, 23));
+    testing::OpenChunkArchive(*reader, b.Build(),
+                              std::make_shared<TGraphicsInfo>(TGraphicsInfo{.Tile8Count = 3,
+                                                                            .Tile8MCount = 2,
+                                                                            .Tile16Count = 3,
+                                                                            .Tile16MCount = 2,
+                                                                            .Tile8MStart = 1,
+                                                                            .Tile16Start = 2,
+                                                                            .Tile16MStart = 5}));
+    for (uint8_t kind : {TILE8, TILE8M, TILE16, TILE16M}) {
+      const TTileRun run = *reader->TileRun(kind);
+      BitmapPtr tiles = reader->GetTilesetBitmap(kind);
+      ASSERT_TRUE(tiles) << int{kind};
+      for (int64_t t = 0; t < run.count; ++t) {
+        const bool shared = kind <= TILE8M;
+        const int64_t chunk = shared ? run.start : run.start + t;
+        const int64_t size = reader->TileChunkBytes(chunk);
+        BitmapPtr tile =
+            reader->RawToBitmap(testing::BytesStream(reader->ExpandTileChunk(chunk, size)), run.flags,
+                                run.edge / f.PPB, run.edge, shared ? t * size / run.count : 0);
+        EXPECT_EQ(Column(tiles, 0, run.edge, static_cast<int32_t>(t * run.edge), run.edge), tile->fPixels)
+            << "kind " << int{kind} << ", tile " << t;
+        EXPECT_EQ(*tiles->fColorTable, *tile->fColorTable) << int{kind};
+      }
+    }
+  }
 }
 
 TEST(ChunkPixels, TextDataIsPrintableBytesTabsAndLineEnds) {

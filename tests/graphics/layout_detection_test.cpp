@@ -195,6 +195,112 @@ TEST_F(LayoutDetection, AChunkRunningPastTheFileIsProbedAsTrialDecodingDoes) {
   EXPECT_FALSE(log.Contains("walk")) << log.Text();
 }
 
+// An archive of pictures and tiles only (no tables), its dictionary built or the identity one.
+testing::ChunkArchive PicturesAndTiles(bool identity) {
+  testing::ChunkArchiveBuilder b;
+  for (uint8_t i = 0; i < 3; ++i) b.Add(Bytes(40 + 8 * i, static_cast<uint8_t>(i * 7)));
+  b.AddEmpty();
+  for (uint8_t i = 0; i < 4; ++i) b.AddTile(Bytes(128, static_cast<uint8_t>(i * 3)));
+  for (uint8_t i = 0; i < 4; ++i) b.AddTile(Bytes(160, static_cast<uint8_t>(i * 5 + 1)));
+  b.Add(Bytes(12, 9));
+  return b.Build(identity);
+}
+
+// Init keeps what its checks expanded and hands it out instead of expanding again: every chunk,
+// asked for once (perhaps kept) and once more (expanded), gives what a reader that never ran Init
+// expands.
+TEST(LayoutDetectionExpansions, WhatInitKeptIsWhatExpandingGives) {
+  struct Request {
+    std::string name;
+    bool tiles;
+    std::function<int64_t(TEGAGraphReader&, int64_t)> bytes;  // the limit or the tile bytes asked for
+  };
+  const std::vector<Request> requests = {
+      {"whole prefixed", false, [](TEGAGraphReader&, int64_t) { return INT64_MAX; }},
+      {"first prefixed bytes", false, [](TEGAGraphReader&, int64_t) { return 5; }},
+      {"no prefixed bytes", false, [](TEGAGraphReader&, int64_t) { return 0; }},
+      {"the layout's tiles", true, [](TEGAGraphReader& r, int64_t chunk) { return r.TileChunkBytes(chunk); }},
+      {"a tile byte more", true,
+       [](TEGAGraphReader& r, int64_t chunk) { return r.TileChunkBytes(chunk) + 1; }},
+      {"a few tile bytes", true, [](TEGAGraphReader&, int64_t) { return 32; }}};
+  struct Archive {
+    std::string name;
+    testing::ChunkArchive archive;
+    GraphicsInfoPtr info;
+  };
+  const testing::ChunkArchive game = testing::BuildSmallChunkedGame().archive;
+  const std::vector<Archive> archives = {{"detected", game, nullptr},
+                                         {"given", game, testing::SmallChunkedGameInfo()},
+                                         {"built dictionary", PicturesAndTiles(false), nullptr},
+                                         {"identity dictionary", PicturesAndTiles(true), nullptr}};
+  for (const Archive& a : archives) {
+    for (const Request& request : requests) {
+      testing::LogCapture log;
+      testing::RecordingChannel yes;
+      auto initialised = testing::OpenChunkArchive(a.archive, a.info);
+      initialised->SetUserChannel(&yes);
+      initialised->Init(0, 1, 2);
+      auto plain = testing::OpenChunkArchive(a.archive, nullptr);
+      for (int64_t chunk = 0; chunk < initialised->head->EntryCount; ++chunk) {
+        const int64_t bytes = request.bytes(*initialised, chunk);
+        auto expand = [&](TEGAGraphReader& r) {
+          return request.tiles ? r.ExpandTileChunk(chunk, bytes) : r.ExpandNormalChunk(chunk, bytes);
+        };
+        const Bytes expected = expand(*plain);
+        EXPECT_EQ(expand(*initialised), expected) << a.name << ", " << request.name << ", chunk " << chunk;
+        EXPECT_EQ(expand(*initialised), expected) << a.name << ", " << request.name << ", again " << chunk;
+      }
+    }
+  }
+}
+
+// What Init kept came from the offset table, dictionary and graphics file it read: with any of
+// them replaced, the chunks expand from what replaced it.
+TEST(LayoutDetectionExpansions, NothingKeptOutlivesWhatItCameFrom) {
+  const testing::ChunkArchive game = testing::BuildSmallChunkedGame().archive;
+  Bytes shifted = game.head;
+  for (size_t at = 4; at + 4 < shifted.size(); at += 4) shifted[at] = static_cast<uint8_t>(shifted[at] + 1);
+  Bytes flipped = game.graph;
+  for (uint8_t& b : flipped) b = static_cast<uint8_t>(b ^ 0x5A);
+  struct Case {
+    std::string name;
+    std::function<void(TEGAGraphReader&)> replace;
+  };
+  const std::vector<Case> cases = {
+      {"dictionary",
+       [](TEGAGraphReader& r) {
+         r.dict =
+             ReadHuffDictionary(testing::BytesStream(testing::DictionaryBytes(testing::IdentityNodes())));
+       }},
+      {"offset table",
+       [&](TEGAGraphReader& r) {
+         r.head = ReadEGAHEAD(testing::BytesStream(shifted), 1, static_cast<int64_t>(game.graph.size()));
+       }},
+      {"graphics file", [&](TEGAGraphReader& r) { r.in = testing::BytesStream(flipped); }}};
+  for (const Case& c : cases) {
+    testing::LogCapture log;
+    testing::RecordingChannel yes;
+    auto initialised = testing::OpenChunkArchive(game, nullptr);
+    initialised->SetUserChannel(&yes);
+    initialised->Init(0, 1, 2);
+    auto plain = testing::OpenChunkArchive(game, nullptr);
+    auto original = testing::OpenChunkArchive(game, nullptr);
+    c.replace(*initialised);
+    c.replace(*plain);
+    auto expand = [&](TEGAGraphReader& r, int64_t chunk) {
+      const int64_t tileBytes = initialised->TileChunkBytes(chunk);
+      return tileBytes > 0 ? r.ExpandTileChunk(chunk, tileBytes) : r.ExpandNormalChunk(chunk, INT64_MAX);
+    };
+    int64_t differing = 0;
+    for (int64_t chunk = 0; chunk < plain->head->EntryCount; ++chunk) {
+      const Bytes expected = expand(*plain, chunk);
+      EXPECT_EQ(expand(*initialised, chunk), expected) << c.name << ", chunk " << chunk;
+      differing += expected != expand(*original, chunk);
+    }
+    EXPECT_GT(differing, 0) << c.name << " changes no chunk";
+  }
+}
+
 TEST_F(LayoutDetection, FontsAtChunkZeroEndTheInitialisationBeforeTheTables) {
   testing::ChunkArchiveBuilder b;
   b.Add(testing::FontChunk(8, {{'A', 8, Bytes(8, 0xFF)}}));
