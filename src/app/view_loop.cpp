@@ -58,6 +58,13 @@ bool TViewLoop::Pass() {
     s.Clock->Sleep(IDLE_SLEEP);
     while (s.Input->Suspended() && !s.Input->CloseRequested()) {
       s.RedrawNeeded = true;
+      // Nothing is drawn in the background, but a window resized there (by the desktop, while another
+      // window is active) fills its new size at once instead of leaving it black until it is active.
+      if (FollowWindowSize()) {
+        ClampScroll();
+        DrawFrame();
+        s.Graphics->Present();
+      }
       s.Clock->Sleep(IDLE_SLEEP);
     }
   } else {
@@ -71,13 +78,14 @@ bool TViewLoop::Pass() {
   return !(fQuit || s.Input->CloseRequested());
 }
 
-void TViewLoop::FollowWindowSize() {
-  if (!s.Graphics->FollowWindowSize()) return;
+bool TViewLoop::FollowWindowSize() {
+  if (!s.Graphics->FollowWindowSize()) return false;
   // The view is the window: the configured size was only where it started.
   s.ScreenWidth = s.Graphics->Width();
   s.ScreenHeight = s.Graphics->Height();
   SetZoom(s, s.ZoomFactor);
   s.RedrawNeeded = true;
+  return true;
 }
 
 void TViewLoop::UpdateMouseCell() {

@@ -30,8 +30,8 @@ class TViewLoop {
   int LinkMode() const { return fLinkMode; }
 
  private:
-  // Window size changes (resizing, maximising, full screen) resize the view.
-  void FollowWindowSize();
+  // Window size changes (resizing, maximising, full screen) resize the view; true when there was one.
+  bool FollowWindowSize();
   void UpdateMouseCell();
   void DrawFrame();
   // The layers and modes the keys have chosen, with the tile to highlight.

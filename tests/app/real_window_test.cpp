@@ -431,13 +431,17 @@ quit_viewer
 }
 
 // The window is resized by the user: the view fills it (cells right of the start size, the clear
-// colour below the level), and the size in Zentrova.ini was only the start.
+// colour below the level), and the size in Zentrova.ini was only the start. Also when the desktop
+// resizes it while another window is active, where the view draws nothing else (the grown part stayed
+// black until the window was active again).
 TEST(RealWindow, TheViewFollowsTheWindowsSize) {
   if (std::string missing = MissingForRealWindow(); !missing.empty()) GTEST_SKIP() << missing;
-  testing::TempDir work;
-  // Level 1 is 120 x 21 cells: 336 pixel rows of cells over the whole width, the clear colour below.
-  WriteScript(work, VIEWER_STARTS + std::string(R"sh(
+  for (const char* focus : {"active", "in the background"}) {
+    testing::TempDir work;
+    // Level 1 is 120 x 21 cells: 336 pixel rows of cells over the whole width, the clear colour below.
+    WriteScript(work, VIEWER_STARTS + std::string(R"sh(
 wait_for 'Sprite graphics loading done'
+[ "$3" = active ] || xdotool windowfocus "$(xwininfo -root | awk '/Window id/ {print $4}')"
 # Still inside the screen where the window stands, so that xwd sees all of it.
 xdotool windowsize "$window" 800 560
 for i in $(seq 50); do
@@ -448,15 +452,16 @@ done
 echo "$(python3 xwd.py pixel screen.xwd 760 100) $(python3 xwd.py pixel screen.xwd 760 500)" > pixels.txt
 quit_viewer
 )sh"));
-  testing::ProgramResult result = RunUnderXvfb(work, testing::GameDataDir());
-  ASSERT_EQ(result.status, 0) << result.err;
-  std::istringstream pixels(ReadText(work.File("pixels.txt")));
-  std::string cells, below;
-  pixels >> cells >> below;
-  EXPECT_NE(cells, "800080") << "cells are drawn where the window grew";
-  EXPECT_NE(cells, "000000");
-  EXPECT_EQ(below, "800080") << "the clear colour below the level";
-  EXPECT_EQ(ReadText(work.File("status.txt")), "0\n");
+    testing::ProgramResult result = RunUnderXvfb(work, testing::GameDataDir(), {.arguments = {focus}});
+    ASSERT_EQ(result.status, 0) << focus << ": " << result.err;
+    std::istringstream pixels(ReadText(work.File("pixels.txt")));
+    std::string cells, below;
+    pixels >> cells >> below;
+    EXPECT_NE(cells, "800080") << focus << ": cells are drawn where the window grew";
+    EXPECT_NE(cells, "000000") << focus;
+    EXPECT_EQ(below, "800080") << focus << ": the clear colour below the level";
+    EXPECT_EQ(ReadText(work.File("status.txt")), "0\n") << focus;
+  }
 }
 
 // Under a window manager, as on a desktop: maximised, the view fills the screen's work area; F11
